@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -58,30 +59,25 @@ QString parentOf(const QString& path) {
   return QFileInfo(qdl::withoutFinalSlash(path)).absolutePath();
 }
 
-// The text case-folded as QString::toCaseFolded does; plain ASCII, the usual file name, without
-// a look-up in the Unicode tables per character.
-QString caseFolded(const QString& text) {
-  // Written straight into a text of its own: a copy that detaches on its first capital letter
-  // costs an allocation more.
-  QString folded(text.size(), Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(folded.data());
-  const QChar* in = text.constData();
+// Appends the text case-folded as QString::toCaseFolded does; plain ASCII, the usual file name,
+// without a look-up in the Unicode tables per character. The keys of a listing share one buffer
+// rather than each taking an allocation of its own.
+void appendCaseFolded(std::u16string& keys, QStringView text) {
+  const size_t start = keys.size();
+  keys.resize(start + static_cast<size_t>(text.size()));
+  char16_t* out = keys.data() + start;
+  const QChar* in = text.data();
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = in[i].unicode();
-    if (c >= 0x80) return text.toCaseFolded();
+    if (c >= 0x80) {
+      keys.resize(start);
+      const QString folded = text.toString().toCaseFolded();
+      keys.append(reinterpret_cast<const char16_t*>(folded.constData()),
+                  static_cast<size_t>(folded.size()));
+      return;
+    }
     out[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
   }
-  return folded;
-}
-
-// The texts joined in one allocation (a QString's operator+ copies the first and grows it).
-QString joined(std::initializer_list<QStringView> parts) {
-  qsizetype size = 0;
-  for (const QStringView part : parts) size += part.size();
-  QString text(size, Qt::Uninitialized);
-  QChar* out = text.data();
-  for (const QStringView part : parts) out = std::copy(part.begin(), part.end(), out);
-  return text;
 }
 
 // Whether the extension (from the name's last dot) stands in the name only at its end, case
@@ -616,13 +612,15 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
     // Sizes and dates come with the listing, the dates without a time-zone lookup per file.
     std::vector<office::FolderEntry> entries = office::listFolderEntries(folder);
     struct Listed {
-      QString sortIndex;
-      QString sortKey;  // the sort index case-folded once, compared as it stands
+      size_t keyStart;  // the sort index case-folded once, in `keys`, compared as it stands
+      size_t keySize;
       office::FolderEntry* entry;
       QStringView extension;  // in the entry's name
     };
     std::vector<Listed> listed;
     listed.reserve(entries.size());
+    std::u16string keys;
+    keys.reserve(entries.size() * 32);
     for (office::FolderEntry& entry : entries) {
       const QString& name = entry.Name;
       if (name.startsWith(u'~')) continue;
@@ -638,50 +636,49 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
                                    : extension.size() < 2 || ignored.contains(extension.sliced(1)))
         continue;
       const QChar kind = isFolder ? u'0' : u'1';
-      QString sortIndex = joined({QStringView(&kind, 1), name});
-      QString sortKey = caseFolded(sortIndex);
-      listed.push_back({std::move(sortIndex), std::move(sortKey), &entry, extension});
+      const size_t keyStart = keys.size();
+      keys.push_back(kind.unicode());
+      appendCaseFolded(keys, name);
+      listed.push_back({keyStart, keys.size() - keyStart, &entry, extension});
     }
     // In the order of the sort index, as the grid's own sort would give it (folders first, each
     // group by name, case ignored), without the grid comparing variants.
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const Listed& a, const Listed& b) { return a.sortKey < b.sortKey; });
-    QVariantList values(6);
-    // The types repeat: each is made a text once.
-    std::vector<QString> types;
-    const auto typeText = [&types](QStringView extension) {
-      for (const QString& type : types)
-        if (type == extension) return type;
-      QString type = extension.toString();
-      if (types.size() < 64) types.push_back(type);
-      return type;
+    const auto keyOf = [&keys](const Listed& row) {
+      return QStringView(keys.data() + row.keyStart, static_cast<qsizetype>(row.keySize));
     };
-    for (Listed& row : listed) {
+    std::stable_sort(listed.begin(), listed.end(),
+                     [&keyOf](const Listed& a, const Listed& b) { return keyOf(a) < keyOf(b); });
+    // Straight into the grid's rows, each text from its pieces, without a variant or a text of
+    // its own for each value.
+    enum Field { kFullFileName, kType, kCaption, kSize, kModify, kSortIndex };
+    grid::RowStore& rows = model->Store();
+    for (const Listed& row : listed) {
       office::FolderEntry& entry = *row.entry;
       const QString& name = entry.Name;
       const bool isFolder = entry.IsFolder && !entry.IsLink;
       const QChar kind = isFolder ? u'0' : u'1';
+      const QStringView kindText(&kind, 1);
+      const int stored = model->AppendEmptyRow();
+      if (isFolder)
+        rows.SetText(stored, kFullFileName, {folder, name, u"/"});
+      else
+        rows.SetText(stored, kFullFileName, {folder, name});
+      rows.SetText(stored, kType, {isFolder ? QStringView(u"/") : row.extension});
       // The caption without its extension: cut off where the extension stands only at the end,
       // as qdl::removeExtension would leave it, without a copy to cut.
       const QStringView extension = row.extension;
-      const qsizetype stem = name.size() - extension.size();
-      QString caption;
-      if (isFolder || ShowExtensions || extension.isEmpty()) {
-        caption = joined({QStringView(&kind, 1), name});
-      } else if (extensionOnlyAtEnd(name, extension)) {
-        caption.reserve(1 + stem);
-        caption.append(kind).append(QStringView(name).first(stem));
-      } else {
-        caption = kind + qdl::removeExtension(name, extension.toString());
-      }
+      if (isFolder || ShowExtensions || extension.isEmpty())
+        rows.SetText(stored, kCaption, {kindText, name});
+      else if (extensionOnlyAtEnd(name, extension))
+        rows.SetText(stored, kCaption,
+                     {kindText, QStringView(name).first(name.size() - extension.size())});
+      else
+        rows.SetText(stored, kCaption,
+                     {kindText, qdl::removeExtension(name, extension.toString())});
+      if (!entry.IsFolder) rows.SetInt64(stored, kSize, entry.Size);
       if (!entry.Modified.isValid()) entry.Modified = QDateTime::currentDateTime();
-      values[0] = isFolder ? joined({folder, name, u"/"}) : joined({folder, name});
-      values[1] = isFolder ? QStringLiteral("/") : typeText(extension);
-      values[2] = std::move(caption);
-      values[3] = entry.IsFolder ? QVariant() : QVariant(entry.Size);
-      values[4] = std::move(entry.Modified);
-      values[5] = std::move(row.sortIndex);
-      model->AppendRow(values);
+      rows.SetDateTime(stored, kModify, entry.Modified);
+      rows.SetText(stored, kSortIndex, {kindText, name});
     }
   }
   model->Rebuild();

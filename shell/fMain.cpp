@@ -15,7 +15,6 @@ TfmMain::TfmMain(tBenutzerRechte& rechte, db::Connection* connection, QWidget* p
 
 void TfmMain::FormShow() {
   TfmMainBase::FormShow();
-  BuildButtonBar(qdl::mainDefaultButtons());
   std::vector<tBenutzerRechte::DataAccess> dataAccess;
   for (const qdl::DataAccessEntry& entry : qdl::mainDataAccessTable())
     dataAccess.push_back({QString::fromUtf8(entry.recordClass), QString::fromUtf8(entry.caption),
@@ -23,6 +22,9 @@ void TfmMain::FormShow() {
   Rechte.RegisterDataAccess(dataAccess);
   ShowCompanyInCaption();
 }
+
+// The bar is built once, with the program's defaults, rather than empty first and again.
+QStringList TfmMain::StartButtons() const { return qdl::mainDefaultButtons(); }
 
 void TfmMain::GateActions(const TActionList& actions) {
   TfmMainBase::GateActions(actions);

@@ -18,6 +18,7 @@ class TfmMain : public TfmMainBase {
   std::function<TServerType()> ServerTypeOf;
 
   void FormShow() override;
+  QStringList StartButtons() const override;
   void GateActions(const TActionList& actions) override;
   void AcJahreswechselExecute();
   // "<title> - <MASKENBEZ> (<LFDJAHR>)" when there is a current company.

@@ -10,6 +10,7 @@
 #include "framework/ui/fBaseEdit.h"
 #include "framework/ui/fBaseReportStart.h"
 #include "shell/uShellDialogs.h"
+#include "shell/uStandardIcon.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -54,12 +55,11 @@ TfmMainBase::TfmMainBase(tBenutzerRechte& rechte, db::Connection* connection,
   setWindowTitle(QCoreApplication::applicationName());
   Open = [this](qdl::OpenWay way, const QString& target) { return OpenTarget(way, target); };
 
-  QStyle* style = QApplication::style();
-  ImageList = {style->standardIcon(QStyle::SP_MessageBoxInformation),
-               style->standardIcon(QStyle::SP_DialogCloseButton),
-               style->standardIcon(QStyle::SP_DirHomeIcon),
-               style->standardIcon(QStyle::SP_FileDialogContentsView)};
-  SysImage = style->standardIcon(QStyle::SP_FileIcon);
+  ImageList = {qdl::deferredStandardIcon(QStyle::SP_MessageBoxInformation),
+               qdl::deferredStandardIcon(QStyle::SP_DialogCloseButton),
+               qdl::deferredStandardIcon(QStyle::SP_DirHomeIcon),
+               qdl::deferredStandardIcon(QStyle::SP_FileDialogContentsView)};
+  SysImage = qdl::deferredStandardIcon(QStyle::SP_FileIcon);
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -147,7 +147,7 @@ void TfmMainBase::FormShow() {
   qdl::WidgetWindow place(this, qdl::WidgetWindow::Kind::Window);
   RestoreWindowPosition(place);
   Rechte.ApplyActionRights(ActionList);  // ends in GateActions
-  BuildButtonBar(ButtonList);
+  BuildButtonBar(StartButtons());
   setWindowTitle(QCoreApplication::applicationName());
   // Entries without an accelerator get one; the bar's buttons show "&" as itself, so the menus
   // have Alt+letter to themselves. Rights and the button bar read the captions without it.

@@ -68,6 +68,8 @@ class TfmMainBase : public QMainWindow {
   void ExecuteAction(const qdl::MainMenuEntry& entry);
   // Rebuilds the operator's button bar with the given defaults.
   void BuildButtonBar(const QStringList& defaultButtons);
+  // The defaults of the bar that FormShow builds (an operator without buttons gets these).
+  virtual QStringList StartButtons() const { return ButtonList; }
   // The main window's last word after the rights were applied: the administration actions only
   // for supervisors.
   virtual void GateActions(const TActionList& actions);

@@ -788,7 +788,7 @@ std::optional<std::pair<QString, QStringList>> TDBStrukturUpdateBase::PrimaryKey
   auto select = Connection->prepare(QStringLiteral(
       "select trim(c.RDB$CONSTRAINT_NAME), trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS "
       "c join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME where "
-      "trim(c.RDB$RELATION_NAME) = :N0 and c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' order by "
+      "c.RDB$RELATION_NAME = :N0 and c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' order by "
       "s.RDB$FIELD_POSITION"));
   select->setParam(QStringLiteral("N0"), Table.trimmed().toUpper());
   select->open();
@@ -914,7 +914,9 @@ void TDBStrukturUpdateBase::CreateMissingTables() {
 std::optional<bool> TDBStrukturUpdateBase::CatalogHas(const QString& sql,
                                                       const QStringList& names) {
   if (dryRun_ || ServerType() != TServerType::stInterBase) return std::nullopt;
-  // Asked before nearly every operation of an upgrade: each question is prepared once.
+  // Asked before nearly every operation of an upgrade, and by the retried steps at every start:
+  // each question is prepared once, and compares the names as they stand (CHAR comparisons
+  // ignore the padding), so that the catalogue's index on them answers it rather than a scan.
   std::unique_ptr<db::Statement>& select = catalogQueries_[sql];
   if (!select) select = Connection->prepare(sql);
   for (int i = 0; i < names.size(); ++i)
@@ -926,34 +928,33 @@ std::optional<bool> TDBStrukturUpdateBase::CatalogHas(const QString& sql,
 }
 
 std::optional<bool> TDBStrukturUpdateBase::HasTable(const QString& Table) {
-  return CatalogHas(
-      QStringLiteral("select 1 from RDB$RELATIONS where trim(RDB$RELATION_NAME) = :N0"), {Table});
+  return CatalogHas(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :N0"),
+                    {Table});
 }
 
 std::optional<bool> TDBStrukturUpdateBase::HasColumn(const QString& Table, const QString& Column) {
   return CatalogHas(QStringLiteral("select 1 from RDB$RELATION_FIELDS where "
-                                   "trim(RDB$RELATION_NAME) = :N0 and trim(RDB$FIELD_NAME) = :N1"),
+                                   "RDB$RELATION_NAME = :N0 and RDB$FIELD_NAME = :N1"),
                     {Table, Column});
 }
 
 std::optional<bool> TDBStrukturUpdateBase::HasConstraint(const QString& Table,
                                                          const QString& Name) {
   return CatalogHas(
-      QStringLiteral("select 1 from RDB$RELATION_CONSTRAINTS where trim(RDB$RELATION_NAME) = "
-                     ":N0 and trim(RDB$CONSTRAINT_NAME) = :N1"),
+      QStringLiteral("select 1 from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = "
+                     ":N0 and RDB$CONSTRAINT_NAME = :N1"),
       {Table, Name});
 }
 
 std::optional<bool> TDBStrukturUpdateBase::HasPrimaryKey(const QString& Table) {
   return CatalogHas(
-      QStringLiteral("select 1 from RDB$RELATION_CONSTRAINTS where trim(RDB$RELATION_NAME) = "
+      QStringLiteral("select 1 from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = "
                      ":N0 and RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
       {Table});
 }
 
 std::optional<bool> TDBStrukturUpdateBase::HasIndex(const QString& Name) {
-  return CatalogHas(QStringLiteral("select 1 from RDB$INDICES where trim(RDB$INDEX_NAME) = :N0"),
-                    {Name});
+  return CatalogHas(QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = :N0"), {Name});
 }
 
 std::optional<int> TDBStrukturUpdateBase::ColumnLength(const QString& Table,
@@ -961,8 +962,8 @@ std::optional<int> TDBStrukturUpdateBase::ColumnLength(const QString& Table,
   if (dryRun_ || ServerType() != TServerType::stInterBase) return std::nullopt;
   const QString sql = QStringLiteral(
       "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f on "
-      "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where trim(r.RDB$RELATION_NAME) = :N0 and "
-      "trim(r.RDB$FIELD_NAME) = :N1");
+      "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = :N0 and "
+      "r.RDB$FIELD_NAME = :N1");
   std::unique_ptr<db::Statement>& select = catalogQueries_[sql];
   if (!select) select = Connection->prepare(sql);
   select->setParam(QStringLiteral("N0"), Table.trimmed().toUpper());
@@ -978,8 +979,8 @@ std::optional<int> TDBStrukturUpdateBase::ColumnPosition(const QString& Table,
                                                          const QString& Column) {
   if (dryRun_ || ServerType() != TServerType::stInterBase) return std::nullopt;
   const QString sql = QStringLiteral(
-      "select RDB$FIELD_POSITION from RDB$RELATION_FIELDS where trim(RDB$RELATION_NAME) = :N0 "
-      "and trim(RDB$FIELD_NAME) = :N1");
+      "select RDB$FIELD_POSITION from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :N0 "
+      "and RDB$FIELD_NAME = :N1");
   std::unique_ptr<db::Statement>& select = catalogQueries_[sql];
   if (!select) select = Connection->prepare(sql);
   select->setParam(QStringLiteral("N0"), Table.trimmed().toUpper());

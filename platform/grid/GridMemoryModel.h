@@ -30,10 +30,15 @@ class MemoryModel : public QAbstractItemModel {
   void SetFields(const QStringList& fieldNames);
   // Appends a row (values in field order); call Rebuild() after a batch of rows.
   int AppendRow(const QVariantList& values);
+  // Appends an empty row to fill field by field through Store() (SetText, SetInt64,
+  // SetDateTime): a list the program makes itself, without a variant for each value.
+  int AppendEmptyRow() { return store_.AppendEmptyRow(); }
   // Replaces the rows by those of an open cursor (its fields become the model's). Throws
   // db::SqlError.
   void LoadFrom(db::Statement& statement);
   const RowStore& Store() const { return store_; }
+  // The rows to fill after AppendEmptyRow(); call Rebuild() after a batch of rows.
+  RowStore& Store() { return store_; }
   // Filters, sorts and groups the rows anew.
   void Rebuild();
 

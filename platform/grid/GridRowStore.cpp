@@ -13,17 +13,6 @@
 
 namespace grid {
 
-void BlockBits::Set(size_t i, bool on) {
-  quint64& word = words_[i / 64];
-  const quint64 bit = quint64(1) << (i % 64);
-  word = on ? word | bit : word & ~bit;
-}
-
-void BlockBits::push_back(bool on) {
-  if (size_ % 64 == 0) words_.push_back(0);
-  Set(size_++, on);
-}
-
 void BlockBits::erase(size_t at) {
   const size_t words = words_.size();
   const size_t first = at / 64;
@@ -45,8 +34,8 @@ char* Reallocate(char* bytes, size_t size) {
   return moved;
 }
 
-FieldKind KindOf(const QVariant& value) {
-  switch (value.typeId()) {
+FieldKind KindOf(int type) {
+  switch (type) {
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -202,6 +191,44 @@ char* ReserveText(StoreField& field, TextRef& ref, qsizetype most) {
   return fresh.bytes.get();
 }
 
+// Writes the pieces as one text into the field's chunks and points `ref` at it (a text not
+// empty). The room is the worst case, three bytes per UTF-16 unit, as the encoder asks. Names,
+// keys and paths are mostly ASCII: their characters are copied as they stand while the loop
+// gathers their bits; only a text with another character has the encoder write it anew.
+void WriteText(StoreField& field, TextRef& ref, std::initializer_list<QStringView> pieces) {
+  qsizetype size = 0;
+  for (const QStringView piece : pieces) size += piece.size();
+  char* start = ReserveText(field, ref, 3 * size);
+  char* end = start;
+  char16_t bits = 0;
+  for (const QStringView piece : pieces) {
+    const QChar* chars = piece.data();
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+      const char16_t c = chars[i].unicode();
+      bits |= c;
+      end[i] = static_cast<char>(c);
+    }
+    end += piece.size();
+  }
+  if (bits >= 0x80) {
+    // The pieces joined first: a pair of surrogates split between two is one character.
+    QString text;
+    text.reserve(size);
+    for (const QStringView piece : pieces) text.append(piece);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    end = encoder.appendToBuffer(start, text);
+  }
+  const auto written = static_cast<quint32>(end - start);
+  TextChunk& chunk = field.chunks[ref.chunk];
+  if (ref.length == kOwnChunk) {  // room was kept for the worst case
+    chunk.bytes.reset(Reallocate(chunk.bytes.release(), written));
+    chunk.capacity = chunk.used = written;
+  } else {
+    ref.length = static_cast<quint16>(written);
+    chunk.used += written;
+  }
+}
+
 void StoreText(StoreField& field, size_t row, bool replacing, const QString& text) {
   TextRef& ref = field.texts[row];
   if (text.isEmpty()) {
@@ -222,40 +249,33 @@ void StoreText(StoreField& field, size_t row, bool replacing, const QString& tex
       return;
     }
   }
-  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-  char* start = ReserveText(field, ref, encoder.requiredSpace(text.size()));
-  const auto written = static_cast<quint32>(encoder.appendToBuffer(start, text) - start);
-  TextChunk& chunk = field.chunks[ref.chunk];
-  if (ref.length == kOwnChunk) {  // room was kept for the worst case
-    chunk.bytes.reset(Reallocate(chunk.bytes.release(), written));
-    chunk.capacity = chunk.used = written;
-  } else {
-    ref.length = static_cast<quint16>(written);
-    chunk.used += written;
-  }
+  WriteText(field, ref, {QStringView(text)});
 }
 
 // Qt 6 no longer calls a variant that holds an invalid date or time stamp null; the store
 // keeps such a value as the null it stands for (its day number is not a day).
-bool isNullValue(const QVariant& value) {
+bool isNullValue(const QVariant& value, int type) {
   if (value.isNull()) return true;
-  switch (value.typeId()) {
+  switch (type) {
     case QMetaType::QDate:
-      return !value.toDate().isValid();
+      return !static_cast<const QDate*>(value.constData())->isValid();
     case QMetaType::QDateTime:
-      return !value.toDateTime().isValid();
+      return !static_cast<const QDateTime*>(value.constData())->isValid();
     default:
       return false;
   }
 }
 
+// The value's type is asked once; a text or time stamp is read where the variant holds it
+// rather than copied out.
 void Store(StoreField& field, size_t rows, size_t row, const QVariant& value) {
-  if (isNullValue(value)) {
+  const int type = value.typeId();
+  if (isNullValue(value, type)) {
     field.nulls.Set(row, true);
     if (field.kind == FieldKind::Variant) field.variants[row] = QVariant();
     return;
   }
-  FieldKind kind = KindOf(value);
+  FieldKind kind = KindOf(type);
   if (field.kind == FieldKind::Unknown)
     Adopt(field, kind == FieldKind::Unknown ? FieldKind::Variant : kind, rows);
   if (field.kind == FieldKind::Int32 && kind == FieldKind::Int64) {
@@ -291,7 +311,7 @@ void Store(StoreField& field, size_t rows, size_t row, const QVariant& value) {
       field.int64s[row] = value.toLongLong();
       break;
     case FieldKind::DateTime: {
-      const QDateTime stamp = value.toDateTime();
+      const QDateTime& stamp = *static_cast<const QDateTime*>(value.constData());
       field.int64s[row] =
           stamp.date().toJulianDay() * kMsPerDay + stamp.time().msecsSinceStartOfDay();
       break;
@@ -300,7 +320,7 @@ void Store(StoreField& field, size_t rows, size_t row, const QVariant& value) {
       field.doubles[row] = value.toDouble();
       break;
     case FieldKind::Text:
-      StoreText(field, row, replacing, value.toString());
+      StoreText(field, row, replacing, *static_cast<const QString*>(value.constData()));
       break;
     case FieldKind::Variant:
     case FieldKind::Unknown:
@@ -405,14 +425,61 @@ int RowStore::AppendEmptyRow() {
 
 int RowStore::AppendRow(const QVariantList& values) {
   const int row = AppendEmptyRow();
-  for (qsizetype i = 0; i < values.size() && i < FieldCount(); ++i)
-    if (!values[i].isNull()) SetValue(row, static_cast<int>(i), values[i]);
+  const auto count = std::min(static_cast<size_t>(values.size()), fields_.size());
+  for (size_t i = 0; i < count; ++i) {
+    const QVariant& value = values[static_cast<qsizetype>(i)];
+    if (!value.isNull())
+      Store(fields_[i], static_cast<size_t>(rows_), static_cast<size_t>(row), value);
+  }
   return row;
 }
 
 void RowStore::SetValue(int row, int field, const QVariant& value) {
   Store(fields_[static_cast<size_t>(field)], static_cast<size_t>(rows_), static_cast<size_t>(row),
         value);
+}
+
+// A field that has its kind and a row that holds no value yet take the value straight; anything
+// else (a kind to learn or leave, a value replaced) goes the variant's way.
+void RowStore::SetText(int row, int field, std::initializer_list<QStringView> pieces) {
+  StoreField& f = fields_[static_cast<size_t>(field)];
+  const auto r = static_cast<size_t>(row);
+  if (f.kind != FieldKind::Text || !f.nulls[r]) {
+    QString text;
+    for (const QStringView piece : pieces) text.append(piece);
+    Store(f, static_cast<size_t>(rows_), r, text);
+    return;
+  }
+  f.nulls.Set(r, false);
+  TextRef& ref = f.texts[r];
+  ref = TextRef();
+  for (const QStringView piece : pieces)
+    if (!piece.isEmpty()) {
+      WriteText(f, ref, pieces);
+      break;
+    }
+}
+
+void RowStore::SetInt64(int row, int field, qint64 value) {
+  StoreField& f = fields_[static_cast<size_t>(field)];
+  const auto r = static_cast<size_t>(row);
+  if (f.kind != FieldKind::Int64 || !f.nulls[r]) {
+    Store(f, static_cast<size_t>(rows_), r, QVariant(value));
+    return;
+  }
+  f.nulls.Set(r, false);
+  f.int64s[r] = value;
+}
+
+void RowStore::SetDateTime(int row, int field, const QDateTime& value) {
+  StoreField& f = fields_[static_cast<size_t>(field)];
+  const auto r = static_cast<size_t>(row);
+  if (f.kind != FieldKind::DateTime || !f.nulls[r] || !value.isValid()) {
+    Store(f, static_cast<size_t>(rows_), r, QVariant(value));
+    return;
+  }
+  f.nulls.Set(r, false);
+  f.int64s[r] = value.date().toJulianDay() * kMsPerDay + value.time().msecsSinceStartOfDay();
 }
 
 QVariant RowStore::Value(int row, int field) const {

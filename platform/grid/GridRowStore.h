@@ -6,10 +6,12 @@
 // The arrays and the text live in fixed blocks, so a growing store never copies or frees a large
 // array: large allocations are mapped and unmapped one by one, and that costs more than the rows.
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <initializer_list>
 #include <vector>
 
 namespace db {
@@ -42,6 +44,11 @@ class RowStore {
   // Appends an empty row and fills it field by field (the cursor path, without a QVariantList).
   int AppendEmptyRow();
   void SetValue(int row, int field, const QVariant& value);
+  // As SetValue with a QString, a qint64 or a QDateTime, without a variant for each value (a
+  // list the program fills itself): the text is its pieces joined.
+  void SetText(int row, int field, std::initializer_list<QStringView> pieces);
+  void SetInt64(int row, int field, qint64 value);
+  void SetDateTime(int row, int field, const QDateTime& value);
   QVariant Value(int row, int field) const;
   bool IsNull(int row, int field) const;
   // A number for sums: integers, floats and booleans; 0 for anything else.

@@ -111,8 +111,16 @@ class BlockArray {
 class BlockBits {
  public:
   bool operator[](size_t i) const { return (words_[i / 64] >> (i % 64)) & 1; }
-  void Set(size_t i, bool on);
-  void push_back(bool on);
+  // Inline: a row of a filled list sets each field's bit twice.
+  void Set(size_t i, bool on) {
+    quint64& word = words_[i / 64];
+    const quint64 bit = quint64(1) << (i % 64);
+    word = on ? word | bit : word & ~bit;
+  }
+  void push_back(bool on) {
+    if (size_ % 64 == 0) words_.push_back(0);
+    Set(size_++, on);
+  }
   void erase(size_t at);
   void reset() {
     words_.reset();

@@ -22,14 +22,20 @@ std::vector<FolderEntry> listFolderEntries(const QString& folder) {
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
     FolderEntry row;
     row.Name = QFile::decodeName(name);
+    // One status per entry, as a bare listing takes it: a second only for a link whose type
+    // the listing did not tell, or one that leads nowhere.
     struct stat status {};
-    bool read = ::fstatat(descriptor, name, &status, 0) == 0;
-    row.IsLink = entry->d_type == DT_LNK;
-    if (!read || entry->d_type == DT_UNKNOWN) {
-      struct stat own {};
-      if (::fstatat(descriptor, name, &own, AT_SYMLINK_NOFOLLOW) == 0) {
-        row.IsLink = S_ISLNK(own.st_mode);
-        if (!read) status = own;
+    bool read;
+    if (entry->d_type == DT_UNKNOWN) {
+      read = ::fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+      row.IsLink = read && S_ISLNK(status.st_mode);
+      struct stat target {};
+      if (row.IsLink && ::fstatat(descriptor, name, &target, 0) == 0) status = target;
+    } else {
+      row.IsLink = entry->d_type == DT_LNK;
+      read = ::fstatat(descriptor, name, &status, 0) == 0;
+      if (!read && ::fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        row.IsLink = S_ISLNK(status.st_mode);  // a dangling link: its own status
         read = true;
       }
     }

@@ -154,6 +154,66 @@ TEST(GridRowStore, FieldsChangeKindWithoutLosingRowsInEarlierBlocks) {
   EXPECT_DOUBLE_EQ(mirror.store.NumberValue(kRows - 1, 0), double(qint64(1) << 40));
 }
 
+// A list the program fills itself goes without variants: what each typed setter stores reads back
+// as the variant of the same value would, whatever the field has learnt so far (its first value,
+// a kind that changes or widens, a value replaced), a text in pieces as their join.
+TEST(GridRowStore, TypedSettersStoreWhatTheVariantOfTheValueWould) {
+  MirroredStore mirror({"TEXT", "ZAHL", "ZEIT"});
+  const auto text = [&mirror](int row, int field, std::initializer_list<QStringView> pieces) {
+    mirror.store.SetText(row, field, pieces);
+    QString joined;
+    for (const QStringView piece : pieces) joined.append(piece);
+    mirror.rows[static_cast<size_t>(row)][field] = joined.isNull() ? QStringLiteral("") : joined;
+  };
+  const auto number = [&mirror](int row, int field, qint64 value) {
+    mirror.store.SetInt64(row, field, value);
+    mirror.rows[static_cast<size_t>(row)][field] = value;
+  };
+  const auto stamp = [&mirror](int row, int field, const QDateTime& value) {
+    mirror.store.SetDateTime(row, field, value);
+    mirror.rows[static_cast<size_t>(row)][field] = value.isValid() ? QVariant(value) : QVariant();
+  };
+  const QString high(QChar(0xD834)), low(QChar(0xDD1E));  // one character split in two pieces
+  const QString longText(70000, QChar(u'L'));             // a chunk of its own
+  const QDateTime start(QDate(2024, 2, 29), QTime(23, 59, 58, 999));
+  for (int i = 0; i < kRows; ++i) {
+    const int row = mirror.store.AppendEmptyRow();
+    mirror.rows.push_back(QVariantList(3));
+    switch (i % 5) {
+      case 0:
+        text(row, 0, {u"Grüße", u" aus ", u"Bozen"});
+        break;
+      case 1:
+        text(row, 0, {u"G-Schlüssel ", high, low});
+        break;
+      case 2:
+        text(row, 0, {});
+        break;  // an empty text, not NULL
+      case 3:
+        text(row, 0, {u"/daten/", i % 1000 == 3 ? QStringView(longText) : u"brief.odt"});
+        break;
+      default:
+        break;  // NULL
+    }
+    if (i % 3 == 0) number(row, 1, i);
+    if (i % 3 == 2) number(row, 1, qint64(i) * 10000000000LL);
+    stamp(row, 2, i % 4 == 0 ? QDateTime() : start.addSecs(i));
+  }
+  mirror.ExpectSame();
+  text(0, 0, {u"ersetzt, ", u"länger als zuvor"});  // a value replaced
+  text(5, 1, {u"keine Zahl"});                      // numbers and a text: variants
+  number(kRows - 1, 2, 7);                          // time stamps and a number: variants
+  mirror.ExpectSame();
+
+  MirroredStore widened({"ZAHL"});
+  widened.Append({7});  // learnt as 32 bits
+  widened.store.AppendEmptyRow();
+  widened.rows.push_back(QVariantList(1));
+  widened.store.SetInt64(1, 0, qint64(1) << 40);
+  widened.rows[1][0] = qint64(1) << 40;
+  widened.ExpectSame();
+}
+
 // A refill with the same fields writes into the storage of the fill before: each field learns its
 // kind anew, texts land in kept chunks, and the store holds no more than its last fill needed.
 TEST(GridRowStore, ARefillWithTheSameFieldsReusesTheStorageOfTheLastFill) {
