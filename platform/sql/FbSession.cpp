@@ -148,7 +148,16 @@ void Session::failIfCancelled(const QString& statement) {
                    0, statement);
 }
 
-void Session::settleCancel() noexcept { cancelPending_ = false; }
+void Session::settleCancel() noexcept {
+  cancelPending_ = false;
+  const std::lock_guard lock(attachmentMutex_);
+  if (!attachment_) return;
+  // A cancel that reached the server as its call was ending stays pending there and would fail
+  // the next call; enabling cancels again drops it.
+  QuietStatus status;
+  attachment_->cancelOperation(&status, fb_cancel_disable);
+  attachment_->cancelOperation(&status, fb_cancel_enable);
+}
 
 Firebird::IAttachment* Session::attachment(const QString& statement) const {
   if (!attachment_)

@@ -628,6 +628,12 @@ void QtSqlConnection::cancelOperation() noexcept {
   qtsql::cancelFirebirdCall(session.firebirdAttachment);
 }
 
+void QtSqlConnection::settleCancel() noexcept {
+  Session& session = *session_;
+  const std::lock_guard lock(session.cancelMutex);
+  qtsql::settleFirebirdCancel(session.firebirdAttachment);
+}
+
 void QtSqlConnection::abortOperation() noexcept {
   Session& session = *session_;
   const std::lock_guard lock(session.cancelMutex);

@@ -36,6 +36,7 @@ class QtSqlConnection : public Connection {
   void cancelOperation() noexcept override;
   // Firebird through QIBASE only: the attachment ends from the client's side.
   void abortOperation() noexcept override;
+  void settleCancel() noexcept override;
 
  private:
   // Shared with the statements, which may outlive the connection.

@@ -66,6 +66,14 @@ void abortFirebirdCall(std::uintptr_t attachment) noexcept {
   fb_cancel_operation(status, &handle, fb_cancel_abort);
 }
 
+void settleFirebirdCancel(std::uintptr_t attachment) noexcept {
+  if (!attachment) return;
+  auto handle = static_cast<isc_db_handle>(attachment);
+  ISC_STATUS_ARRAY status{};
+  fb_cancel_operation(status, &handle, fb_cancel_disable);
+  fb_cancel_operation(status, &handle, fb_cancel_enable);
+}
+
 std::vector<bool> textBlobColumns(const QSqlResult* result, int columns) {
   if (!result || columns <= 0) return {};
   isc_stmt_handle statement = nativeHandle(result->handle());

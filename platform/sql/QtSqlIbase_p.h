@@ -22,11 +22,14 @@ std::optional<SqlError> lostOnPing(const QSqlDriver* driver);
 // The driver's attachment handle, 0 for none; kept by the caller for cancelFirebirdCall.
 std::uintptr_t firebirdAttachment(const QSqlDriver* driver);
 // Asks the server to stop the call running on the attachment (from any thread): it fails with
-// "operation was cancelled". A cancel that meets no call is dropped by the server.
+// "operation was cancelled". A cancel that meets no call is refused by the server; one that reaches it as its call ends stays pending
+// (settleFirebirdCancel).
 void cancelFirebirdCall(std::uintptr_t attachment) noexcept;
 // Ends the attachment from the client's side (from any thread), for a server that does not answer
 // a cancel: the running call fails as a lost connection.
 void abortFirebirdCall(std::uintptr_t attachment) noexcept;
+// Drops a cancel still pending on the attachment, once the call it was sent to has ended.
+void settleFirebirdCancel(std::uintptr_t attachment) noexcept;
 
 // By output column of the prepared query: a BLOB of sub-type text. Empty when the query has no
 // statement handle.

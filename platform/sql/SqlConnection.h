@@ -194,17 +194,17 @@ class Connection {
 
   // Asks the server to stop the call this connection is running on another thread; that call
   // then fails with ErrorKind::Cancelled. The only member that may be called from another
-  // thread. A cancel that meets no running call may fail the connection's next call instead.
-  // Nothing happens where the driver cannot cancel (the Qt SQL adaptor, but for Firebird
-  // through QIBASE, where a cancel that meets no call is dropped).
+  // thread. A cancel that meets no running call may fail the connection's next call instead,
+  // until settleCancel. Nothing happens where the driver cannot cancel (the Qt SQL adaptor, but
+  // for Firebird through QIBASE).
   virtual void cancelOperation() noexcept {}
   // Ends the connection from the client's side, from any thread, where a cancel was left
   // unread: the running call fails as a lost connection, and the connection is closed. Needs no
   // rights on the server. Nothing happens where the driver cannot (the Qt SQL adaptor, but for
   // Firebird through QIBASE).
   virtual void abortOperation() noexcept {}
-  // Drops a cancel that met no running call, so that the connection's next call runs; for the
-  // thread that sent it, once that call has ended. Nothing where such a cancel is dropped anyway.
+  // Drops a cancel that met no running call or reached the server as the call ended, so that
+  // the connection's next call runs; for the thread that sent it, once that call has ended.
   virtual void settleCancel() noexcept {}
 
  protected:
