@@ -16,29 +16,16 @@ constexpr std::chrono::seconds kMargin{5};
 }  // namespace
 
 CallBound::CallBound(db::Connection& connection, std::chrono::seconds bound)
-    : connection_(connection), thread_([this, bound] {
-        std::unique_lock lock(mutex_);
-        if (changed_.wait_for(lock, bound, [this] { return over_; })) return;
-        passed_ = true;
-        connection_.cancelOperation();
-        if (changed_.wait_for(lock, kAbortAfter, [this] { return over_; })) return;
-        connection_.abortOperation();
-      }) {}
+    : connection_(connection),
+      cancel_(bound, [&connection] { connection.cancelOperation(); }),
+      abort_(bound + kAbortAfter, [&connection] { connection.abortOperation(); }) {}
 
 CallBound::~CallBound() {
-  {
-    const std::lock_guard lock(mutex_);
-    over_ = true;
-  }
-  changed_.notify_all();
-  thread_.join();
-  if (passed_) connection_.settleCancel();
+  abort_.End();
+  if (cancel_.End()) connection_.settleCancel();
 }
 
-bool CallBound::Passed() const {
-  const std::lock_guard lock(mutex_);
-  return passed_;
-}
+bool CallBound::Passed() const { return cancel_.Fired(); }
 
 std::chrono::seconds writeBound(const db::Connection& connection) {
   return std::chrono::seconds{std::max(connection.params().lockTimeoutSeconds, 1)} + kMargin;

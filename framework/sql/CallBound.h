@@ -6,10 +6,9 @@
 // client's side (the call then fails as a lost connection, and the server rolls back what the
 // link had not committed). A cancel that met no call is dropped when the object goes.
 
+#include "base/ActionAfter.h"
+
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace db {
 class Connection;
@@ -29,11 +28,8 @@ class CallBound {
 
  private:
   db::Connection& connection_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  bool over_ = false;
-  bool passed_ = false;
-  std::thread thread_;  // last: started once the rest is there
+  ActionAfter cancel_;
+  ActionAfter abort_;
 };
 
 // The bound of a write: the connection's lock time-out and a margin, so that where the server
