@@ -823,17 +823,17 @@ TEST_F(LedgerSeats, AYearWaitOnAQuarnThatStopsAnsweringEndsAtItsBound) {
     const QDeadlineTimer took(std::chrono::seconds(40));  // the bound of a hang
     held = std::async(std::launch::async,
                       [this, &a, dues, access = qdl::membershipDuesAccess(), date = bookingDate] {
-                        heldResult = PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)),
-                                                        access, a.quarn.get());
+                        heldResult = PostMembershipDues(
+                            dues, heldText, QDateTime(date, QTime(0, 0)), access, a.quarn.get());
                       });
     ASSERT_TRUE(waitFor([&] {
       quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
       const int waiting =
-          testsupport::queryValue(
-              *quarnAdmin, QStringLiteral("select count(*) from MON$STATEMENTS where "
-                                          "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 and "
-                                          "MON$SQL_TEXT containing 'JAHRKODE'")
-                               .arg(a.quarnAttachment))
+          testsupport::queryValue(*quarnAdmin,
+                                  QStringLiteral("select count(*) from MON$STATEMENTS where "
+                                                 "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 and "
+                                                 "MON$SQL_TEXT containing 'JAHRKODE'")
+                                      .arg(a.quarnAttachment))
               .toInt();
       quarnAdmin->commit();
       return waiting > 0;
@@ -855,12 +855,11 @@ TEST_F(LedgerSeats, AYearWaitOnAQuarnThatStopsAnsweringEndsAtItsBound) {
     end->execute();
     ASSERT_TRUE(waitFor([&] {
       quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
-      const bool gone =
-          testsupport::queryValue(*quarnAdmin,
-                                  QStringLiteral("select count(*) from MON$ATTACHMENTS "
-                                                 "where MON$ATTACHMENT_ID = %1")
-                                      .arg(a.quarnAttachment))
-              .toInt() == 0;
+      const bool gone = testsupport::queryValue(
+                            *quarnAdmin, QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                        "where MON$ATTACHMENT_ID = %1")
+                                             .arg(a.quarnAttachment))
+                            .toInt() == 0;
       quarnAdmin->commit();
       return gone;
     }));
