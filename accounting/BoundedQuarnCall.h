@@ -28,7 +28,7 @@ enum class QuarnCallEnd {
 };
 
 // Runs `call`, whose statements go to `quarn` only, as described; the run's `stop` is asked
-// while it waits (qdl::stopRequested, which lets the progress window take its events and
+// while it waits (postingStopRequested, which lets the progress window take its events and
 // "Abbrechen"). What `call` raises is raised here.
 QuarnCallEnd runBoundedOnQuarn(db::Connection& quarn, const std::stop_token& stop,
                                const std::function<void()>& call);
