@@ -1,5 +1,6 @@
 #include "accounting/BoundedQuarnCall.h"
 
+#include "base/uProgress.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/StoppableServerWaits.h"
 
@@ -52,11 +53,16 @@ class AbortAfter {
 
 namespace qdl {
 
+bool postingStopRequested(const std::stop_token& stop) {
+  if (stop.stop_possible()) StepProgress(0);
+  return stop.stop_requested();
+}
+
 int quarnCallBoundSeconds(const db::Connection& quarn) {
   return std::max(quarn.params().lockTimeoutSeconds, 1) + boundedquarncall::kMarginSeconds;
 }
 
-QuarnCallEnd runBoundedOnQuarn(db::Connection& quarn, const std::function<bool()>& stopRequested,
+QuarnCallEnd runBoundedOnQuarn(db::Connection& quarn, const std::stop_token& runStop,
                                const std::function<void()>& call) {
   const QDeadlineTimer deadline(std::chrono::seconds{quarnCallBoundSeconds(quarn)});
   std::stop_source stop;
@@ -65,7 +71,7 @@ QuarnCallEnd runBoundedOnQuarn(db::Connection& quarn, const std::function<bool()
   bool cancelled = false;
   {
     db::StoppableServerWaits waits(quarn, stop.get_token(), [&] {
-      if (stopRequested && stopRequested()) {
+      if (postingStopRequested(runStop)) {
         stop.request_stop();
       } else if (deadline.hasExpired()) {
         outOfTime = true;

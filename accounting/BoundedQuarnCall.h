@@ -13,6 +13,7 @@
 // gives no access to OCIBreak), the window stays live and the wait ends when Quarn's does.
 
 #include <functional>
+#include <stop_token>
 
 namespace db {
 class Connection;
@@ -26,11 +27,17 @@ enum class QuarnCallEnd {
   OutOfTime,  // the bound passed: the call was cancelled or its link ended
 };
 
-// Runs `call`, whose statements go to `quarn` only, as described; `stopRequested` (may be empty)
-// is asked while it waits and lets the progress window take its events. What `call` raises is
-// raised here.
-QuarnCallEnd runBoundedOnQuarn(db::Connection& quarn, const std::function<bool()>& stopRequested,
+// Runs `call`, whose statements go to `quarn` only, as described; the run's `stop` is asked
+// while it waits (postingStopRequested, which lets the progress window take its events and
+// "Abbrechen"). What `call` raises is raised here.
+QuarnCallEnd runBoundedOnQuarn(db::Connection& quarn, const std::stop_token& stop,
                                const std::function<void()>& call);
+
+// Whether the run's `stop` was requested, asked by the posting at each look at its stop: where
+// the run can stop (its progress window offers "Abbrechen"), the window first takes its events,
+// also in a program without Qt's event loop around it, so that a click reaches the token while
+// the posting keeps the window's thread.
+bool postingStopRequested(const std::stop_token& stop);
 
 // The bound of such a call in seconds: the connection's lock time-out and the margin.
 int quarnCallBoundSeconds(const db::Connection& quarn);

@@ -1,10 +1,11 @@
 #include "accounting/BusinessYearHold.h"
 
+#include "accounting/BoundedQuarnCall.h"
+#include "base/uProgress.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlErrors.h"
-#include "platform/sql/StoppableServerWaits.h"
 
 #include <QtCore/QDeadlineTimer>
 
@@ -13,7 +14,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <thread>
 
 // Named after the file: unity builds share a batch's file-local names.
@@ -57,8 +57,8 @@ namespace qdl {
 
 using businessyearhold::Result;
 
-BusinessYearHold::BusinessYearHold(db::Connection& quarn, std::function<bool()> stopRequested)
-    : quarn_(quarn), stopRequested_(std::move(stopRequested)) {}
+BusinessYearHold::BusinessYearHold(db::Connection& quarn, std::stop_token stop)
+    : quarn_(quarn), stop_(std::move(stop)) {}
 
 QList<QPair<QString, YearHold>> BusinessYearHold::Hold(const QStringList& yearCodes) {
   QStringList years = yearCodes;
@@ -90,32 +90,27 @@ YearHold BusinessYearHold::Lock(const QString& yearCode) {
   if (type == TServerType::stOracle) lock = QStringLiteral("for update wait 1");
   const int seconds = std::max(quarn_.params().lockTimeoutSeconds, 1);
   const QDeadlineTimer deadline(std::chrono::seconds{seconds});
-  const bool stoppable = static_cast<bool>(stopRequested_);
   for (;;) {
-    if (stoppable && stopRequested_()) return {Result::Stopped, {}};
+    if (postingStopRequested(stop_)) return {Result::Stopped, {}};
     try {
-      // Asked at each look at the stop while the wait lasts, `stopRequested_` lets the window
-      // refresh and take "Abbrechen", whose stop then cancels the wait on the server.
-      std::stop_source stop;
-      std::optional<db::StoppableServerWaits> waits;
-      if (ownBackend && stoppable)
-        waits.emplace(quarn_, stop.get_token(), [&] {
-          if (stopRequested_()) stop.request_stop();
-        });
-      std::optional<businessyearhold::CancelAfter> slice;
-      if (!ownBackend && type == TServerType::stInterBase)
-        slice.emplace(quarn_, std::min(businessyearhold::kSlice,
-                                       std::chrono::milliseconds{deadline.remainingTime()}));
-      auto year = quarn_.prepare(
-          QStringLiteral("select JAHRID from Jahre where FIRMAID = :FIRMAID and JAHRTYP = 2 and "
-                         "JAHRKODE = :JAHRKODE ") +
-          lock);
-      year->setParam(QStringLiteral("FIRMAID"), BaseConfig.FirmaID);
-      year->setParam(QStringLiteral("JAHRKODE"), yearCode);
-      year->open();
-      const bool found = year->next();
-      year->close();
-      if (waits && waits->Cancelled()) return {Result::Stopped, {}};
+      bool found = false;
+      const QuarnCallEnd end = runBoundedOnQuarn(quarn_, stop_, [&] {
+        std::optional<businessyearhold::CancelAfter> slice;
+        if (!ownBackend && type == TServerType::stInterBase)
+          slice.emplace(quarn_, std::min(businessyearhold::kSlice,
+                                         std::chrono::milliseconds{deadline.remainingTime()}));
+        auto year = quarn_.prepare(
+            QStringLiteral("select JAHRID from Jahre where FIRMAID = :FIRMAID and JAHRTYP = 2 and "
+                           "JAHRKODE = :JAHRKODE ") +
+            lock);
+        year->setParam(QStringLiteral("FIRMAID"), BaseConfig.FirmaID);
+        year->setParam(QStringLiteral("JAHRKODE"), yearCode);
+        year->open();
+        found = year->next();
+        year->close();
+      });
+      if (end == QuarnCallEnd::Stopped) return {Result::Stopped, {}};
+      if (end == QuarnCallEnd::OutOfTime) return {Result::NoAnswer, {}};
       return {found ? Result::Held : Result::Missing, {}};
     } catch (const db::SqlError& error) {
       if (IsConnectionLostError(error, type)) {

@@ -9,13 +9,14 @@
 // other's second year.
 //
 // The wait for a year another transaction holds ends after the Quarn lock time-out on every
-// driver, and early once `stopRequested` answers true ("Abbrechen"): through the program's
-// Firebird backend as one wait, which the transaction's lock time-out bounds and a cancel on the
-// server ends once `stopRequested` answers true, asked while the wait runs the window's events;
-// through Qt SQL (QOCI at a site, QIBASE in the tests) in slices of a second, after each of which
-// `stopRequested` is asked (it lets the progress window take its events): Oracle waits "for update
-// wait 1"; Firebird's transactions under QIBASE wait without end, so a cancel on the server ends
-// each slice.
+// driver, and early at the run's stop ("Abbrechen"): through the program's Firebird backend as
+// one wait, which the transaction's lock time-out bounds; through Qt SQL (QOCI at a site, QIBASE
+// in the tests) in slices of a second, after each of which the stop is asked: Oracle waits "for
+// update wait 1"; Firebird's transactions under QIBASE wait without end, so a cancel on the
+// server ends each slice. Each look runs as a bounded call on Quarn (BoundedQuarnCall.h), which
+// keeps the progress window live, cancels the look at the stop, and, when Quarn does not answer
+// within the lock time-out and a margin (a server or link gone silent), cancels it and then ends
+// the link from the client's side.
 
 #include "platform/sql/SqlConnection.h"
 
@@ -25,7 +26,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <functional>
+#include <stop_token>
 
 namespace qdl {
 
@@ -38,6 +39,7 @@ struct YearHold {
     NoRight,   // the Quarn account may not read or lock "Jahre"
     LinkLost,  // the Quarn link is gone (the connection is closed)
     Stopped,   // "Abbrechen" during the wait
+    NoAnswer,  // Quarn did not answer within the bound: the look was cancelled or its link ended
     Failed,    // any other failure: ServerText
   };
   Result Outcome = Result::Held;
@@ -46,7 +48,7 @@ struct YearHold {
 
 class BusinessYearHold {
  public:
-  BusinessYearHold(db::Connection& quarn, std::function<bool()> stopRequested = {});
+  explicit BusinessYearHold(db::Connection& quarn, std::stop_token stop = {});
 
   // Inside the running Quarn transaction: locks the rows of the years in one order, each year
   // once, and tells per year what it found, in that order. After a result other than Held, Busy
@@ -57,7 +59,7 @@ class BusinessYearHold {
   YearHold Lock(const QString& yearCode);
 
   db::Connection& quarn_;
-  std::function<bool()> stopRequested_;
+  std::stop_token stop_;
   QSet<QString> held_;
 };
 

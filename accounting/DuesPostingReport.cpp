@@ -28,6 +28,13 @@ QString quarnNoAnswerText(int seconds) {
       .arg(seconds);
 }
 
+QString quarnSilentText(int seconds) {
+  return QStringLiteral(
+             "Quarn hat %1 Sekunden lang nicht geantwortet: Vermutlich ist die Verbindung zu "
+             "Quarn gestört. In Quarn wurde nichts gebucht. Bitte versuchen Sie es später erneut.")
+      .arg(seconds);
+}
+
 QString quarnUserHoldsYearText(const QString& yearCode) {
   return QStringLiteral(
              "Das Geschäftsjahr %1 ist in Quarn gesperrt, ohne dass an einem anderen "

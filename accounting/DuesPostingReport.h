@@ -26,6 +26,9 @@ extern const QString kPostingStopped;
 // Quarn did not answer a booking within `seconds` (a lock in Quarn, a link that stopped
 // answering): the run rolled back, nothing of it stays in Quarn.
 QString quarnNoAnswerText(int seconds);
+// Quarn did not answer the look at a business year within `seconds` (a server or link gone
+// silent; a lock ends earlier, at the lock time-out): the run rolled back.
+QString quarnSilentText(int seconds);
 
 // The business year's row in Quarn is locked while no seat has claimed dues: a Quarn user
 // holds it. `yearCode` as Quarn writes it ("20242024").

@@ -19,6 +19,7 @@
 #include <QtCore/QCoreApplication>
 
 #include <optional>
+#include <stop_token>
 
 namespace qdl {
 
@@ -164,6 +165,8 @@ QString yearHoldText(db::Connection& program, db::Connection& quarn, const QStri
       return qdl::kQuarnLinkLost;
     case Result::Stopped:
       return qdl::kPostingStopped;
+    case Result::NoAnswer:
+      return qdl::quarnSilentText(qdl::quarnCallBoundSeconds(quarn));
     case Result::Held:
     case Result::Failed:
       break;
@@ -179,17 +182,10 @@ struct QuarnRun {
   QList<DueDocument> FoundCommitted;
 };
 
-// Where the posting shows its progress window, "Abbrechen" in it stops the run before its
-// commit (also while it waits for a year); the window takes its events meanwhile.
-bool postingStopRequested() {
-  StepProgress(0);
-  return qdl::progressCancelled();
-}
-
 QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records,
                         const qdl::DuesPostingSetup& setup, const qdl::DuesLedgerAccess& dues,
                         qdl::PendingLook& look, const QSet<int>& unsettled, qdl::ResultLines& lines,
-                        qdl::DuesRunCounts& counts) {
+                        qdl::DuesRunCounts& counts, const std::stop_token& stop) {
   QuarnRun run;
   QList<int> candidates;
   for (const int id : setup.DueIDs)
@@ -198,10 +194,8 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
 
   db::Connection& quarn = *records.Quarn;
   TDokumente& dokument = *records.Dokumente;
-  const bool stoppable = qdl::progressVisible();
-  qdl::BusinessYearHold hold(
-      quarn, stoppable ? std::function<bool()>(postingStopRequested) : std::function<bool()>());
-  const auto stopped = [&] { return stoppable && qdl::progressCancelled(); };
+  qdl::BusinessYearHold hold(quarn, stop);
+  const auto stopped = [&] { return qdl::postingStopRequested(stop); };
   QList<DueDocument> claimed;
   // Where the run is: which link an exception came from, and what its claims become.
   enum class Phase { OnQuarn, OnProgram, Committing, Committed };
@@ -237,11 +231,9 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
     phase = Phase::OnQuarn;
     // Every call on Quarn in the run's transaction waits no longer than its bound, and all but
     // the commit end at "Abbrechen".
-    const std::function<bool()> stopRequested =
-        stoppable ? std::function<bool()>(postingStopRequested) : std::function<bool()>();
     QList<DueDocument> drawn;
     const qdl::QuarnCallEnd drawing = qdl::runBoundedOnQuarn(
-        quarn, stopRequested, [&] { drawn = qdl::drawDocumentKeys(dokument, candidates, setup); });
+        quarn, stop, [&] { drawn = qdl::drawDocumentKeys(dokument, candidates, setup); });
     if (drawing == qdl::QuarnCallEnd::OutOfTime)
       throw RunFailure{{}, qdl::quarnNoAnswerText(qdl::quarnCallBoundSeconds(quarn))};
     if (drawing == qdl::QuarnCallEnd::Stopped || stopped())
@@ -270,7 +262,7 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
       if (!quarn.isOpen()) throw RunFailure{{}, qdl::kQuarnLinkLost};
       qdl::DueAccounts accounts;
       std::optional<qdl::DueBooking> made;
-      const qdl::QuarnCallEnd end = qdl::runBoundedOnQuarn(quarn, stopRequested, [&] {
+      const qdl::QuarnCallEnd end = qdl::runBoundedOnQuarn(quarn, stop, [&] {
         accounts = qdl::dueAccounts(records, due);
         if (!accounts.Missing.isEmpty()) return;
         LastErrorKind = db::ErrorKind::Other;
@@ -304,7 +296,7 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
     // the documents. The commit's own result decides; one that failed after its bound is in
     // doubt like one whose link broke inside it, and the next run finds out under the year.
     const qdl::QuarnCallEnd committing = qdl::runBoundedOnQuarn(
-        quarn, {}, [&] { last = dokument.EndTransaction(TBaseResult::bcOK); });
+        quarn, std::stop_token(), [&] { last = dokument.EndTransaction(TBaseResult::bcOK); });
     if (last != TBaseResult::bcOK) {
       // A link lost inside the commit leaves open whether Quarn kept the documents.
       const QString text = quarnFailureText(quarn, last, false);
@@ -411,8 +403,9 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
   ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Mitgliedsbeiträge verbuchen"),
                counts.Total);
   qdl::allowProgressCancel();
-  const QuarnRun run =
-      bookUnderYears(program, records, setup, dues, *look, unsettled, lines, counts);
+  // The run's one stop: "Abbrechen" in the progress window, where one shows.
+  const QuarnRun run = bookUnderYears(program, records, setup, dues, *look, unsettled, lines,
+                                      counts, qdl::progressStopToken());
   HideProgress();
 
   if (!run.FoundCommitted.isEmpty()) {

@@ -795,6 +795,83 @@ TEST_F(LedgerSeats, ABookingToAQuarnThatStopsAnsweringEndsAtItsBound) {
   expectEachDueOnce(1);
 }
 
+// Quarn stops answering while the run waits for its business year (a Quarn user holds the
+// year's row, then the link is silenced, so that neither the server's lock time-out nor the
+// cancel of the look comes back): through our Firebird backend and through Qt SQL the look ends
+// at its bound (the lock time-out and a margin), its link is ended from the client's side, and
+// the run says so; nothing is claimed or booked, and once the user lets go a run books the due.
+TEST_F(LedgerSeats, AYearWaitOnAQuarnThatStopsAnsweringEndsAtItsBound) {
+  int posted = 0;
+  for (const char* driver : {"", "QIBASE"}) {
+    SCOPED_TRACE(driver);
+    const QStringList dues = newDues(1);
+    auto proxy = std::make_unique<testsupport::SilentProxy>(quarnParams.database);
+    const QString direct = quarnParams.database;
+    quarnParams.database = proxy->database();
+    quarnParams.qtDriver = QString::fromLatin1(driver);
+    Seat& a = seat(3);  // long enough to silence the link while the look waits
+    quarnParams.database = direct;
+    quarnParams.qtDriver.clear();
+    messages->texts.clear();
+    auto quarnUser = db::createConnection(quarnParams);
+    quarnUser->open();
+    quarnUser->startTransaction();
+    quarnUser->executeImmediate(
+        "update JAHRE set UPDATECNT = UPDATECNT + 1 where FIRMAID = "
+        "'001' and JAHRTYP = 2 and JAHRKODE = '20242024'");
+    BaseConfig.Connection = a.program.get();
+    const QDeadlineTimer took(std::chrono::seconds(40));  // the bound of a hang
+    held = std::async(std::launch::async,
+                      [this, &a, dues, access = qdl::membershipDuesAccess(), date = bookingDate] {
+                        heldResult = PostMembershipDues(
+                            dues, heldText, QDateTime(date, QTime(0, 0)), access, a.quarn.get());
+                      });
+    ASSERT_TRUE(waitFor([&] {
+      quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
+      const int waiting =
+          testsupport::queryValue(*quarnAdmin,
+                                  QStringLiteral("select count(*) from MON$STATEMENTS where "
+                                                 "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 and "
+                                                 "MON$SQL_TEXT containing 'JAHRKODE'")
+                                      .arg(a.quarnAttachment))
+              .toInt();
+      quarnAdmin->commit();
+      return waiting > 0;
+    })) << "the seat never waited for its year";
+    proxy->silence();
+    endHeld();
+    EXPECT_FALSE(took.hasExpired()) << "the wait ends at its bound";
+    EXPECT_FALSE(heldResult);
+    EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
+    EXPECT_THAT(messages->texts,
+                ElementsAre("Fehler beim Erstellen der Buchungen: Quarn hat 8 Sekunden lang nicht "
+                            "geantwortet: Vermutlich ist die Verbindung zu Quarn gestört. In Quarn "
+                            "wurde nichts gebucht. Bitte versuchen Sie es später erneut."));
+    EXPECT_EQ(pending(), 0);
+    EXPECT_EQ(quarnCount("DOKUMENTE"), posted) << "nothing booked";
+    proxy.reset();  // the server sees the link go, or is told below
+    auto end = quarnAdmin->prepare("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
+    end->setParam("ID", a.quarnAttachment);
+    end->execute();
+    ASSERT_TRUE(waitFor([&] {
+      quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
+      const bool gone = testsupport::queryValue(
+                            *quarnAdmin, QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                        "where MON$ATTACHMENT_ID = %1")
+                                             .arg(a.quarnAttachment))
+                            .toInt() == 0;
+      quarnAdmin->commit();
+      return gone;
+    }));
+    quarnUser->rollback();
+
+    messages->texts.clear();
+    QString text;
+    EXPECT_TRUE(post(seat(), dues, text)) << text.toStdString();
+    expectEachDueOnce(++posted);
+  }
+}
+
 // Quarn stops answering inside the run's commit (held in Quarn, then the link silenced and the
 // commit let go, which Quarn then completes): the commit ends at its bound, in doubt, since only
 // Quarn knows whether it kept the documents. The run says so and leaves its claims; the next run
