@@ -1,5 +1,6 @@
 #include "accounting/BoundedQuarnCall.h"
 
+#include "base/ActionAfter.h"
 #include "base/uProgress.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/StoppableServerWaits.h"
@@ -8,11 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 // Named after the file: unity builds share a batch's file-local names.
 namespace boundedquarncall {
@@ -22,32 +20,6 @@ namespace boundedquarncall {
 constexpr int kMarginSeconds = 5;
 // How long a cancelled call may take to end before its link is ended.
 constexpr std::chrono::seconds kAbortAfter{5};
-
-// Ends the connection's link once `after` has passed, unless the object went first.
-class AbortAfter {
- public:
-  AbortAfter(db::Connection& connection, std::chrono::milliseconds after)
-      : thread_([this, &connection, after] {
-          std::unique_lock lock(mutex_);
-          if (!ended_.wait_for(lock, after, [this] { return done_; })) connection.abortOperation();
-        }) {}
-  ~AbortAfter() {
-    {
-      const std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    ended_.notify_all();
-    thread_.join();
-  }
-  AbortAfter(const AbortAfter&) = delete;
-  AbortAfter& operator=(const AbortAfter&) = delete;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
-  std::thread thread_;  // last: started once the rest is there
-};
 
 }  // namespace boundedquarncall
 
@@ -67,7 +39,7 @@ QuarnCallEnd runBoundedOnQuarn(db::Connection& quarn, const std::stop_token& run
   const QDeadlineTimer deadline(std::chrono::seconds{quarnCallBoundSeconds(quarn)});
   std::stop_source stop;
   bool outOfTime = false;
-  std::optional<boundedquarncall::AbortAfter> abort;
+  std::optional<ActionAfter> abort;  // ends the link of a call its cancel left running
   bool cancelled = false;
   {
     db::StoppableServerWaits waits(quarn, stop.get_token(), [&] {
@@ -83,7 +55,7 @@ QuarnCallEnd runBoundedOnQuarn(db::Connection& quarn, const std::stop_token& run
           call,
           [&] {
             quarn.cancelOperation();
-            abort.emplace(quarn, boundedquarncall::kAbortAfter);
+            abort.emplace(boundedquarncall::kAbortAfter, [&quarn] { quarn.abortOperation(); });
           },
           [&quarn] { quarn.settleCancel(); });
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "accounting/BusinessYearHold.h"
 
 #include "accounting/BoundedQuarnCall.h"
+#include "base/ActionAfter.h"
 #include "base/uProgress.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uConnectionGuard.h"
@@ -8,46 +9,16 @@
 #include "framework/sql/uSqlErrors.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 // Named after the file: unity builds share a batch's file-local names.
 namespace businessyearhold {
 
 using Result = qdl::YearHold::Result;
-
-// Cancels the connection's running call once `after` has passed, unless the object went first.
-// The cancel is sent only while the object lives, so none reaches a later call (the server drops
-// one that met no call).
-class CancelAfter {
- public:
-  CancelAfter(db::Connection& connection, std::chrono::milliseconds after)
-      : thread_([this, &connection, after] {
-          std::unique_lock lock(mutex_);
-          if (!ended_.wait_for(lock, after, [this] { return done_; })) connection.cancelOperation();
-        }) {}
-  ~CancelAfter() {
-    {
-      const std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    ended_.notify_all();
-    thread_.join();
-  }
-  CancelAfter(const CancelAfter&) = delete;
-  CancelAfter& operator=(const CancelAfter&) = delete;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
-  std::thread thread_;  // last: started once the rest is there
-};
 
 constexpr std::chrono::milliseconds kSlice{1000};
 
@@ -95,10 +66,15 @@ YearHold BusinessYearHold::Lock(const QString& yearCode) {
     try {
       bool found = false;
       const QuarnCallEnd end = runBoundedOnQuarn(quarn_, stop_, [&] {
-        std::optional<businessyearhold::CancelAfter> slice;
+        std::optional<ActionAfter> slice;
+        // A cancel that reached the server as the look ended would fail the next call.
+        const auto settleSlice = qScopeGuard([&] {
+          if (slice && slice->End()) quarn_.settleCancel();
+        });
         if (!ownBackend && type == TServerType::stInterBase)
-          slice.emplace(quarn_, std::min(businessyearhold::kSlice,
-                                         std::chrono::milliseconds{deadline.remainingTime()}));
+          slice.emplace(std::min(businessyearhold::kSlice,
+                                 std::chrono::milliseconds{deadline.remainingTime()}),
+                        [this] { quarn_.cancelOperation(); });
         auto year = quarn_.prepare(
             QStringLiteral("select JAHRID from Jahre where FIRMAID = :FIRMAID and JAHRTYP = 2 and "
                            "JAHRKODE = :JAHRKODE ") +
