@@ -1066,6 +1066,19 @@ class LedgerKeySeats : public LedgerSeats {
     return testsupport::queryValue(*admin, QStringLiteral("select count(*) from %1").arg(table))
         .toInt();
   }
+  // Whether the seat's key write runs (it waits there for another's).
+  bool writesKeys(const Seat& seat) {
+    admin->startTransaction();  // a fresh look at the monitoring tables
+    const int writing =
+        testsupport::queryValue(
+            *admin, QStringLiteral("select count(*) from MON$STATEMENTS where "
+                                   "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 and MON$SQL_TEXT "
+                                   "containing 'Mitgliedschaft_Faelligkeit set DOKID'")
+                        .arg(seat.programAttachment))
+            .toInt();
+    admin->commit();
+    return writing > 0;
+  }
 };
 
 // A seat that books nothing writes the keys of an earlier run while that run writes them itself:
@@ -1093,18 +1106,7 @@ TEST_F(LedgerKeySeats, ASeatWritingKeysTheirRunIsWritingMeanwhileTellsNoFault) {
       std::async(std::launch::async, [this, &b, dues, date, access = qdl::membershipDuesAccess()] {
         otherResult = PostMembershipDues(dues, otherText, date, access, b.quarn.get());
       });
-  ASSERT_TRUE(waitFor([&] {
-    admin->startTransaction();  // a fresh look at the monitoring tables
-    const int writing =
-        testsupport::queryValue(
-            *admin, QStringLiteral("select count(*) from MON$STATEMENTS where "
-                                   "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 and MON$SQL_TEXT "
-                                   "containing 'Mitgliedschaft_Faelligkeit set DOKID'")
-                        .arg(b.programAttachment))
-            .toInt();
-    admin->commit();
-    return writing > 0;
-  })) << "the seat never met the run's key write";
+  ASSERT_TRUE(waitFor([&] { return writesKeys(b); })) << "the seat never met the run's key write";
   admin->executeImmediate("insert into GATE_OPEN values (1)");
   endHeld();
   ASSERT_EQ(other.wait_for(std::chrono::seconds(120)), std::future_status::ready);
@@ -1160,18 +1162,7 @@ TEST_F(LedgerKeySeats, ARunWhoseKeysAnotherSeatWroteMeanwhileTellsItsSuccess) {
   const bool bHolds = waitFor([&] { return programCount("GATE_WAITING") > 0; });
   goOn.set_value();
   ASSERT_TRUE(bHolds) << "the other seat never wrote the run's keys";
-  ASSERT_TRUE(waitFor([&] {
-    admin->startTransaction();  // a fresh look at the monitoring tables
-    const int writing =
-        testsupport::queryValue(
-            *admin, QStringLiteral("select count(*) from MON$STATEMENTS where "
-                                   "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 and MON$SQL_TEXT "
-                                   "containing 'Mitgliedschaft_Faelligkeit set DOKID'")
-                        .arg(a.programAttachment))
-            .toInt();
-    admin->commit();
-    return writing > 0;
-  })) << "the run never met the seat's key write";
+  ASSERT_TRUE(waitFor([&] { return writesKeys(a); })) << "the run never met the seat's key write";
   admin->executeImmediate("insert into GATE_OPEN values (1)");
   endHeld();
   ASSERT_EQ(other.wait_for(std::chrono::seconds(120)), std::future_status::ready);
