@@ -59,10 +59,8 @@ void ProcessDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Defe
 
 class BaseFormsEditTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TestApplication();
-    for (const QString& sql : edittest::schema()) database.execute(sql);
-    connection = database.connect();
+  // The window's records, dialogs and forms on `connection`.
+  void useConnection() {
     testsupport::UseForRecords(connection.get());
     dialogs = std::make_shared<ScriptedDialogs>();
     qdl::setMessageDialogService(dialogs);
@@ -70,6 +68,12 @@ class BaseFormsEditTest : public ::testing::Test {
     qdl::FormRegistry::Instance().Register(QStringLiteral("TfmTestPersonEdit"),
                                            qdl::createForm<TfmTestPersonEdit>);
     person = qdl::createRecord<TEPerson>();
+  }
+  void SetUp() override {
+    TestApplication();
+    for (const QString& sql : edittest::schema()) database.execute(sql);
+    connection = database.connect();
+    useConnection();
   }
   void TearDown() override {
     person.reset();
@@ -311,13 +315,7 @@ class BaseFormsEditOnAServerTest : public BaseFormsEditTest {
     through.lockTimeoutSeconds = 1;
     connection = db::createConnection(through);
     connection->open();
-    testsupport::UseForRecords(connection.get());
-    dialogs = std::make_shared<ScriptedDialogs>();
-    qdl::setMessageDialogService(dialogs);
-    qdl::registerBaseForms();
-    qdl::FormRegistry::Instance().Register(QStringLiteral("TfmTestPersonEdit"),
-                                           qdl::createForm<TfmTestPersonEdit>);
-    person = qdl::createRecord<TEPerson>();
+    useConnection();
   }
   void TearDown() override {
     if (proxy) proxy->resume();
