@@ -324,11 +324,15 @@ class LedgerSeats : public testing::Test {
     ASSERT_EQ(held.wait_for(std::chrono::seconds(120)), std::future_status::ready);
     held.get();
   }
-  // The server ends the attachment, as when its seat is killed or its link breaks.
-  static void kill(db::Connection& admin, qlonglong attachment) {
+  // The server ends the attachment, as when its seat is killed or its link breaks; one whose link
+  // the test dropped `mayBeGone` already.
+  static void kill(db::Connection& admin, qlonglong attachment, bool mayBeGone = false) {
     auto kill = admin.prepare("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
     kill->setParam("ID", attachment);
-    ASSERT_EQ(kill->execute(), 1);
+    const int ended = kill->execute();
+    if (!mayBeGone) {
+      ASSERT_EQ(ended, 1);
+    }
     ASSERT_TRUE(waitFor([&] {
       admin.startTransaction();  // a fresh look at the monitoring tables
       const bool gone =
@@ -774,19 +778,7 @@ TEST_F(LedgerSeats, ABookingToAQuarnThatStopsAnsweringEndsAtItsBound) {
                           "wurde nichts gebucht. Bitte versuchen Sie es später erneut."));
   EXPECT_EQ(pending(), 0);
   proxy.reset();  // the server sees the link go, or is told below
-  auto end = quarnAdmin->prepare("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
-  end->setParam("ID", a.quarnAttachment);
-  end->execute();
-  ASSERT_TRUE(waitFor([&] {
-    quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
-    const bool gone =
-        testsupport::queryValue(*quarnAdmin, QStringLiteral("select count(*) from MON$ATTACHMENTS "
-                                                            "where MON$ATTACHMENT_ID = %1")
-                                                 .arg(a.quarnAttachment))
-            .toInt() == 0;
-    quarnAdmin->commit();
-    return gone;
-  }));
+  kill(*quarnAdmin, a.quarnAttachment, true);
   EXPECT_EQ(quarnCount("DOKUMENTE"), 0) << "nothing booked";
 
   messages->texts.clear();
@@ -850,19 +842,7 @@ TEST_F(LedgerSeats, AYearWaitOnAQuarnThatStopsAnsweringEndsAtItsBound) {
     EXPECT_EQ(pending(), 0);
     EXPECT_EQ(quarnCount("DOKUMENTE"), posted) << "nothing booked";
     proxy.reset();  // the server sees the link go, or is told below
-    auto end = quarnAdmin->prepare("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
-    end->setParam("ID", a.quarnAttachment);
-    end->execute();
-    ASSERT_TRUE(waitFor([&] {
-      quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
-      const bool gone = testsupport::queryValue(
-                            *quarnAdmin, QStringLiteral("select count(*) from MON$ATTACHMENTS "
-                                                        "where MON$ATTACHMENT_ID = %1")
-                                             .arg(a.quarnAttachment))
-                            .toInt() == 0;
-      quarnAdmin->commit();
-      return gone;
-    }));
+    kill(*quarnAdmin, a.quarnAttachment, true);
     quarnUser->rollback();
 
     messages->texts.clear();
@@ -894,19 +874,7 @@ TEST_F(LedgerSeats, ACommitToAQuarnThatStopsAnsweringEndsAtItsBoundAndTheNextRun
                           "der nächste Lauf fest und trägt dann die Dokumente ein."));
   EXPECT_EQ(pending(), 2) << "the claims wait for the next run";
   proxy.reset();
-  auto end = quarnAdmin->prepare("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
-  end->setParam("ID", a.quarnAttachment);
-  end->execute();
-  ASSERT_TRUE(waitFor([&] {
-    quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
-    const bool gone =
-        testsupport::queryValue(*quarnAdmin, QStringLiteral("select count(*) from MON$ATTACHMENTS "
-                                                            "where MON$ATTACHMENT_ID = %1")
-                                                 .arg(a.quarnAttachment))
-            .toInt() == 0;
-    quarnAdmin->commit();
-    return gone;
-  }));
+  kill(*quarnAdmin, a.quarnAttachment, true);
 
   QString text;
   post(seat(), dues, text);
