@@ -1,6 +1,6 @@
 #include "accounting/BusinessYearHold.h"
 
-#include "accounting/BoundedQuarnCall.h"
+#include "accounting/BoundedPostingCall.h"
 #include "base/ActionAfter.h"
 #include "base/uProgress.h"
 #include "framework/data/uBaseConfig.h"
@@ -65,7 +65,7 @@ YearHold BusinessYearHold::Lock(const QString& yearCode) {
     if (postingStopRequested(stop_)) return {Result::Stopped, {}};
     try {
       bool found = false;
-      const QuarnCallEnd end = runBoundedOnQuarn(quarn_, stop_, [&] {
+      const CallEnd end = runBoundedOn(quarn_, stop_, [&] {
         std::optional<ActionAfter> slice;
         // A cancel that reached the server as the look ended would fail the next call.
         const auto settleSlice = qScopeGuard([&] {
@@ -85,8 +85,8 @@ YearHold BusinessYearHold::Lock(const QString& yearCode) {
         found = year->next();
         year->close();
       });
-      if (end == QuarnCallEnd::Stopped) return {Result::Stopped, {}};
-      if (end == QuarnCallEnd::OutOfTime) return {Result::NoAnswer, {}};
+      if (end == CallEnd::Stopped) return {Result::Stopped, {}};
+      if (end == CallEnd::OutOfTime) return {Result::NoAnswer, {}};
       return {found ? Result::Held : Result::Missing, {}};
     } catch (const db::SqlError& error) {
       if (IsConnectionLostError(error, type)) {

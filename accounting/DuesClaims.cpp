@@ -4,17 +4,21 @@
 
 namespace qdl {
 
-PendingLook lookAtPendingPostings(db::Connection& program, TDokumente& documents) {
+PendingLook lookAtPendingPostings(const PostingLinks& links, TDokumente& documents) {
   PendingLook look;
-  for (const DueDocument& pair : readPendingPostings(program)) {
-    if (pair.RunOpen)
-      look.Running.insert(pair.DueID);
-    else if (documents.FindByIDAlpha(pair.DOKID))
-      look.Committed << pair;
-    else
-      (pair.JournalRegister.isEmpty() ? look.OlderForm : look.Undecided) << pair;
-  }
-  documents.Close();
+  QList<DueDocument> rows;
+  links.OnProgram([&] { rows = readPendingPostings(links.Program); });
+  links.OnQuarn([&] {
+    for (const DueDocument& pair : std::as_const(rows)) {
+      if (pair.RunOpen)
+        look.Running.insert(pair.DueID);
+      else if (documents.FindByIDAlpha(pair.DOKID))
+        look.Committed << pair;
+      else
+        (pair.JournalRegister.isEmpty() ? look.OlderForm : look.Undecided) << pair;
+    }
+    documents.Close();
+  });
   return look;
 }
 
@@ -41,13 +45,15 @@ QSet<int> passOverYear(PendingLook& look, const QString& yearCode) {
   return passed;
 }
 
-void decidePendingPostings(db::Connection& program, TDokumente& documents, PendingLook& look) {
+void decidePendingPostings(const PostingLinks& links, TDokumente& documents, PendingLook& look) {
   QList<DueDocument> lost;
-  for (const DueDocument& pair : std::as_const(look.Undecided))
-    (documents.FindByIDAlpha(pair.DOKID) ? look.Committed : lost) << pair;
-  documents.Close();
+  links.OnQuarn([&] {
+    for (const DueDocument& pair : std::as_const(look.Undecided))
+      (documents.FindByIDAlpha(pair.DOKID) ? look.Committed : lost) << pair;
+    documents.Close();
+  });
   look.Undecided.clear();
-  if (!lost.isEmpty()) dropPendingPostings(program, lost);
+  if (!lost.isEmpty()) links.OnProgram([&] { dropPendingPostings(links.Program, lost); });
 }
 
 QList<DueDocument> drawDocumentKeys(TDokumente& documents, const QList<int>& dueIDs,
@@ -64,10 +70,10 @@ QList<DueDocument> drawDocumentKeys(TDokumente& documents, const QList<int>& due
   return pairs;
 }
 
-DueClaims claimDues(db::Connection& program, const QList<DueDocument>& pairs) {
+DueClaims claimDues(const PostingLinks& links, const QList<DueDocument>& pairs) {
   DueClaims claims;
   if (pairs.isEmpty()) return claims;
-  claims.Refused = claimPendingPostings(program, pairs);
+  links.OnProgram([&] { claims.Refused = claimPendingPostings(links.Program, pairs); });
   for (const DueDocument& pair : pairs)
     if (!claims.Refused.contains(pair.DueID)) claims.Claimed << pair;
   return claims;
@@ -84,35 +90,63 @@ static QList<DueDocument> pairsStillPending(db::Connection& program,
   return left;
 }
 
-std::optional<int> writeDocumentKeys(db::Connection& program, const QList<DueDocument>& pairs,
+// The write of the pairs' keys as one bounded call; one that did not end by itself has failed.
+static KeyWriteBack writeKeysBounded(const PostingLinks& links, const QList<DueDocument>& pairs,
+                                     const DuesLedgerAccess& dues) {
+  KeyWriteBack written;
+  try {
+    links.OnProgram(
+        [&] { written = writeBackDocumentKeys(links.Program, pairs, dues.WriteDocumentKey); });
+  } catch (const CallNotEnded& ended) {
+    written = KeyWriteBack{};
+    written.Error = ended.End == CallEnd::Stopped
+                        ? QStringLiteral("Das Eintragen wurde abgebrochen.")
+                        : programNoAnswerReason(callBoundSeconds(links.Program));
+  }
+  return written;
+}
+
+std::optional<int> writeDocumentKeys(const PostingLinks& links, const QList<DueDocument>& pairs,
                                      const DuesLedgerAccess& dues, ResultLines& lines,
                                      int* writtenElsewhere) {
   QList<DueDocument> ours = pairs;
-  KeyWriteBack written = writeBackDocumentKeys(program, ours, dues.WriteDocumentKey);
+  KeyWriteBack written = writeKeysBounded(links, ours, dues);
   if (!written.Written && isSeatConflict(written.Kind)) {
     // Another seat wrote keys of these pairs meanwhile (their own run writing them, or another
     // run settling them): a pair whose row is gone is done, and no fault; the rest are tried once
     // more.
     try {
-      ours = pairsStillPending(program, pairs);
+      links.OnProgram([&] { ours = pairsStillPending(links.Program, pairs); });
       written = ours.isEmpty() ? KeyWriteBack{true, {}, db::ErrorKind::Other, {}}
-                               : writeBackDocumentKeys(program, ours, dues.WriteDocumentKey);
+                               : writeKeysBounded(links, ours, dues);
     } catch (const std::exception&) {
       // The first failure stands.
     }
   }
   if (!written.Written) {
     try {
-      releasePendingPostings(program, ours);
+      links.OnProgram([&] { releasePendingPostings(links.Program, ours); }, false);
     } catch (const std::exception&) {
       // A lost link ended the run's attachment as well: the pairs count as left behind anyway.
     }
     showKeyWriteFailure(written, ours);
     return std::nullopt;
   }
+  // The keys are written; a due that cannot be read now is named as such. Null: not read.
+  const auto readDue = [&](const DueDocument& pair, PaidDue& due) -> std::optional<bool> {
+    try {
+      bool found = false;
+      links.OnProgram([&] { found = dues.ReadDue(pair.DueID, due); });
+      return found;
+    } catch (const std::exception&) {
+      lines.Add(unreadDueLine(pair));
+      return std::nullopt;
+    }
+  };
   for (const DueDocument& pair : written.NotSet) {
     PaidDue due;
-    lines.Add(untiedDocumentLine(pair, dues.ReadDue(pair.DueID, due) ? &due : nullptr));
+    if (const std::optional<bool> found = readDue(pair, due))
+      lines.Add(untiedDocumentLine(pair, *found ? &due : nullptr));
   }
   if (writtenElsewhere) {
     // The pairs another seat finished: done where their due carries their document.
@@ -122,11 +156,12 @@ std::optional<int> writeDocumentKeys(db::Connection& program, const QList<DueDoc
     for (const DueDocument& pair : pairs) {
       if (left.contains({pair.DueID, pair.DOKID})) continue;
       PaidDue due;
-      const bool read = dues.ReadDue(pair.DueID, due);
-      if (read && due.DOKID == pair.DOKID)
+      const std::optional<bool> found = readDue(pair, due);
+      if (!found) continue;
+      if (*found && due.DOKID == pair.DOKID)
         ++*writtenElsewhere;
       else
-        lines.Add(untiedDocumentLine(pair, read ? &due : nullptr));
+        lines.Add(untiedDocumentLine(pair, *found ? &due : nullptr));
     }
   }
   return static_cast<int>(ours.size() - written.NotSet.size());

@@ -4,6 +4,7 @@
 // rows whose document Quarn lacks (only under the business years their runs held), the
 // claims of the run's own dues before it books them, and the write of the keys after the commit.
 
+#include "accounting/BoundedPostingCall.h"
 #include "accounting/DuesPostingReport.h"
 #include "accounting/DuesPostingSetup.h"
 #include "accounting/uBuchungMitgliedsbeitraege.h"
@@ -27,7 +28,7 @@ struct PendingLook {
   QList<DueDocument> OlderForm;
 };
 // Reads the rows and looks for their documents in Quarn; raises on a database failure.
-PendingLook lookAtPendingPostings(db::Connection& program, TDokumente& documents);
+PendingLook lookAtPendingPostings(const PostingLinks& links, TDokumente& documents);
 
 // The business years (year codes) a run holds before it decides and books: its own and those
 // the undecided rows name, each once.
@@ -39,7 +40,7 @@ QSet<int> passOverYear(PendingLook& look, const QString& yearCode);
 // Under the held years no run that claimed an undecided row can still commit its document:
 // a row whose document Quarn shows now moves to Committed, the others are dropped. Raises on a
 // database failure.
-void decidePendingPostings(db::Connection& program, TDokumente& documents, PendingLook& look);
+void decidePendingPostings(const PostingLinks& links, TDokumente& documents, PendingLook& look);
 
 // The run's pairs before their claim: each due with a new document key drawn from Quarn and the
 // run's register and year.
@@ -52,15 +53,16 @@ struct DueClaims {
 };
 // Claims the pairs' dues for this run in one committed step of the program's database; raises
 // when the claims could not be written.
-DueClaims claimDues(db::Connection& program, const QList<DueDocument>& pairs);
+DueClaims claimDues(const PostingLinks& links, const QList<DueDocument>& pairs);
 
 // Writes the keys of committed documents and forgets their rows; names the dues that keep no
 // key in the result. The number of keys written here: a pair whose row another seat removed
 // while this write waited for it (it wrote the key) is done and not counted. None when the write
 // failed (shown, the rows stay, their run marked as over, so that the next run of any seat
 // writes them). With `writtenElsewhere`, such pairs whose due carries their document are counted
-// there (the others are named as keeping no key).
-std::optional<int> writeDocumentKeys(db::Connection& program, const QList<DueDocument>& pairs,
+// there (the others are named as keeping no key). A write that "Abbrechen" or its bound ended
+// is such a failure.
+std::optional<int> writeDocumentKeys(const PostingLinks& links, const QList<DueDocument>& pairs,
                                      const DuesLedgerAccess& dues, ResultLines& lines,
                                      int* writtenElsewhere = nullptr);
 

@@ -28,6 +28,18 @@ QString quarnNoAnswerText(int seconds) {
       .arg(seconds);
 }
 
+QString programNoAnswerReason(int seconds) {
+  return QStringLiteral("Die Datenbank hat %1 Sekunden lang nicht geantwortet.").arg(seconds);
+}
+
+QString programNoAnswerText(int seconds) {
+  return programNoAnswerReason(seconds) +
+         QStringLiteral(
+             " Vermutlich bearbeitet gerade ein anderer Arbeitsplatz dieselben Fälligkeiten, oder "
+             "die Verbindung zur Datenbank ist gestört. In Quarn wurde nichts gebucht. Bitte "
+             "versuchen Sie es später erneut.");
+}
+
 QString quarnSilentText(int seconds) {
   return QStringLiteral(
              "Quarn hat %1 Sekunden lang nicht geantwortet: Vermutlich ist die Verbindung zu "
@@ -134,6 +146,13 @@ void showKeyWriteFailure(const KeyWriteBack& written, const QList<DueDocument>& 
                             "es nach): ") +
                  reason + QStringLiteral("\r\n") + describeDueDocuments(pairs),
              MsgDlgType::mtError, mbOK);
+}
+
+QString unreadDueLine(const DueDocument& pair) {
+  return QStringLiteral(
+             "Fälligkeit %1 ließ sich nicht mehr lesen; ob ihr das in Quarn gebuchte Dokument %2 "
+             "zugeordnet ist, prüfen Sie bitte bei der Fälligkeit.")
+      .arg(QString::number(pair.DueID), pair.DOKID);
 }
 
 QString untiedDocumentLine(const DueDocument& pair, const PaidDue* due) {

@@ -29,6 +29,11 @@ QString quarnNoAnswerText(int seconds);
 // Quarn did not answer the look at a business year within `seconds` (a server or link gone
 // silent; a lock ends earlier, at the lock time-out): the run rolled back.
 QString quarnSilentText(int seconds);
+// The program's database did not answer a call of the run within `seconds` (a lock another
+// seat holds, a server or link gone silent): the reason alone, for the key write after the
+// commit; and the whole text of a run that rolled Quarn back.
+QString programNoAnswerReason(int seconds);
+QString programNoAnswerText(int seconds);
 
 // The business year's row in Quarn is locked while no seat has claimed dues: a Quarn user
 // holds it. `yearCode` as Quarn writes it ("20242024").
@@ -66,6 +71,8 @@ void showKeyWriteFailure(const KeyWriteBack& written, const QList<DueDocument>& 
 // The line for a committed document whose key its due did not take: `due` as read now (none when
 // it was not found), and what the operator should check in Quarn.
 QString untiedDocumentLine(const DueDocument& pair, const PaidDue* due);
+// The line for a committed document whose due could not be read back after its key write.
+QString unreadDueLine(const DueDocument& pair);
 
 // What a run did, for its last lines and the information dialog.
 struct DuesRunCounts {

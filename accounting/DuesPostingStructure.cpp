@@ -21,19 +21,11 @@ QString newerDatabaseText(int database, int program) {
       .arg(program);
 }
 
-bool mayPostOnProgramDatabase(db::Connection& program) {
+bool mayPostOnProgramDatabase(const PostingLinks& links) {
   // This area's own steps count as known also where its parts were not registered.
   const int known = std::max(programStructureStep(), kPendingPostingFenceStep);
   std::optional<int> step;
-  try {
-    step = databaseStructureStep(program);
-  } catch (const std::exception& error) {
-    const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
-    showPostingFailure(sqlError && sqlError->kind() == db::ErrorKind::LostConnection
-                           ? kProgramLinkLost
-                           : failureText(error));
-    return false;
-  }
+  links.OnProgram([&] { step = databaseStructureStep(links.Program); });
   if (!step || *step <= known) return true;
   messageDlg(newerDatabaseText(*step, known), MsgDlgType::mtError, mbOK);
   return false;

@@ -1,6 +1,6 @@
 #include "accounting/uBuchungMitgliedsbeitraege.h"
 
-#include "accounting/BoundedQuarnCall.h"
+#include "accounting/BoundedPostingCall.h"
 #include "accounting/BusinessYearHold.h"
 #include "accounting/DuesBooking.h"
 #include "accounting/DuesClaims.h"
@@ -10,14 +10,19 @@
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
+#include "framework/data/StoppableAttach.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uProtokoll.h"
+#include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlErrors.h"
 #include "framework/ui/ShellServices.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <stop_token>
 
@@ -76,6 +81,12 @@ QString quarnFailureText(db::Connection& quarn, TBaseResult result, bool registe
 
 // The text of an exception out of the run, by the link it came from.
 QString exceptionText(const std::exception& error, db::Connection& quarn, bool onProgram) {
+  if (const auto* ended = dynamic_cast<const qdl::CallNotEnded*>(&error)) {
+    if (ended->End == qdl::CallEnd::Stopped) return qdl::kPostingStopped;
+    const int seconds = qdl::callBoundSeconds(*ended->Link);
+    return ended->Link == &quarn ? qdl::quarnNoAnswerText(seconds)
+                                 : qdl::programNoAnswerText(seconds);
+  }
   const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
   if ((sqlError && sqlError->kind() == db::ErrorKind::LostConnection) ||
       (!onProgram && !quarn.isOpen()))
@@ -83,6 +94,22 @@ QString exceptionText(const std::exception& error, db::Connection& quarn, bool o
   if (!onProgram && sqlError && qdl::isNoPrivilegeError(*sqlError, GetServerType(quarn)))
     return qdl::postingRightsText(quarn, sqlError->message());
   return qdl::failureText(error);
+}
+
+// Whether the exception is "Abbrechen" ending a bounded call: told in the result, not shown.
+bool isStop(const std::exception& error) {
+  const auto* ended = dynamic_cast<const qdl::CallNotEnded*>(&error);
+  return ended && ended->End == qdl::CallEnd::Stopped;
+}
+
+// A protocol row over the run's link, bounded; a row that cannot be written is left out, as
+// the protocol never stops a posting.
+void protocol(const qdl::PostingLinks& links, const QString& command, const QString& message) {
+  try {
+    links.OnProgram([&] { AddProtocolEntry(command, message, &links.Program); }, false);
+  } catch (const std::exception&) {
+    // Left out, as said.
+  }
 }
 
 void addEarlierKeysLine(qdl::ResultLines& lines, int written) {
@@ -114,7 +141,7 @@ void addOlderFormLines(qdl::ResultLines& lines, const QList<DueDocument>& pairs)
 
 // What earlier runs left: the keys of their committed documents are written; the dues of runs
 // that may still be open are passed over. Nothing when the look failed (shown).
-std::optional<qdl::PendingLook> settleEarlierRuns(db::Connection& program,
+std::optional<qdl::PendingLook> settleEarlierRuns(const qdl::PostingLinks& links,
                                                   qdl::DuesLedgerRecords& records,
                                                   const qdl::DuesLedgerAccess& dues,
                                                   qdl::ResultLines& lines,
@@ -122,14 +149,18 @@ std::optional<qdl::PendingLook> settleEarlierRuns(db::Connection& program,
                                                   QSet<int>& unsettled) {
   qdl::PendingLook look;
   try {
-    look = qdl::lookAtPendingPostings(program, *records.Dokumente);
+    look = qdl::lookAtPendingPostings(links, *records.Dokumente);
   } catch (const std::exception& error) {
-    qdl::showPostingFailure(exceptionText(error, *records.Quarn, true));
+    const QString text = exceptionText(error, links.Quarn, true);
+    if (isStop(error))
+      lines.Add(text);
+    else
+      qdl::showPostingFailure(text);
     return std::nullopt;
   }
   if (!look.Committed.isEmpty()) {
     if (const std::optional<int> written =
-            qdl::writeDocumentKeys(program, look.Committed, dues, lines)) {
+            qdl::writeDocumentKeys(links, look.Committed, dues, lines)) {
       counts.EarlierKeys += *written;
     } else {
       // Their rows stay: the next run writes them.
@@ -144,14 +175,15 @@ std::optional<qdl::PendingLook> settleEarlierRuns(db::Connection& program,
 
 // The text of a year the run could not hold. A year that another transaction holds is another
 // seat's while the program's database shows claims of a run; without any, a Quarn user holds it.
-QString yearHoldText(db::Connection& program, db::Connection& quarn, const QString& yearCode,
+QString yearHoldText(const qdl::PostingLinks& links, const QString& yearCode,
                      const qdl::YearHold& hold) {
   using Result = qdl::YearHold::Result;
+  db::Connection& quarn = links.Quarn;
   switch (hold.Outcome) {
     case Result::Busy: {
       bool claims = true;
       try {
-        claims = !qdl::readPendingPostings(program).isEmpty();
+        links.OnProgram([&] { claims = !qdl::readPendingPostings(links.Program).isEmpty(); });
       } catch (const std::exception&) {
         // Unknown: taken for another seat, as before the look.
       }
@@ -166,7 +198,7 @@ QString yearHoldText(db::Connection& program, db::Connection& quarn, const QStri
     case Result::Stopped:
       return qdl::kPostingStopped;
     case Result::NoAnswer:
-      return qdl::quarnSilentText(qdl::quarnCallBoundSeconds(quarn));
+      return qdl::quarnSilentText(qdl::callBoundSeconds(quarn));
     case Result::Held:
     case Result::Failed:
       break;
@@ -182,17 +214,18 @@ struct QuarnRun {
   QList<DueDocument> FoundCommitted;
 };
 
-QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records,
+QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& records,
                         const qdl::DuesPostingSetup& setup, const qdl::DuesLedgerAccess& dues,
                         qdl::PendingLook& look, const QSet<int>& unsettled, qdl::ResultLines& lines,
-                        qdl::DuesRunCounts& counts, const std::stop_token& stop) {
+                        qdl::DuesRunCounts& counts) {
   QuarnRun run;
   QList<int> candidates;
   for (const int id : setup.DueIDs)
     if (!look.Running.contains(id) && !unsettled.contains(id)) candidates << id;
   if (candidates.isEmpty() && look.Undecided.isEmpty()) return run;
 
-  db::Connection& quarn = *records.Quarn;
+  db::Connection& quarn = links.Quarn;
+  const std::stop_token& stop = links.Stop;
   TDokumente& dokument = *records.Dokumente;
   qdl::BusinessYearHold hold(quarn, stop);
   const auto stopped = [&] { return qdl::postingStopRequested(stop); };
@@ -200,8 +233,18 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
   // Where the run is: which link an exception came from, and what its claims become.
   enum class Phase { OnQuarn, OnProgram, Committing, Committed };
   Phase phase = Phase::OnQuarn;
+  // Nothing of a run that broke off stays in Quarn, whatever the last result said; a Quarn that
+  // stopped answering does not keep the run from ending.
+  const auto rollBack = [&] {
+    try {
+      links.OnQuarn([&] { dokument.EndTransaction(TBaseResult::bcUnknownError); }, false);
+    } catch (const std::exception&) {
+      // The link is ended: the server rolls back.
+    }
+  };
   try {
-    TBaseResult last = dokument.StartTransaction();
+    TBaseResult last = TBaseResult::bcOK;
+    links.OnQuarn([&] { last = dokument.StartTransaction(); });
     if (last != TBaseResult::bcOK) throw RunFailure{{}, quarnFailureText(quarn, last, false)};
     for (const auto& [yearCode, held] : hold.Hold(qdl::yearsToHold(look.Undecided, setup))) {
       using Result = qdl::YearHold::Result;
@@ -209,7 +252,7 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
       const bool own = yearCode == setup.YearCode;
       // Rows of a year another transaction holds (or Quarn no longer has) wait.
       if (own || (held.Outcome != Result::Busy && held.Outcome != Result::Missing))
-        throw RunFailure{qdl::postingCommand({}, 0), yearHoldText(program, quarn, yearCode, held),
+        throw RunFailure{qdl::postingCommand({}, 0), yearHoldText(links, yearCode, held),
                          held.Outcome == Result::Stopped};
       int passed = 0;
       for (const int id : qdl::passOverYear(look, yearCode))
@@ -225,21 +268,21 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
     }
 
     phase = Phase::OnProgram;
-    qdl::decidePendingPostings(program, dokument, look);
+    qdl::decidePendingPostings(links, dokument, look);
     run.FoundCommitted = look.Committed;
     for (const DueDocument& pair : std::as_const(run.FoundCommitted)) candidates.removeOne(pair.DueID);
     phase = Phase::OnQuarn;
     // Every call on Quarn in the run's transaction waits no longer than its bound, and all but
     // the commit end at "Abbrechen".
     QList<DueDocument> drawn;
-    const qdl::QuarnCallEnd drawing = qdl::runBoundedOnQuarn(
+    const qdl::CallEnd drawing = qdl::runBoundedOn(
         quarn, stop, [&] { drawn = qdl::drawDocumentKeys(dokument, candidates, setup); });
-    if (drawing == qdl::QuarnCallEnd::OutOfTime)
-      throw RunFailure{{}, qdl::quarnNoAnswerText(qdl::quarnCallBoundSeconds(quarn))};
-    if (drawing == qdl::QuarnCallEnd::Stopped || stopped())
+    if (drawing == qdl::CallEnd::OutOfTime)
+      throw RunFailure{{}, qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn))};
+    if (drawing == qdl::CallEnd::Stopped || stopped())
       throw RunFailure{{}, qdl::kPostingStopped, true};
     phase = Phase::OnProgram;
-    qdl::DueClaims claims = qdl::claimDues(program, drawn);
+    qdl::DueClaims claims = qdl::claimDues(links, drawn);
     phase = Phase::OnQuarn;
     claimed = claims.Claimed;
     counts.Running += static_cast<int>(claims.Refused.size());
@@ -251,7 +294,11 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
       if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
       // Read after the claim: a key another run wrote before it is seen now.
       qdl::PaidDue due;
-      if (!dues.ReadDue(pair.DueID, due) || due.BEZAHLT != 1 || !due.DOKID.isEmpty()) {
+      bool found = false;
+      phase = Phase::OnProgram;
+      links.OnProgram([&] { found = dues.ReadDue(pair.DueID, due); });
+      phase = Phase::OnQuarn;
+      if (!found || due.BEZAHLT != 1 || !due.DOKID.isEmpty()) {
         notBooked << pair;
         continue;
       }
@@ -262,16 +309,16 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
       if (!quarn.isOpen()) throw RunFailure{{}, qdl::kQuarnLinkLost};
       qdl::DueAccounts accounts;
       std::optional<qdl::DueBooking> made;
-      const qdl::QuarnCallEnd end = qdl::runBoundedOnQuarn(quarn, stop, [&] {
+      const qdl::CallEnd end = qdl::runBoundedOn(quarn, stop, [&] {
         accounts = qdl::dueAccounts(records, due);
         if (!accounts.Missing.isEmpty()) return;
         LastErrorKind = db::ErrorKind::Other;
         made = qdl::bookDue(records, setup, due, accounts, pair.DOKID);
       });
-      if (end == qdl::QuarnCallEnd::Stopped) throw RunFailure{{}, qdl::kPostingStopped, true};
-      if (end == qdl::QuarnCallEnd::OutOfTime)
+      if (end == qdl::CallEnd::Stopped) throw RunFailure{{}, qdl::kPostingStopped, true};
+      if (end == qdl::CallEnd::OutOfTime)
         throw RunFailure{made ? made->Command : QString(),
-                         qdl::quarnNoAnswerText(qdl::quarnCallBoundSeconds(quarn))};
+                         qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn))};
       if (!made) {
         for (const QString& line : accounts.Missing) lines.Add(line);
         notBooked << pair;
@@ -287,53 +334,63 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
     if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
 
     phase = Phase::OnProgram;
-    if (!notBooked.isEmpty()) qdl::dropPendingPostings(program, notBooked);
-    // Also the check of the program's link right before the commit: a run that lost it rolls
-    // Quarn back, since its keys could not be written.
-    if (!run.Posted.isEmpty()) qdl::sealPendingPostings(program, run.Posted);
+    if (!notBooked.isEmpty())
+      links.OnProgram([&] { qdl::dropPendingPostings(links.Program, notBooked); });
+    // Also the check of the program's link right before the commit: a run that lost it, or
+    // whose program's database stopped answering, rolls Quarn back, since its keys could not be
+    // written.
+    if (!run.Posted.isEmpty())
+      links.OnProgram([&] { qdl::sealPendingPostings(links.Program, run.Posted); });
     phase = Phase::Committing;
     // Out of the reach of "Abbrechen": once the commit is sent only Quarn knows whether it kept
     // the documents. The commit's own result decides; one that failed after its bound is in
     // doubt like one whose link broke inside it, and the next run finds out under the year.
-    const qdl::QuarnCallEnd committing = qdl::runBoundedOnQuarn(
+    const qdl::CallEnd committing = qdl::runBoundedOn(
         quarn, std::stop_token(), [&] { last = dokument.EndTransaction(TBaseResult::bcOK); });
     if (last != TBaseResult::bcOK) {
       // A link lost inside the commit leaves open whether Quarn kept the documents.
       const QString text = quarnFailureText(quarn, last, false);
       throw RunFailure{{},
-                       text == qdl::kQuarnLinkLost || committing == qdl::QuarnCallEnd::OutOfTime
+                       text == qdl::kQuarnLinkLost || committing == qdl::CallEnd::OutOfTime
                            ? qdl::kQuarnLinkLostInCommit
                            : text};
     }
     phase = Phase::Committed;
   } catch (const RunFailure& failure) {
-    if (phase != Phase::Committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
+    if (phase != Phase::Committed) rollBack();
     if (failure.Stopped) {
       lines.Add(failure.Text);
     } else {
       qdl::showPostingFailure(failure.Text);
-      AddProtocolEntry(failure.Command, failure.Text);
+      protocol(links, failure.Command, failure.Text);
     }
     counts.Failed = true;
     run.Posted.clear();
   } catch (const std::exception& error) {
-    // Nothing of a run that broke off stays in Quarn, whatever the last result said.
-    if (phase != Phase::Committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
+    if (phase != Phase::Committed) rollBack();
     QString text = exceptionText(error, quarn, phase == Phase::OnProgram);
     if (phase == Phase::Committing && text == qdl::kQuarnLinkLost)
       text = qdl::kQuarnLinkLostInCommit;
-    qdl::showPostingFailure(text);
-    AddProtocolEntry(run.Posted.isEmpty() ? QString() : run.Posted.last().Command, text);
+    if (isStop(error)) {
+      lines.Add(text);
+    } else {
+      qdl::showPostingFailure(text);
+      protocol(links, run.Posted.isEmpty() ? QString() : run.Posted.last().Command, text);
+    }
     counts.Failed = true;
     run.Posted.clear();
   }
   if (phase != Phase::Committed && !claimed.isEmpty()) {
     try {
       // After a failed commit the next run decides by what Quarn holds, under the year.
-      if (phase == Phase::Committing)
-        qdl::releasePendingPostings(program, claimed);
-      else
-        qdl::dropPendingPostings(program, claimed);
+      links.OnProgram(
+          [&] {
+            if (phase == Phase::Committing)
+              qdl::releasePendingPostings(links.Program, claimed);
+            else
+              qdl::dropPendingPostings(links.Program, claimed);
+          },
+          false);
     } catch (const std::exception&) {
       // The next run finds them and, under the year, decides by what Quarn holds.
     }
@@ -343,46 +400,76 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
 
 }  // namespace buchungmitgliedsbeitraege
 
-void AddProtocolEntry(const QString& command, const QString& message) {
+void AddProtocolEntry(const QString& command, const QString& message, db::Connection* connection) {
   // Whether the row was written is not examined: the protocol never stops a posting.
-  qdl::writeProtokoll(command, message);
+  qdl::writeProtokoll(command, message, connection);
 }
 
-bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
-                        const QDateTime& bookingDate, const qdl::DuesLedgerAccess& dues,
-                        db::Connection* quarn) {
-  using namespace buchungmitgliedsbeitraege;
-  resultText.clear();
-  if (!qdl::mayPostOnProgramDatabase(*BaseConfig.Connection)) return false;
-  if (!quarn) quarn = qdl::shellServices().Quarn().SQLConnectionQuarn;
-  qdl::DuesLedgerRecords records(quarn);
+namespace buchungmitgliedsbeitraege {
+
+// The run's own attachment to the program's database, under the program's account, made
+// without holding the window (StoppableAttach.h): its calls run on a helper while the window's
+// events go on, which may use the program's connection meanwhile but never this one.
+std::unique_ptr<db::Connection> openRunLink(db::Connection& program, const std::stop_token& stop) {
+  const db::ConnectionParams params = qdl::withBoundedConnect(program.params());
+  return qdl::attachStoppable(
+      [params] {
+        auto connection = db::createConnection(params);
+        connection->open();
+        return connection;
+      },
+      params.database, stop);
+}
+
+// The run from its checks to the write of its keys, over its two links; the operator's lines go
+// to `lines`. True when at least one due was posted and nothing failed.
+bool postOverLinks(const qdl::PostingLinks& links, const QStringList& dueIDs,
+                   const QDateTime& bookingDate, const qdl::DuesLedgerAccess& dues,
+                   qdl::ResultLines& lines) {
+  db::Connection& quarn = links.Quarn;
+  qdl::DuesLedgerRecords records(&quarn);
+  // A failure before anything was claimed or booked.
+  const auto fail = [&](const std::exception& error, const QString& text, bool onQuarn) {
+    if (isStop(error)) {
+      lines.Add(text);
+    } else {
+      HideProgress();
+      qdl::showPostingFailure(text);
+      if (onQuarn) protocol(links, {}, text);
+    }
+    lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
+    return false;
+  };
+  try {
+    if (!qdl::mayPostOnProgramDatabase(links)) return false;
+  } catch (const std::exception& error) {
+    return fail(error, exceptionText(error, quarn, true), false);
+  }
   qdl::DuesPostingCheck check;
   try {
-    check = qdl::checkDuesPosting(dueIDs, bookingDate, records);
+    links.OnQuarn([&] { check = qdl::checkDuesPosting(dueIDs, bookingDate, records); });
   } catch (const std::exception& error) {
-    // An account that may not read a table the checks read, or a link that is gone.
+    // An account that may not read a table the checks read, a link that is gone or silent.
     const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
-    const QString text = sqlError && qdl::isNoPrivilegeError(*sqlError, GetServerType(*quarn))
-                             ? qdl::postingRightsText(*quarn, sqlError->message())
-                             : exceptionText(error, *quarn, false);
-    qdl::showPostingFailure(text);
-    AddProtocolEntry({}, text);
-    resultText = QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen.");
-    return false;
+    return fail(error,
+                sqlError && qdl::isNoPrivilegeError(*sqlError, GetServerType(quarn))
+                    ? qdl::postingRightsText(quarn, sqlError->message())
+                    : exceptionText(error, quarn, false),
+                true);
   }
   if (!check.Setup) {
+    HideProgress();
     qdl::messageDlg(check.Refusal, qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
   const qdl::DuesPostingSetup& setup = *check.Setup;
-  db::Connection& program = *BaseConfig.Connection;
-  qdl::ResultLines lines(resultText);
   qdl::DuesRunCounts counts;
   counts.Total = static_cast<int>(setup.DueIDs.size());
+  UpdateProgress(QString(), counts.Total);
 
   QSet<int> unsettled;
   std::optional<qdl::PendingLook> look =
-      settleEarlierRuns(program, records, dues, lines, counts, unsettled);
+      settleEarlierRuns(links, records, dues, lines, counts, unsettled);
   if (!look) {
     lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
     return false;
@@ -400,17 +487,10 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
   counts.Running += static_cast<int>(olderForm.size());
   addOlderFormLines(lines, olderForm);
 
-  ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Mitgliedsbeiträge verbuchen"),
-               counts.Total);
-  qdl::allowProgressCancel();
-  // The run's one stop: "Abbrechen" in the progress window, where one shows.
-  const QuarnRun run = bookUnderYears(program, records, setup, dues, *look, unsettled, lines,
-                                      counts, qdl::progressStopToken());
-  HideProgress();
+  const QuarnRun run = bookUnderYears(links, records, setup, dues, *look, unsettled, lines, counts);
 
   if (!run.FoundCommitted.isEmpty()) {
-    const std::optional<int> written =
-        qdl::writeDocumentKeys(program, run.FoundCommitted, dues, lines);
+    const std::optional<int> written = qdl::writeDocumentKeys(links, run.FoundCommitted, dues, lines);
     if (written) addEarlierKeysLine(lines, *written);
     counts.EarlierKeys += written.value_or(0);
     if (!written) counts.Failed = true;
@@ -420,12 +500,52 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
     // Keys another seat wrote meanwhile, settling this run's pairs, stand as well.
     int writtenElsewhere = 0;
     if (const std::optional<int> written =
-            qdl::writeDocumentKeys(program, run.Posted, dues, lines, &writtenElsewhere)) {
+            qdl::writeDocumentKeys(links, run.Posted, dues, lines, &writtenElsewhere)) {
       counts.Written = *written + writtenElsewhere;
     } else {
       counts.Failed = true;
       counts.KeysPending = true;
     }
   }
+  HideProgress();
   return qdl::finishDuesPosting(lines, counts);
+}
+
+}  // namespace buchungmitgliedsbeitraege
+
+bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
+                        const QDateTime& bookingDate, const qdl::DuesLedgerSource& dues,
+                        db::Connection* quarn, db::Connection* programLink) {
+  using namespace buchungmitgliedsbeitraege;
+  resultText.clear();
+  qdl::ResultLines lines(resultText);
+  if (!quarn) quarn = qdl::shellServices().Quarn().SQLConnectionQuarn;
+  // The run's window from its first call on, so that "Abbrechen" reaches every wait; its one
+  // stop is the window's.
+  ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Mitgliedsbeiträge verbuchen"),
+               std::max(1, static_cast<int>(dueIDs.size())));
+  qdl::allowProgressCancel();
+  const auto hide = qScopeGuard([] { HideProgress(); });
+  const std::stop_token stop = qdl::progressStopToken();
+  std::unique_ptr<db::Connection> ownLink;
+  if (!programLink) {
+    try {
+      ownLink = openRunLink(*BaseConfig.Connection, stop);
+    } catch (const db::SqlError& error) {
+      if (error.kind() == db::ErrorKind::Cancelled) {
+        lines.Add(qdl::kPostingStopped);
+      } else {
+        HideProgress();
+        qdl::showPostingFailure(error.message());
+      }
+      lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
+      return false;
+    }
+    programLink = ownLink.get();
+  }
+  // The run's claims name its attachment: a link lost meanwhile is not made anew.
+  const qdl::ReconnectRefused refused(*programLink);
+  // Made after the link and gone before it: what it prepared lives on the link.
+  const qdl::DuesLedgerAccess access = dues(*programLink);
+  return postOverLinks({*programLink, *quarn, stop}, dueIDs, bookingDate, access, lines);
 }

@@ -39,11 +39,14 @@ struct PaidDue {
   QString KONTEN_ID_AKTIVAQUARN;
 };
 
+// The dues over one link to the program's database: made for each run over its own link, and
+// gone before that link.
 struct DuesLedgerAccess {
   // False when the view has no such due (or the due's membership no district or main person).
   std::function<bool(int dueID, PaidDue& due)> ReadDue;
   DocumentKeyWriter WriteDocumentKey;
 };
+using DuesLedgerSource = std::function<DuesLedgerAccess(db::Connection& link)>;
 
 // "SH-Buchung ID: <booking key> JoNr.: <journal number>".
 QString postingCommand(const QString& bookingKey, int journalNumber);
@@ -60,10 +63,14 @@ QString duesLineText(const PaidDue& due);
 
 // Posts the dues of the IDs (texts of whole numbers, in list order) on the booking date (null:
 // none given) on `quarn` (none: the shell's Quarn link); the operator's lines go to
-// `resultText`. True when at least one due was posted and nothing failed.
+// `resultText`. True when at least one due was posted and nothing failed. The run works on the
+// program's database over `programLink`, an attachment of the run's alone; none: the run makes
+// one under the program's account and ends it. The progress window offers "Abbrechen" from the
+// start, and every call of the run waits no longer than its bound (BoundedPostingCall.h).
 bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
-                        const QDateTime& bookingDate, const qdl::DuesLedgerAccess& dues,
-                        db::Connection* quarn = nullptr);
+                        const QDateTime& bookingDate, const qdl::DuesLedgerSource& dues,
+                        db::Connection* quarn = nullptr, db::Connection* programLink = nullptr);
 
-// A protocol row on the program's connection; nothing for a blank command.
-void AddProtocolEntry(const QString& command, const QString& message);
+// A protocol row on `connection` (none: the program's); nothing for a blank command.
+void AddProtocolEntry(const QString& command, const QString& message,
+                      db::Connection* connection = nullptr);

@@ -121,7 +121,7 @@ double throughPosting() {
   QString text;
   bool posted = false;
   const double seconds = bench::secondsOf([&] {
-    posted = PostMembershipDues(db.dueIDs, text, kBookingDate, qdl::membershipDuesAccess(),
+    posted = PostMembershipDues(db.dueIDs, text, kBookingDate, qdl::membershipDuesAccess,
                                 db.quarn.connection.get());
   });
   if (!posted || text != QLatin1String("Verbuchen erfolgreich abgeschlossen.")) std::abort();

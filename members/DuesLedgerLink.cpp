@@ -46,10 +46,10 @@ DueKeyWrite writeDueDocumentKey(DueKeyStatements& statements, int dueID,
   return same ? DueKeyWrite::AlreadyCarried : DueKeyWrite::NotSet;
 }
 
-DuesLedgerAccess membershipDuesAccess() {
+DuesLedgerAccess membershipDuesAccess(db::Connection& link) {
   // One view record and one prepared key write per access: a run reads and marks many dues.
   auto view = std::shared_ptr<TMitgliedschaftFaelligkeitView>(
-      createRecord<TMitgliedschaftFaelligkeitView>().release());
+      createRecord<TMitgliedschaftFaelligkeitView>(&link).release());
   auto write = std::make_shared<DueKeyStatements>();
   auto writtenOn = std::make_shared<db::Connection*>(nullptr);
   DuesLedgerAccess access;

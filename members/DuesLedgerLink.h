@@ -33,9 +33,10 @@ DueKeyStatements prepareDueDocumentKeyWrite(db::Connection& connection);
 DueKeyWrite writeDueDocumentKey(DueKeyStatements& statements, int dueID,
                                 const QString& documentKey);
 
-// The dues as the accounting interface's posting reads and marks them (AccountingService.h), on
-// the program's connection: the rows of the view and the key write above.
-DuesLedgerAccess membershipDuesAccess();
+// The dues as the accounting interface's posting reads and marks them (AccountingService.h), over
+// `link` (a run's own attachment to the program's database): the rows of the view and the key
+// write above.
+DuesLedgerAccess membershipDuesAccess(db::Connection& link);
 
 // The posting that the dues overview hands its chosen dues to.
 void installDuesPosting(DuesPosting posting);

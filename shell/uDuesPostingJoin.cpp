@@ -9,7 +9,7 @@ void joinDuesPosting() {
     for (const int id : dueIDs) texts << QString::number(id);
     PostMembershipDues(texts, log,
                        bookingDate.isValid() ? QDateTime(bookingDate, QTime(0, 0)) : QDateTime(),
-                       membershipDuesAccess());
+                       membershipDuesAccess);
   });
 }
 

@@ -4,9 +4,13 @@
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uSqlErrors.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -20,6 +24,25 @@ std::function<void()>& abortHandler() {
   return handler;
 }
 
+std::mutex refusedMutex;
+std::multiset<const db::Connection*> refused;
+
+bool reconnectRefused(const db::Connection& connection) {
+  const std::lock_guard lock(refusedMutex);
+  return refused.count(&connection) > 0;
+}
+
+// Where a prompt can be shown: the application's thread, or anywhere without an application.
+bool mayAsk() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return !application || QThread::currentThread() == application->thread();
+}
+
+db::SqlError lostConnection() {
+  return db::SqlError(qdl::translateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage)),
+                      db::ErrorKind::LostConnection);
+}
+
 [[noreturn]] void abortProgram() {
   if (const auto& handler = abortHandler()) handler();
   // Nothing is saved on purpose: the data the program holds may not match the database.
@@ -29,6 +52,16 @@ std::function<void()>& abortHandler() {
 }  // namespace
 
 namespace qdl {
+
+ReconnectRefused::ReconnectRefused(const db::Connection& connection) : connection_(connection) {
+  const std::lock_guard lock(refusedMutex);
+  refused.insert(&connection_);
+}
+
+ReconnectRefused::~ReconnectRefused() {
+  const std::lock_guard lock(refusedMutex);
+  refused.erase(refused.find(&connection_));
+}
 
 void setReconnectPrompt(std::shared_ptr<ReconnectPrompt> prompt) {
   promptInstance() = std::move(prompt);
@@ -55,12 +88,17 @@ bool startsAsSelect(const QString& sql) {
 void CloseConnection(db::Connection& connection) noexcept { connection.close(); }
 
 void EnsureConnection(db::Connection& connection) {
+  if (!connection.isOpen() && reconnectRefused(connection)) throw lostConnection();
   while (!connection.isOpen()) {
     try {
       connection.open();
       PrepareSession(connection);
       return;
     } catch (const std::exception&) {
+      if (!mayAsk()) {
+        CloseConnection(connection);
+        throw lostConnection();
+      }
       const auto& prompt = promptInstance();
       const QString message =
           qdl::translateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage));

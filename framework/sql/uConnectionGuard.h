@@ -29,6 +29,20 @@ void setReconnectPrompt(std::shared_ptr<ReconnectPrompt> prompt);
 // observe the abort without ending).
 void setProgramAbortHandler(std::function<void()> handler);
 
+// While an object lives, its connection is not connected again once closed: EnsureConnection
+// raises the lost connection (db::ErrorKind::LostConnection) instead. For a link whose work rests
+// on its one attachment (a posting's own link, whose claims name it).
+class ReconnectRefused {
+ public:
+  explicit ReconnectRefused(const db::Connection& connection);
+  ~ReconnectRefused();
+  ReconnectRefused(const ReconnectRefused&) = delete;
+  ReconnectRefused& operator=(const ReconnectRefused&) = delete;
+
+ private:
+  const db::Connection& connection_;
+};
+
 // How often OpenWithReconnect runs a read in all before it gives the lost connection up.
 inline constexpr int kReconnectAttempts = 3;
 
@@ -45,7 +59,9 @@ inline constexpr const char* kConnectionLostMessage = "Die Datenbankverbindung g
 }  // namespace qdl
 
 void CloseConnection(db::Connection& connection) noexcept;
-// Connects (and runs the session set-up) until it succeeds or the operator chooses Abort.
+// Connects (and runs the session set-up) until it succeeds or the operator chooses Abort. Raises
+// the lost connection where its reconnects are refused, and where a connect fails off the
+// application's thread, where nobody can be asked.
 void EnsureConnection(db::Connection& connection);
 // Prepares `sql` into `statement` (unless it already holds that text: a statement for another
 // text goes back to the connection's pool, and one for `sql` is taken from there when it holds

@@ -418,9 +418,11 @@ class LedgerPosting : public LedgerFixture {
     for (const char* key : keys) list << dueID(key);
     return list;
   }
-  bool post(const QStringList& dues, QString& text, const QDate& date = QDate(2024, 6, 30)) {
+  // Over a link of the run's own, or over `link`.
+  bool post(const QStringList& dues, QString& text, const QDate& date = QDate(2024, 6, 30),
+            db::Connection* link = nullptr) {
     return PostMembershipDues(dues, text, date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime(),
-                              qdl::membershipDuesAccess(), quarn.get());
+                              qdl::membershipDuesAccess, quarn.get(), link);
   }
   // The due's description and document key, for the dues that carry one.
   QStringList keys() {
@@ -669,11 +671,14 @@ TEST_P(LedgerPosting, AKeyWrittenMeanwhileTiesTheDocumentAndAnotherKeyOrAGoneDue
     SCOPED_TRACE(c.due);
     due(huber, c.due, 1, 30, "");
     const QString id = dueID(c.due);
-    qdl::DuesLedgerAccess dues = qdl::membershipDuesAccess();
-    dues.WriteDocumentKey = [&, write = dues.WriteDocumentKey](db::Connection& connection,
-                                                               int dueID, const QString& key) {
-      otherSeat->executeImmediate(QString::fromUtf8(c.meanwhile).arg(key));
-      return write(connection, dueID, key);
+    const qdl::DuesLedgerSource dues = [&](db::Connection& link) {
+      qdl::DuesLedgerAccess access = qdl::membershipDuesAccess(link);
+      access.WriteDocumentKey = [&, write = access.WriteDocumentKey](
+                                    db::Connection& connection, int dueID, const QString& key) {
+        otherSeat->executeImmediate(QString::fromUtf8(c.meanwhile).arg(key));
+        return write(connection, dueID, key);
+      };
+      return access;
     };
     messages->texts.clear();
     program.execute("delete from PROTOKOLL");
@@ -793,7 +798,7 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
        "1 Fälligkeit übergangen: Das Geschäftsjahr 19991999, unter dem ein früherer Lauf sie "
        "vorgemerkt hat, fehlt in Quarn.\r\nVerbuchen nicht erfolgreich abgeschlossen.",
        true, 0, "19991999"},
-      {"an earlier run of this seat", Recorder::ThisSeat, false,
+      {"an earlier run over the run's link", Recorder::ThisSeat, false,
        "Verbuchen erfolgreich abgeschlossen.", false, 1},
   };
   const auto attachmentOf = [](db::Connection& connection) {
@@ -833,7 +838,8 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
     const int before = count("DOKUMENTE").toInt();
     messages->texts.clear();
 
-    post({h2}, text);
+    post({h2}, text, QDate(2024, 6, 30),
+         c.recorder == Recorder::ThisSeat ? &program.connection() : nullptr);
     EXPECT_EQ(text, QString::fromUtf8(c.text).replace(QStringLiteral("<H2>"), h2));
     EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(),
               c.pairStays ? 1 : 0);

@@ -161,7 +161,7 @@ class LedgerStructureFence : public ::testing::Test {
   bool post(QString& text) {
     return PostMembershipDues({dueID("H1"), dueID("H2")}, text,
                               QDateTime(QDate(2024, 6, 30), QTime(0, 0)),
-                              qdl::membershipDuesAccess(), quarn.get());
+                              qdl::membershipDuesAccess, quarn.get());
   }
   // "due|document key" of the dues that carry one.
   QStringList keys() {

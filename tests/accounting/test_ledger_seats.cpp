@@ -20,11 +20,13 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUuid>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <list>
@@ -245,7 +247,7 @@ class LedgerSeats : public testing::Test {
   bool post(Seat& on, const QStringList& dues, QString& text) {
     BaseConfig.Connection = on.program.get();
     return PostMembershipDues(dues, text, QDateTime(bookingDate, QTime(0, 0)),
-                              qdl::membershipDuesAccess(), on.quarn.get());
+                              qdl::membershipDuesAccess, on.quarn.get(), on.program.get());
   }
   // Starts the seat's posting, which stops at the point (see gateStatements); returns when it
   // got there.
@@ -258,10 +260,9 @@ class LedgerSeats : public testing::Test {
             .arg(QString::fromLatin1(point))
             .arg(atDocument));
     BaseConfig.Connection = on.program.get();
-    const qdl::DuesLedgerAccess access = qdl::membershipDuesAccess();
-    held = std::async(std::launch::async, [this, &on, dues, access, date = bookingDate] {
-      heldResult =
-          PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)), access, on.quarn.get());
+    held = std::async(std::launch::async, [this, &on, dues, date = bookingDate] {
+      heldResult = PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)),
+                                      qdl::membershipDuesAccess, on.quarn.get(), on.program.get());
     });
     ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
         << "the seat never reached " << point;
@@ -813,11 +814,10 @@ TEST_F(LedgerSeats, AYearWaitOnAQuarnThatStopsAnsweringEndsAtItsBound) {
         "'001' and JAHRTYP = 2 and JAHRKODE = '20242024'");
     BaseConfig.Connection = a.program.get();
     const QDeadlineTimer took(std::chrono::seconds(40));  // the bound of a hang
-    held = std::async(std::launch::async,
-                      [this, &a, dues, access = qdl::membershipDuesAccess(), date = bookingDate] {
-                        heldResult = PostMembershipDues(
-                            dues, heldText, QDateTime(date, QTime(0, 0)), access, a.quarn.get());
-                      });
+    held = std::async(std::launch::async, [this, &a, dues, date = bookingDate] {
+      heldResult = PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)),
+                                      qdl::membershipDuesAccess, a.quarn.get(), a.program.get());
+    });
     ASSERT_TRUE(waitFor([&] {
       quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
       const int waiting =
@@ -882,6 +882,146 @@ TEST_F(LedgerSeats, ACommitToAQuarnThatStopsAnsweringEndsAtItsBoundAndTheNextRun
                               "eingetragen."))
       << text.toStdString();
   expectEachDueOnce(2);
+}
+
+// The attachment the run made of its own to the program's database: the one its claims name.
+qlonglong runLinkOf(db::Connection& admin) {
+  return testsupport::queryValue(admin, "select max(ATTACHMENT_ID) from FAELLIGKEIT_VERBUCHUNG")
+      .toLongLong();
+}
+
+// The program's database stops answering while a run books (held inside its booking in Quarn,
+// then the link of the run's own attachment to the program's database silenced and the booking
+// let go): the seal of its claims before the commit ends at its bound, through our Firebird
+// backend and through Qt SQL, whose Firebird calls wait without end; the window's thread is not
+// held meanwhile. The run rolls Quarn back and says so. Its claims stay behind its lost link, and
+// once the server has let that go the next run books the due once.
+TEST_F(LedgerSeats, AProgramDatabaseThatStopsAnsweringEndsTheRunAtItsBound) {
+  int posted = 0;
+  for (const char* driver : {"", "QIBASE"}) {
+    SCOPED_TRACE(driver);
+    const QStringList dues = newDues(1);
+    auto proxy = std::make_unique<testsupport::SilentProxy>(programDatabase->params().database);
+    db::ConnectionParams params = programDatabase->params();
+    params.database = proxy->database();
+    params.qtDriver = QString::fromLatin1(driver);
+    params.lockTimeoutSeconds = 1;
+    auto program = db::createConnection(params);
+    program->open();
+    Seat& a = seat(kHeldQuarnLockSeconds);
+    messages->texts.clear();
+    quarnAdmin->executeImmediate(
+        QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'BOOKING')")
+            .arg(a.quarnAttachment));
+    // No link handed over: the run makes its own through the program's connection's settings.
+    BaseConfig.Connection = program.get();
+    held = std::async(std::launch::async, [this, &a, dues, date = bookingDate] {
+      heldResult = PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)),
+                                      qdl::membershipDuesAccess, a.quarn.get());
+    });
+    ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
+        << "the seat never reached its booking";
+    const qlonglong runLink = runLinkOf(*admin);
+    ASSERT_NE(runLink, 0);
+    EXPECT_NE(runLink, attachmentOf(*admin));
+    proxy->silence();
+    const QDeadlineTimer took(std::chrono::seconds(40));  // the bound of a hang
+    openGate();
+    endHeld();
+    EXPECT_FALSE(took.hasExpired()) << "the wait ends at its bound";
+    EXPECT_FALSE(heldResult);
+    EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
+    EXPECT_THAT(messages->texts,
+                ElementsAre("Fehler beim Erstellen der Buchungen: Die Datenbank hat 6 Sekunden "
+                            "lang nicht geantwortet. Vermutlich bearbeitet gerade ein anderer "
+                            "Arbeitsplatz dieselben Fälligkeiten, oder die Verbindung zur "
+                            "Datenbank ist gestört. In Quarn wurde nichts gebucht. Bitte versuchen "
+                            "Sie es später erneut."));
+    EXPECT_EQ(quarnCount("DOKUMENTE"), posted) << "nothing booked";
+    EXPECT_EQ(pending(), 1) << "the claim stays behind the lost link";
+    proxy.reset();  // the server sees the link go, or is told below
+    kill(*admin, runLink, true);
+    program.reset();
+    resetGate();
+
+    QString text;
+    EXPECT_TRUE(post(seat(), dues, text)) << text.toStdString();
+    expectEachDueOnce(++posted);
+  }
+}
+
+// "Abbrechen" reaches a wait on the program's database: the run's key write after its Quarn
+// commit waits (held inside the write, on the run's own attachment); the press ends it, the
+// run says that the keys wait for the next run, and that run writes them, each due once.
+TEST_F(LedgerSeats, AbbrechenEndsTheRunsWaitOnTheProgramsDatabase) {
+  const QStringList dues = newDues(1);
+  Seat& a = seat();
+  std::atomic<bool> press = false;
+  class PressWhenTold : public qdl::ProgressView {
+   public:
+    explicit PressWhenTold(std::atomic<bool>& press) : press_(press) {}
+    void SetMessage(const QString&) override {}
+    void SetRemainingText(const QString&) override {}
+    void SetRange(int, int) override {}
+    void Refresh() override {
+      if (cancel_ && press_) std::exchange(cancel_, nullptr)();
+    }
+    void AllowCancel(std::function<void()> cancel) override { cancel_ = std::move(cancel); }
+
+   private:
+    std::atomic<bool>& press_;
+    std::function<void()> cancel_;
+  };
+  qdl::setProgressViewFactory([&press](const QString&, const QString&, int, int) {
+    return std::make_unique<PressWhenTold>(press);
+  });
+  const auto noView = qScopeGuard([] { qdl::setProgressViewFactory({}); });
+  // The run's link is known once it claimed its due: held inside its booking until then.
+  quarnAdmin->executeImmediate(
+      QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'BOOKING')")
+          .arg(a.quarnAttachment));
+  BaseConfig.Connection = a.program.get();
+  held = std::async(std::launch::async, [this, &a, dues, date = bookingDate] {
+    heldResult = PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)),
+                                    qdl::membershipDuesAccess, a.quarn.get());
+  });
+  ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
+      << "the seat never reached its booking";
+  admin->executeImmediate(
+      QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
+          .arg(runLinkOf(*admin)));
+  openGate();
+  ASSERT_TRUE(waitFor([&] {
+    return testsupport::queryValue(*admin, "select count(*) from GATE_WAITING").toInt() > 0;
+  })) << "the run never reached its key write";
+  const QDeadlineTimer took(std::chrono::seconds(30));  // the gate itself holds a minute
+  press = true;
+  endHeld();
+  EXPECT_FALSE(took.hasExpired()) << "Abbrechen ends the wait";
+  EXPECT_FALSE(heldResult);
+  EXPECT_EQ(heldText,
+            "In Quarn gebucht: 1 Fälligkeit, davon mit eingetragenem Dokument: 0. Die übrigen "
+            "Dokumente trägt der nächste Lauf ein.\r\nVerbuchen mit Fehlern teilweise erfolgreich "
+            "abgeschlossen.");
+  EXPECT_THAT(messages->texts,
+              ElementsAre(QStringLiteral("Die Buchungen sind in Quarn gespeichert, die Dokumente "
+                                         "konnten aber nicht bei den Fälligkeiten eingetragen "
+                                         "werden (der nächste Lauf holt es nach): Das Eintragen "
+                                         "wurde abgebrochen.\r\nFälligkeit %1 → Dokument %2")
+                              .arg(dues.first(), testsupport::queryValue(
+                                                     *quarnAdmin, "select DOKID from DOKUMENTE")
+                                                     .toString())));
+  EXPECT_EQ(quarnCount("DOKUMENTE"), 1);
+  EXPECT_EQ(pending(), 1) << "the key waits for the next run";
+
+  admin->executeImmediate("insert into GATE_OPEN values (1)");
+  messages->texts.clear();
+  QString text;
+  post(seat(), dues, text);
+  EXPECT_TRUE(text.startsWith("Aus einem früheren Lauf wurde das Dokument von 1 Fälligkeit "
+                              "eingetragen."))
+      << text.toStdString();
+  expectEachDueOnce(1);
 }
 
 // The second seat reaches Quarn through Qt SQL, whose Firebird transactions wait for a lock
@@ -1060,19 +1200,20 @@ TEST_F(LedgerKeySeats, ASeatWritingKeysTheirRunIsWritingMeanwhileTellsNoFault) {
       QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
           .arg(a.programAttachment));
   const QDateTime date(bookingDate, QTime(0, 0));
-  // Each seat's access to the dues reads on the connection set when it is made.
   BaseConfig.Connection = a.program.get();
   held =
-      std::async(std::launch::async, [this, &a, dues, date, access = qdl::membershipDuesAccess()] {
-        heldResult = PostMembershipDues(dues, heldText, date, access, a.quarn.get());
+      std::async(std::launch::async, [this, &a, dues, date] {
+        heldResult = PostMembershipDues(dues, heldText, date, qdl::membershipDuesAccess,
+                                        a.quarn.get(), a.program.get());
       });
   ASSERT_TRUE(waitFor([&] { return programCount("GATE_WAITING") > 0; }))
       << "the run never reached its key write";
 
   BaseConfig.Connection = b.program.get();
   other =
-      std::async(std::launch::async, [this, &b, dues, date, access = qdl::membershipDuesAccess()] {
-        otherResult = PostMembershipDues(dues, otherText, date, access, b.quarn.get());
+      std::async(std::launch::async, [this, &b, dues, date] {
+        otherResult = PostMembershipDues(dues, otherText, date, qdl::membershipDuesAccess,
+                                         b.quarn.get(), b.program.get());
       });
   ASSERT_TRUE(waitFor([&] { return writesKeys(b); })) << "the seat never met the run's key write";
   admin->executeImmediate("insert into GATE_OPEN values (1)");
@@ -1106,26 +1247,31 @@ TEST_F(LedgerKeySeats, ARunWhoseKeysAnotherSeatWroteMeanwhileTellsItsSuccess) {
   std::promise<void> goOn;
   std::shared_future<void> mayGoOn = goOn.get_future().share();
   BaseConfig.Connection = a.program.get();
-  qdl::DuesLedgerAccess access = qdl::membershipDuesAccess();
-  access.WriteDocumentKey = [write = access.WriteDocumentKey, &atKeys, mayGoOn,
-                             first = std::make_shared<bool>(true)](db::Connection& connection,
-                                                                   int dueID, const QString& key) {
-    if (std::exchange(*first, false)) {
-      atKeys.set_value();
-      mayGoOn.wait_for(std::chrono::seconds(60));  // the bound of a hang
-    }
-    return write(connection, dueID, key);
+  const qdl::DuesLedgerSource source = [&atKeys, mayGoOn](db::Connection& link) {
+    qdl::DuesLedgerAccess access = qdl::membershipDuesAccess(link);
+    access.WriteDocumentKey = [write = access.WriteDocumentKey, &atKeys, mayGoOn,
+                               first = std::make_shared<bool>(true)](
+                                  db::Connection& connection, int dueID, const QString& key) {
+      if (std::exchange(*first, false)) {
+        atKeys.set_value();
+        mayGoOn.wait_for(std::chrono::seconds(60));  // the bound of a hang
+      }
+      return write(connection, dueID, key);
+    };
+    return access;
   };
-  held = std::async(std::launch::async, [this, &a, dues, date, access] {
-    heldResult = PostMembershipDues(dues, heldText, date, access, a.quarn.get());
+  held = std::async(std::launch::async, [this, &a, dues, date, source] {
+    heldResult =
+        PostMembershipDues(dues, heldText, date, source, a.quarn.get(), a.program.get());
   });
   ASSERT_EQ(reachedKeys.wait_for(std::chrono::seconds(60)), std::future_status::ready)
       << "the run never reached its key write";
 
   BaseConfig.Connection = b.program.get();
   other =
-      std::async(std::launch::async, [this, &b, dues, date, access = qdl::membershipDuesAccess()] {
-        otherResult = PostMembershipDues(dues, otherText, date, access, b.quarn.get());
+      std::async(std::launch::async, [this, &b, dues, date] {
+        otherResult = PostMembershipDues(dues, otherText, date, qdl::membershipDuesAccess,
+                                         b.quarn.get(), b.program.get());
       });
   const bool bHolds = waitFor([&] { return programCount("GATE_WAITING") > 0; });
   goOn.set_value();
