@@ -3,6 +3,7 @@
 #include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uProtokoll.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/sql/uConnectionGuard.h"
 
 namespace offeneverbuchungen {
 
@@ -14,10 +15,12 @@ const QString kColumns = QStringLiteral(
     "(%1);");
 
 // Runs `work` in a transaction of its own on `connection`: committed when it returns, rolled
-// back when it raises (and the exception passed on).
+// back when it raises (and the exception passed on). A closed connection is connected again as
+// the records do; a run's link, which is not, raises the lost connection (not a misuse).
 template <class Work>
 void inOwnTransaction(db::Connection& connection, Work&& work,
                       const db::TransactionOptions& options = {}) {
+  EnsureConnection(connection);
   connection.startTransaction(options);
   try {
     work();

@@ -853,6 +853,50 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
   }
 }
 
+// The run's own link to the program's database is lost while it writes the key of an earlier
+// run's document: that failure and the run's claims, which the lost link cannot write, are told
+// in German, nothing is booked, and the next run writes the key and books the due once.
+TEST_P(LedgerPosting, ALinkLostWhileSettlingAnEarlierRunIsToldInWordsAndTheNextRunPosts) {
+  QString text;
+  ASSERT_TRUE(post(ids({"H1"}), text));
+  const QString h1 = dueID("H1");
+  const QString committed = quarnValue("select DOKID from DOKUMENTE");
+  // An earlier run that lost its link after its commit: its document stands, its key does not.
+  program.execute("update MITGLIEDSCHAFT_FAELLIGKEIT set DOKID = '' where ID = " + h1);
+  program.execute(QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (MITGLIEDSCHAFT_FAELLIGKEIT_ID, "
+                                 "DOKID, BEFEHL, JOURNALREGID, JAHRKODE) values (%1, '%2', 'x', "
+                                 "'00100000000090', '20242024')")
+                      .arg(h1, committed));
+  const qdl::DuesLedgerSource losing = [&](db::Connection& link) {
+    qdl::DuesLedgerAccess access = qdl::membershipDuesAccess(link);
+    access.WriteDocumentKey = [&, write = access.WriteDocumentKey](
+                                  db::Connection& connection, int dueID, const QString& key) {
+      testsupport::killAttachment(connection, program.database().params());
+      return write(connection, dueID, key);
+    };
+    return access;
+  };
+  messages->texts.clear();
+  EXPECT_FALSE(PostMembershipDues(ids({"H2"}), text, QDateTime(QDate(2024, 6, 30), QTime(0, 0)),
+                                  losing, quarn.get()));
+  EXPECT_THAT(messages->texts,
+              ElementsAre("Die Buchungen sind in Quarn gespeichert, die Dokumente konnten aber "
+                          "nicht bei den Fälligkeiten eingetragen werden (der nächste Lauf holt es "
+                          "nach): Die Verbindung zur Datenbank ist abgebrochen.\r\nFälligkeit " +
+                              h1 + " → Dokument " + committed,
+                          "Fehler beim Erstellen der Buchungen: Die Verbindung zur Datenbank ist "
+                          "abgebrochen. In Quarn wurde nichts gebucht."));
+  EXPECT_EQ(count("DOKUMENTE"), "1");
+
+  messages->texts.clear();
+  EXPECT_TRUE(post(ids({"H2"}), text)) << text.toStdString();
+  EXPECT_EQ(text, "Aus einem früheren Lauf wurde das Dokument von 1 Fälligkeit eingetragen.\r\n"
+                  "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_EQ(count("DOKUMENTE"), "2");
+  EXPECT_EQ(keys().size(), 2);
+  EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(), 0);
+}
+
 // The accounting server dropped the program's attachment since the last use (a restart, a
 // network cut): the run's first read connects again and the run posts as if nothing happened.
 TEST_P(LedgerPosting, DroppedQuarnAttachmentIsReconnectedByTheRunsFirstRead) {
