@@ -98,6 +98,8 @@ static KeyWriteBack writeKeysBounded(const PostingLinks& links, const QList<DueD
     links.OnProgram(
         [&] { written = writeBackDocumentKeys(links.Program, pairs, dues.WriteDocumentKey); });
   } catch (const CallNotEnded& ended) {
+    // A cancel that came as the write committed leaves it written.
+    if (written.Written) return written;
     written = KeyWriteBack{};
     written.Error = ended.End == CallEnd::Stopped
                         ? QStringLiteral("Das Eintragen wurde abgebrochen.")

@@ -14,11 +14,13 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uProtokoll.h"
 #include "framework/sql/uConnectionGuard.h"
+#include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlErrors.h"
 #include "framework/ui/ShellServices.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
@@ -288,20 +290,28 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
     counts.Running += static_cast<int>(claims.Refused.size());
     qdl::addRunningLine(lines, static_cast<int>(claims.Refused.size()));
 
+    // Read after the claim, all in one call: a key another run wrote before it is seen now,
+    // and none can come later, since the claim is the run's.
+    QHash<int, qdl::PaidDue> claimedDues;
+    phase = Phase::OnProgram;
+    links.OnProgram([&] {
+      for (const DueDocument& pair : std::as_const(claims.Claimed)) {
+        qdl::PaidDue due;
+        if (dues.ReadDue(pair.DueID, due)) claimedDues.insert(pair.DueID, due);
+      }
+    });
+    phase = Phase::OnQuarn;
+
     QList<DueDocument> notBooked;
     for (DueDocument& pair : claims.Claimed) {
       StepProgress();
       if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
-      // Read after the claim: a key another run wrote before it is seen now.
-      qdl::PaidDue due;
-      bool found = false;
-      phase = Phase::OnProgram;
-      links.OnProgram([&] { found = dues.ReadDue(pair.DueID, due); });
-      phase = Phase::OnQuarn;
-      if (!found || due.BEZAHLT != 1 || !due.DOKID.isEmpty()) {
+      const auto read = claimedDues.constFind(pair.DueID);
+      if (read == claimedDues.cend() || read->BEZAHLT != 1 || !read->DOKID.isEmpty()) {
         notBooked << pair;
         continue;
       }
+      const qdl::PaidDue& due = *read;
       // The booking's calls on Quarn wait no longer than their bound, and "Abbrechen" reaches
       // them; each booking reserves its number, takes it and ends the reservation itself.
       // A closed link is not opened again from the booking's thread (which would ask the
@@ -368,7 +378,9 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
     run.Posted.clear();
   } catch (const std::exception& error) {
     if (phase != Phase::Committed) rollBack();
-    QString text = exceptionText(error, quarn, phase == Phase::OnProgram);
+    // The decision on earlier rows reads Quarn as well: a Quarn link lost there is Quarn's (the
+    // run's transaction opened it).
+    QString text = exceptionText(error, quarn, phase == Phase::OnProgram && quarn.isOpen());
     if (phase == Phase::Committing && text == qdl::kQuarnLinkLost)
       text = qdl::kQuarnLinkLostInCommit;
     if (isStop(error)) {
@@ -531,6 +543,9 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
   if (!programLink) {
     try {
       ownLink = openRunLink(*BaseConfig.Connection, stop);
+      // The session as the program's own gets it (on Oracle its role and formats), here on the
+      // window's thread: on Firebird it sends nothing, and Oracle's calls cannot be ended anyway.
+      PrepareSession(*ownLink);
     } catch (const db::SqlError& error) {
       if (error.kind() == db::ErrorKind::Cancelled) {
         lines.Add(qdl::kPostingStopped);
