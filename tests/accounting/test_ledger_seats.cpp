@@ -250,9 +250,10 @@ class LedgerSeats : public testing::Test {
                               qdl::membershipDuesAccess, on.quarn.get(), on.program.get());
   }
   // Starts the seat's posting, which stops at the point (see gateStatements); returns when it
-  // got there.
+  // got there. With `ownLink` the run makes its own link to the program's database, as the
+  // program does, from the seat's program connection.
   void postHeld(Seat& on, const QStringList& dues, const char* point = "COMMIT",
-                int atDocument = 1) {
+                int atDocument = 1, bool ownLink = false) {
     quarnAdmin->executeImmediate(
         QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT, AT_DOCUMENT) values (%1, "
                        "'%2', %3)")
@@ -260,12 +261,28 @@ class LedgerSeats : public testing::Test {
             .arg(QString::fromLatin1(point))
             .arg(atDocument));
     BaseConfig.Connection = on.program.get();
-    held = std::async(std::launch::async, [this, &on, dues, date = bookingDate] {
+    held = std::async(std::launch::async, [this, &on, dues, ownLink, date = bookingDate] {
       heldResult = PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)),
-                                      qdl::membershipDuesAccess, on.quarn.get(), on.program.get());
+                                      qdl::membershipDuesAccess, on.quarn.get(),
+                                      ownLink ? nullptr : on.program.get());
     });
     ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
         << "the seat never reached " << point;
+  }
+  // A fresh seat's run writes the keys of the `documents` documents an earlier run left in
+  // Quarn, so that every due is booked once.
+  void expectNextRunWritesTheEarlierKeys(const QStringList& dues, int documents) {
+    QString text;
+    post(seat(), dues, text);
+    EXPECT_TRUE(text.startsWith(
+        documents == 1
+            ? QStringLiteral("Aus einem früheren Lauf wurde das Dokument von 1 Fälligkeit "
+                             "eingetragen.")
+            : QStringLiteral("Aus einem früheren Lauf wurden die Dokumente von %1 Fälligkeiten "
+                             "eingetragen.")
+                  .arg(documents)))
+        << text.toStdString();
+    expectEachDueOnce(documents);
   }
   // Between rounds of a case, with no seat held.
   void resetGate() {
@@ -875,13 +892,7 @@ TEST_F(LedgerSeats, ACommitToAQuarnThatStopsAnsweringEndsAtItsBoundAndTheNextRun
   EXPECT_EQ(pending(), 2) << "the claims wait for the next run";
   proxy.reset();
   kill(*quarnAdmin, a.quarnAttachment, true);
-
-  QString text;
-  post(seat(), dues, text);
-  EXPECT_TRUE(text.startsWith("Aus einem früheren Lauf wurden die Dokumente von 2 Fälligkeiten "
-                              "eingetragen."))
-      << text.toStdString();
-  expectEachDueOnce(2);
+  expectNextRunWritesTheEarlierKeys(dues, 2);
 }
 
 // The attachment the run made of its own to the program's database: the one its claims name.
@@ -906,21 +917,11 @@ TEST_F(LedgerSeats, AProgramDatabaseThatStopsAnsweringEndsTheRunAtItsBound) {
     params.database = proxy->database();
     params.qtDriver = QString::fromLatin1(driver);
     params.lockTimeoutSeconds = 1;
-    auto program = db::createConnection(params);
-    program->open();
     Seat& a = seat(kHeldQuarnLockSeconds);
+    a.program = db::createConnection(params);
+    a.program->open();
     messages->texts.clear();
-    quarnAdmin->executeImmediate(
-        QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'BOOKING')")
-            .arg(a.quarnAttachment));
-    // No link handed over: the run makes its own through the program's connection's settings.
-    BaseConfig.Connection = program.get();
-    held = std::async(std::launch::async, [this, &a, dues, date = bookingDate] {
-      heldResult = PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)),
-                                      qdl::membershipDuesAccess, a.quarn.get());
-    });
-    ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
-        << "the seat never reached its booking";
+    postHeld(a, dues, "BOOKING", 1, true);
     const qlonglong runLink = runLinkOf(*admin);
     ASSERT_NE(runLink, 0);
     EXPECT_NE(runLink, attachmentOf(*admin));
@@ -941,7 +942,7 @@ TEST_F(LedgerSeats, AProgramDatabaseThatStopsAnsweringEndsTheRunAtItsBound) {
     EXPECT_EQ(pending(), 1) << "the claim stays behind the lost link";
     proxy.reset();  // the server sees the link go, or is told below
     kill(*admin, runLink, true);
-    program.reset();
+    a.program.reset();
     resetGate();
 
     QString text;
@@ -977,16 +978,7 @@ TEST_F(LedgerSeats, AbbrechenEndsTheRunsWaitOnTheProgramsDatabase) {
   });
   const auto noView = qScopeGuard([] { qdl::setProgressViewFactory({}); });
   // The run's link is known once it claimed its due: held inside its booking until then.
-  quarnAdmin->executeImmediate(
-      QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'BOOKING')")
-          .arg(a.quarnAttachment));
-  BaseConfig.Connection = a.program.get();
-  held = std::async(std::launch::async, [this, &a, dues, date = bookingDate] {
-    heldResult = PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)),
-                                    qdl::membershipDuesAccess, a.quarn.get());
-  });
-  ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
-      << "the seat never reached its booking";
+  postHeld(a, dues, "BOOKING", 1, true);
   admin->executeImmediate(
       QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
           .arg(runLinkOf(*admin)));
@@ -1016,12 +1008,7 @@ TEST_F(LedgerSeats, AbbrechenEndsTheRunsWaitOnTheProgramsDatabase) {
 
   admin->executeImmediate("insert into GATE_OPEN values (1)");
   messages->texts.clear();
-  QString text;
-  post(seat(), dues, text);
-  EXPECT_TRUE(text.startsWith("Aus einem früheren Lauf wurde das Dokument von 1 Fälligkeit "
-                              "eingetragen."))
-      << text.toStdString();
-  expectEachDueOnce(1);
+  expectNextRunWritesTheEarlierKeys(dues, 1);
 }
 
 // The second seat reaches Quarn through Qt SQL, whose Firebird transactions wait for a lock
