@@ -14,7 +14,7 @@
 // not this one, which the helper uses.
 //
 // Where the driver can neither cancel nor end a running call (Oracle through Qt's QOCI, which
-// gives no access to OCIBreak), the window stays live and the wait ends when Quarn's does.
+// gives no access to OCIBreak), the window stays live and the wait ends when the server's does.
 
 #include <exception>
 #include <functional>

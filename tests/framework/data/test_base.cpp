@@ -5,9 +5,15 @@
 #include "framework/sql/uSqlErrors.h"
 #include "tests/framework/data/RecordFixtures.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <thread>
 
 using namespace recordtest;
 
@@ -560,6 +566,45 @@ TEST_F(RecordTest, AReadOnALostConnectionAsksUntilTheDatabaseIsBackAndRepeats) {
   EXPECT_TRUE(adresse->FindByID(id));
   EXPECT_EQ(prompt->messages,
             QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
+}
+
+// A connection whose reconnects are refused stays closed, and a connect that fails off the
+// application's thread asks nobody (no dialog can show there): both raise the lost connection.
+TEST_F(RecordTest, AReconnectRefusedOrOffTheApplicationsThreadRaisesTheLostConnectionUnasked) {
+  int argc = 1;
+  char name[] = "test_base";
+  char* argv[] = {name};
+  std::optional<QCoreApplication> application;
+  if (!QCoreApplication::instance()) application.emplace(argc, argv);
+  auto prompt = std::make_shared<ScriptedPrompt>([] { return false; });
+  qdl::setReconnectPrompt(prompt);
+  qdl::setProgramAbortHandler([] { throw std::runtime_error("abort"); });
+  const auto lostConnection = [&] {
+    try {
+      EnsureConnection(*connection);
+    } catch (const db::SqlError& error) {
+      return error.kind() == db::ErrorKind::LostConnection;
+    } catch (const std::exception&) {
+      return false;  // asked, and the program would end
+    }
+    return false;
+  };
+
+  connection->close();
+  {
+    const qdl::ReconnectRefused refused(*connection);
+    EXPECT_TRUE(lostConnection());
+    EXPECT_FALSE(connection->isOpen());
+  }
+  const QString moved = database.path() + QStringLiteral(".away");
+  ASSERT_TRUE(QFile::rename(database.path(), moved));
+  bool offThread = false;
+  std::thread([&] { offThread = lostConnection(); }).join();
+  EXPECT_TRUE(offThread);
+  ASSERT_TRUE(QFile::rename(moved, database.path()));
+  EXPECT_THAT(prompt->messages, testing::IsEmpty());
+  EnsureConnection(*connection);
+  EXPECT_TRUE(connection->isOpen()) << "connected again once allowed";
 }
 
 TEST_F(RecordTest, AbortInTheReconnectPromptEndsTheProgram) {
