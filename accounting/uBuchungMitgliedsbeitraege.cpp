@@ -20,7 +20,6 @@
 #include "framework/ui/ShellServices.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QHash>
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
@@ -290,28 +289,22 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
     counts.Running += static_cast<int>(claims.Refused.size());
     qdl::addRunningLine(lines, static_cast<int>(claims.Refused.size()));
 
-    // Read after the claim, all in one call: a key another run wrote before it is seen now,
-    // and none can come later, since the claim is the run's.
-    QHash<int, qdl::PaidDue> claimedDues;
-    phase = Phase::OnProgram;
-    links.OnProgram([&] {
-      for (const DueDocument& pair : std::as_const(claims.Claimed)) {
-        qdl::PaidDue due;
-        if (dues.ReadDue(pair.DueID, due)) claimedDues.insert(pair.DueID, due);
-      }
-    });
-    phase = Phase::OnQuarn;
-
     QList<DueDocument> notBooked;
     for (DueDocument& pair : claims.Claimed) {
       StepProgress();
       if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
-      const auto read = claimedDues.constFind(pair.DueID);
-      if (read == claimedDues.cend() || read->BEZAHLT != 1 || !read->DOKID.isEmpty()) {
+      // Read after the claim, which keeps other runs from writing the due's key, and just
+      // before the booking: the claim does not keep the operator from marking the due unpaid,
+      // changing its amount or deleting it while the dues before it are booked.
+      qdl::PaidDue due;
+      bool found = false;
+      phase = Phase::OnProgram;
+      links.OnProgram([&] { found = dues.ReadDue(pair.DueID, due); });
+      phase = Phase::OnQuarn;
+      if (!found || due.BEZAHLT != 1 || !due.DOKID.isEmpty()) {
         notBooked << pair;
         continue;
       }
-      const qdl::PaidDue& due = *read;
       // The booking's calls on Quarn wait no longer than their bound, and "Abbrechen" reaches
       // them; each booking reserves its number, takes it and ends the reservation itself.
       // A closed link is not opened again from the booking's thread (which would ask the

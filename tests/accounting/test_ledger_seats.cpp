@@ -805,6 +805,31 @@ TEST_F(LedgerSeats, ABookingToAQuarnThatStopsAnsweringEndsAtItsBound) {
   expectEachDueOnce(1);
 }
 
+// A due the operator marks unpaid or deletes while the run books the dues before it (held in
+// the first booking) is passed over: its claim keeps other runs away, not the operator.
+TEST_F(LedgerSeats, ADueChangedWhileTheDuesBeforeItAreBookedIsNotBooked) {
+  int documents = 0;
+  for (const char* change : {"update MITGLIEDSCHAFT_FAELLIGKEIT set BEZAHLT = 0 where ID = %1",
+                             "delete from MITGLIEDSCHAFT_FAELLIGKEIT where ID = %1"}) {
+    SCOPED_TRACE(change);
+    const QStringList dues = newDues(2);
+    resetGate();
+    postHeld(seat(kHeldQuarnLockSeconds), dues, "BOOKING", 1);
+    admin->executeImmediate(QString::fromLatin1(change).arg(dues[1]));
+    openGate();
+    endHeld();
+    EXPECT_TRUE(heldResult) << heldText.toStdString();
+    EXPECT_EQ(quarnCount("DOKUMENTE"), ++documents) << "the first due alone";
+    EXPECT_EQ(testsupport::queryValue(*admin, QStringLiteral("select count(*) from "
+                                                             "MITGLIEDSCHAFT_FAELLIGKEIT where "
+                                                             "ID = %1 and DOKID <> ''")
+                                                  .arg(dues[1]))
+                  .toInt(),
+              0);
+    EXPECT_EQ(pending(), 0);
+  }
+}
+
 // Quarn stops answering while the run waits for its business year (a Quarn user holds the
 // year's row, then the link is silenced, so that neither the server's lock time-out nor the
 // cancel of the look comes back): through our Firebird backend and through Qt SQL the look ends
