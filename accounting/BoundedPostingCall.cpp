@@ -6,7 +6,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/StoppableServerWaits.h"
 
-#include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -54,21 +54,29 @@ void PostingLinks::OnQuarn(const std::function<void()>& call, bool stoppable) co
   boundedPostingCallRaising(Quarn, stoppable ? Stop : std::stop_token(), call);
 }
 
-CallEnd runBoundedOn(db::Connection& link, const std::stop_token& runStop,
+CallEnd runBoundedOn(db::Connection& link, const std::stop_token& stop,
                      const std::function<void()>& call) {
-  const QDeadlineTimer deadline(std::chrono::seconds{callBoundSeconds(link)});
+  BusyLink busy(link);
+  return runBoundedOn(busy, stop, call);
+}
+
+CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& runStop,
+                     const std::function<void()>& call) {
+  QElapsedTimer started;
+  started.start();
   std::stop_source stop;
   bool outOfTime = false;
-  std::optional<ActionAfter> abort;  // ends the link of a call its cancel left running
+  db::Connection* cancelled = nullptr;  // the link the cancel went to
+  std::optional<ActionAfter> abort;     // ends the link of a call its cancel left running
   // A call once cancelled does not connect its link again (which would wait for a silent
   // server's connect once more).
   std::optional<ReconnectRefused> refused;
-  bool cancelled = false;
+  bool stopped = false;
   {
-    db::StoppableServerWaits waits(link, stop.get_token(), [&] {
+    db::StoppableServerWaits waits(busy.Get(), stop.get_token(), [&] {
       if (postingStopRequested(runStop)) {
         stop.request_stop();
-      } else if (deadline.hasExpired()) {
+      } else if (started.hasExpired(qint64{callBoundSeconds(busy.Get())} * 1000)) {
         outOfTime = true;
         stop.request_stop();
       }
@@ -77,19 +85,20 @@ CallEnd runBoundedOn(db::Connection& link, const std::stop_token& runStop,
       waits.Run(
           call,
           [&] {
-            refused.emplace(link);
-            link.cancelOperation();
-            abort.emplace(boundedpostingcall::kAbortAfter, [&link] { link.abortOperation(); });
+            cancelled = &busy.Get();
+            refused.emplace(*cancelled);
+            cancelled->cancelOperation();
+            abort.emplace(boundedpostingcall::kAbortAfter, [&busy] { busy.Get().abortOperation(); });
           },
-          [&link] { link.settleCancel(); });
+          [&cancelled] { cancelled->settleCancel(); });
     } catch (...) {
       // What a cancelled call raised is the cancel's.
       if (!waits.Cancelled()) throw;
     }
-    cancelled = waits.Cancelled();
+    stopped = waits.Cancelled();
   }
   abort.reset();
-  if (!cancelled) return CallEnd::Returned;
+  if (!stopped) return CallEnd::Returned;
   return outOfTime ? CallEnd::OutOfTime : CallEnd::Stopped;
 }
 

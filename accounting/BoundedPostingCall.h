@@ -16,6 +16,7 @@
 // Where the driver can neither cancel nor end a running call (Oracle through Qt's QOCI, which
 // gives no access to OCIBreak), the window stays live and the wait ends when the server's does.
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <stop_token>
@@ -32,10 +33,25 @@ enum class CallEnd {
   OutOfTime,  // the bound passed: the call was cancelled or its link ended
 };
 
-// Runs `call`, whose statements go to `link` only, as described; the run's `stop` is asked
-// while it waits (postingStopRequested, which lets the progress window take its events and
-// "Abbrechen"). What `call` raises is raised here.
+// The link a bounded call waits on. A call that goes from one link to the other (a due read on
+// the program's database, then booked in Quarn) names the link before it goes there, so that the
+// bound, the cancel and the end of the link reach the one it waits on.
+class BusyLink {
+ public:
+  explicit BusyLink(db::Connection& link) : link_(&link) {}
+  void Set(db::Connection& link) { link_.store(&link); }
+  db::Connection& Get() const { return *link_.load(); }
+
+ private:
+  std::atomic<db::Connection*> link_;
+};
+
+// Runs `call`, whose statements go to `link` only (or to the link `busy` names), as described;
+// the run's `stop` is asked while it waits (postingStopRequested, which lets the progress window
+// take its events and "Abbrechen"). What `call` raises is raised here.
 CallEnd runBoundedOn(db::Connection& link, const std::stop_token& stop,
+                     const std::function<void()>& call);
+CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop,
                      const std::function<void()>& call);
 
 // A bounded call that did not return by itself, and the link it was made on.

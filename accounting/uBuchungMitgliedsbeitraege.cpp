@@ -296,32 +296,41 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
       // Read after the claim, which keeps other runs from writing the due's key, and just
       // before the booking: the claim does not keep the operator from marking the due unpaid,
       // changing its amount or deleting it while the dues before it are booked.
+      // The due is read and booked in one call (a thread hand-over per due, not two), which
+      // moves from the program's link to Quarn's and names the link it goes to.
       qdl::PaidDue due;
-      bool found = false;
-      phase = Phase::OnProgram;
-      links.OnProgram([&] { found = dues.ReadDue(pair.DueID, due); });
-      phase = Phase::OnQuarn;
-      if (!found || due.BEZAHLT != 1 || !due.DOKID.isEmpty()) {
-        notBooked << pair;
-        continue;
-      }
-      // The booking's calls on Quarn wait no longer than their bound, and "Abbrechen" reaches
-      // them; each booking reserves its number, takes it and ends the reservation itself.
-      // A closed link is not opened again from the booking's thread (which would ask the
-      // operator there).
-      if (!quarn.isOpen()) throw RunFailure{{}, qdl::kQuarnLinkLost};
+      bool bookable = false;
+      bool quarnClosed = false;
       qdl::DueAccounts accounts;
       std::optional<qdl::DueBooking> made;
-      const qdl::CallEnd end = qdl::runBoundedOn(quarn, stop, [&] {
+      qdl::BusyLink busy(links.Program);
+      phase = Phase::OnProgram;
+      const qdl::CallEnd end = qdl::runBoundedOn(busy, stop, [&] {
+        bookable = dues.ReadDue(pair.DueID, due) && due.BEZAHLT == 1 && due.DOKID.isEmpty();
+        if (!bookable) return;
+        phase = Phase::OnQuarn;
+        // A closed link is not opened again from the booking's thread (which would ask the
+        // operator there).
+        quarnClosed = !quarn.isOpen();
+        if (quarnClosed) return;
+        busy.Set(quarn);
         accounts = qdl::dueAccounts(records, due);
         if (!accounts.Missing.isEmpty()) return;
         LastErrorKind = db::ErrorKind::Other;
         made = qdl::bookDue(records, setup, due, accounts, pair.DOKID);
       });
+      phase = Phase::OnQuarn;
       if (end == qdl::CallEnd::Stopped) throw RunFailure{{}, qdl::kPostingStopped, true};
       if (end == qdl::CallEnd::OutOfTime)
         throw RunFailure{made ? made->Command : QString(),
-                         qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn))};
+                         &busy.Get() == &quarn
+                             ? qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn))
+                             : qdl::programNoAnswerText(qdl::callBoundSeconds(links.Program))};
+      if (quarnClosed) throw RunFailure{{}, qdl::kQuarnLinkLost};
+      if (!bookable) {
+        notBooked << pair;
+        continue;
+      }
       if (!made) {
         for (const QString& line : accounts.Missing) lines.Add(line);
         notBooked << pair;
