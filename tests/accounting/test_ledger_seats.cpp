@@ -926,17 +926,17 @@ qlonglong runLinkOf(db::Connection& admin) {
       .toLongLong();
 }
 
-// The program's database stops answering while a run books (held inside its booking in Quarn,
-// then the link of the run's own attachment to the program's database silenced and the booking
-// let go): the seal of its claims before the commit ends at its bound, through our Firebird
-// backend and through Qt SQL, whose Firebird calls wait without end; the window's thread is not
-// held meanwhile. The run rolls Quarn back and says so. Its claims stay behind its lost link, and
+// The program's database stops answering while a run books (held inside its first booking in
+// Quarn, then the link of the run's own attachment to the program's database silenced and the
+// booking let go): the read of the second due, in the call that would book it, ends at its bound
+// and is told as the program database's, through our Firebird backend and through Qt SQL, whose
+// Firebird calls wait without end; the window's thread is not held meanwhile. The run rolls Quarn back and says so. Its claims stay behind its lost link, and
 // once the server has let that go the next run books the due once.
 TEST_F(LedgerSeats, AProgramDatabaseThatStopsAnsweringEndsTheRunAtItsBound) {
   int posted = 0;
   for (const char* driver : {"", "QIBASE"}) {
     SCOPED_TRACE(driver);
-    const QStringList dues = newDues(1);
+    const QStringList dues = newDues(2);
     auto proxy = std::make_unique<testsupport::SilentProxy>(programDatabase->params().database);
     db::ConnectionParams params = programDatabase->params();
     params.database = proxy->database();
@@ -964,7 +964,7 @@ TEST_F(LedgerSeats, AProgramDatabaseThatStopsAnsweringEndsTheRunAtItsBound) {
                             "Datenbank ist gestört. In Quarn wurde nichts gebucht. Bitte versuchen "
                             "Sie es später erneut."));
     EXPECT_EQ(quarnCount("DOKUMENTE"), posted) << "nothing booked";
-    EXPECT_EQ(pending(), 1) << "the claim stays behind the lost link";
+    EXPECT_EQ(pending(), 2) << "the claims stay behind the lost link";
     proxy.reset();  // the server sees the link go, or is told below
     kill(*admin, runLink, true);
     a.program.reset();
@@ -972,7 +972,8 @@ TEST_F(LedgerSeats, AProgramDatabaseThatStopsAnsweringEndsTheRunAtItsBound) {
 
     QString text;
     EXPECT_TRUE(post(seat(), dues, text)) << text.toStdString();
-    expectEachDueOnce(++posted);
+    posted += 2;
+    expectEachDueOnce(posted);
   }
 }
 
