@@ -48,6 +48,15 @@ const QString kOtherSeat = QStringLiteral(
     "An einem anderen Arbeitsplatz werden gerade Mitgliedsbeiträge verbucht. Bitte versuchen Sie "
     "es später erneut.");
 
+// The result of a run that "Abbrechen" stopped before anything was booked.
+const char kStoppedRun[] =
+    "Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.\r\nVerbuchen nicht "
+    "erfolgreich abgeschlossen.";
+// What a Quarn user does while editing the business year 2024: its row stays locked.
+const char kYearEdited[] =
+    "update JAHRE set UPDATECNT = UPDATECNT + 1 where FIRMAID = '001' and JAHRTYP = 2 and "
+    "JAHRKODE = '20242024'";
+
 // The Quarn lock time-out of a seat held inside its booking or its commit: its calls on Quarn wait
 // no longer than that time-out and a margin, and the hold must end well within them.
 constexpr int kHeldQuarnLockSeconds = 30;
@@ -136,6 +145,21 @@ bool waitFor(const std::function<bool()>& condition) {
 qlonglong attachmentOf(db::Connection& connection) {
   return testsupport::queryValue(connection, "select current_connection from rdb$database")
       .toLongLong();
+}
+
+// Whether a statement containing `text` runs on the attachment (it waits there), by a fresh look
+// at the monitoring tables through `admin`.
+bool statementRuns(db::Connection& admin, qlonglong attachment, const char* text) {
+  admin.startTransaction();
+  const int running =
+      testsupport::queryValue(admin, QStringLiteral("select count(*) from MON$STATEMENTS where "
+                                                    "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 "
+                                                    "and MON$SQL_TEXT containing '%2'")
+                                         .arg(attachment)
+                                         .arg(QString::fromLatin1(text)))
+          .toInt();
+  admin.commit();
+  return running > 0;
 }
 
 // A seat of the program: its own attachments to the program's database and to Quarn.
@@ -242,6 +266,28 @@ class LedgerSeats : public testing::Test {
     seat.programAttachment = attachmentOf(*seat.program);
     seat.quarnAttachment = attachmentOf(*seat.quarn);
     return seat;
+  }
+
+  // A seat that reaches Quarn through `driver` ("": our backend; "QIBASE": Qt SQL), and through
+  // `proxy` where given.
+  Seat& seatThrough(const char* driver, int quarnLockSeconds,
+                    const testsupport::SilentProxy* proxy = nullptr) {
+    const QString direct = quarnParams.database;
+    if (proxy) quarnParams.database = proxy->database();
+    quarnParams.qtDriver = QString::fromLatin1(driver);
+    Seat& made = seat(quarnLockSeconds);
+    quarnParams.qtDriver.clear();
+    quarnParams.database = direct;
+    return made;
+  }
+  // A Quarn session of its own (a Quarn user or program) that holds rows by an `update` it has
+  // not committed.
+  std::unique_ptr<db::Connection> quarnSessionHolding(const char* update) {
+    auto session = db::createConnection(quarnParams);
+    session->open();
+    session->startTransaction();
+    session->executeImmediate(QString::fromUtf8(update));
+    return session;
   }
 
   bool post(Seat& on, const QStringList& dues, QString& text) {
@@ -665,16 +711,9 @@ TEST_F(LedgerSeats, AYearAQuarnUserHoldsIsToldSoAndItsWaitEndsAtTheLockTimeOutOr
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.driver) + (c.abbrechen ? " Abbrechen" : " time-out"));
     const QStringList dues = newDues(1);
-    quarnParams.qtDriver = QString::fromLatin1(c.driver);
-    Seat& b = seat(c.abbrechen ? 60 : 1);
-    quarnParams.qtDriver.clear();
+    Seat& b = seatThrough(c.driver, c.abbrechen ? 60 : 1);
     messages->texts.clear();
-    auto quarnUser = db::createConnection(quarnParams);
-    quarnUser->open();
-    quarnUser->startTransaction();
-    quarnUser->executeImmediate(
-        "update JAHRE set UPDATECNT = UPDATECNT + 1 where FIRMAID = "
-        "'001' and JAHRTYP = 2 and JAHRKODE = '20242024'");
+    auto quarnUser = quarnSessionHolding(kYearEdited);
     if (c.abbrechen)
       qdl::setProgressViewFactory([](const QString&, const QString&, int, int) {
         return std::make_unique<PressingProgressView>();
@@ -683,9 +722,7 @@ TEST_F(LedgerSeats, AYearAQuarnUserHoldsIsToldSoAndItsWaitEndsAtTheLockTimeOutOr
     EXPECT_FALSE(post(b, dues, text));
     qdl::setProgressViewFactory({});
     if (c.abbrechen) {
-      EXPECT_EQ(text,
-                "Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.\r\nVerbuchen "
-                "nicht erfolgreich abgeschlossen.");
+      EXPECT_EQ(text, kStoppedRun);
       EXPECT_THAT(messages->texts, IsEmpty());
     } else {
       EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
@@ -735,14 +772,9 @@ TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAt
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.driver) + (c.abbrechen ? " Abbrechen" : " bound"));
     const QStringList dues = newDues(2);
-    quarnParams.qtDriver = QString::fromLatin1(c.driver);
-    Seat& b = seat(c.abbrechen ? 60 : 1);
-    quarnParams.qtDriver.clear();
+    Seat& b = seatThrough(c.driver, c.abbrechen ? 60 : 1);
     messages->texts.clear();
-    auto quarnProgram = db::createConnection(quarnParams);
-    quarnProgram->open();
-    quarnProgram->startTransaction();
-    quarnProgram->executeImmediate("update REGISTERNUMMERN set NUMMER = NUMMER");
+    auto quarnProgram = quarnSessionHolding("update REGISTERNUMMERN set NUMMER = NUMMER");
     if (c.abbrechen)
       qdl::setProgressViewFactory([](const QString&, const QString&, int, int) {
         return std::make_unique<PressingProgressView>(25);
@@ -755,9 +787,7 @@ TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAt
       EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
       EXPECT_THAT(messages->texts, ElementsAre(QString::fromUtf8(c.told)));
     } else {
-      EXPECT_EQ(text,
-                "Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.\r\nVerbuchen "
-                "nicht erfolgreich abgeschlossen.");
+      EXPECT_EQ(text, kStoppedRun);
       EXPECT_THAT(messages->texts, IsEmpty());
     }
     EXPECT_EQ(pending(), 0);
@@ -779,10 +809,7 @@ TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAt
 TEST_F(LedgerSeats, ABookingToAQuarnThatStopsAnsweringEndsAtItsBound) {
   const QStringList dues = newDues(1);
   auto proxy = std::make_unique<testsupport::SilentProxy>(quarnParams.database);
-  const QString direct = quarnParams.database;
-  quarnParams.database = proxy->database();
-  Seat& a = seat(1);
-  quarnParams.database = direct;
+  Seat& a = seatThrough("", 1, proxy.get());
   postHeld(a, dues, "BOOKING", 1);
   proxy->silence();
   openGate();
@@ -841,37 +868,18 @@ TEST_F(LedgerSeats, AYearWaitOnAQuarnThatStopsAnsweringEndsAtItsBound) {
     SCOPED_TRACE(driver);
     const QStringList dues = newDues(1);
     auto proxy = std::make_unique<testsupport::SilentProxy>(quarnParams.database);
-    const QString direct = quarnParams.database;
-    quarnParams.database = proxy->database();
-    quarnParams.qtDriver = QString::fromLatin1(driver);
-    Seat& a = seat(3);  // long enough to silence the link while the look waits
-    quarnParams.database = direct;
-    quarnParams.qtDriver.clear();
+    // Long enough to silence the link while the look waits.
+    Seat& a = seatThrough(driver, 3, proxy.get());
     messages->texts.clear();
-    auto quarnUser = db::createConnection(quarnParams);
-    quarnUser->open();
-    quarnUser->startTransaction();
-    quarnUser->executeImmediate(
-        "update JAHRE set UPDATECNT = UPDATECNT + 1 where FIRMAID = "
-        "'001' and JAHRTYP = 2 and JAHRKODE = '20242024'");
+    auto quarnUser = quarnSessionHolding(kYearEdited);
     BaseConfig.Connection = a.program.get();
     const QDeadlineTimer took(std::chrono::seconds(40));  // the bound of a hang
     held = std::async(std::launch::async, [this, &a, dues, date = bookingDate] {
       heldResult = PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)),
                                       qdl::membershipDuesAccess, a.quarn.get(), a.program.get());
     });
-    ASSERT_TRUE(waitFor([&] {
-      quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
-      const int waiting =
-          testsupport::queryValue(*quarnAdmin,
-                                  QStringLiteral("select count(*) from MON$STATEMENTS where "
-                                                 "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 and "
-                                                 "MON$SQL_TEXT containing 'JAHRKODE'")
-                                      .arg(a.quarnAttachment))
-              .toInt();
-      quarnAdmin->commit();
-      return waiting > 0;
-    })) << "the seat never waited for its year";
+    ASSERT_TRUE(waitFor([&] { return statementRuns(*quarnAdmin, a.quarnAttachment, "JAHRKODE"); }))
+        << "the seat never waited for its year";
     proxy->silence();
     endHeld();
     EXPECT_FALSE(took.hasExpired()) << "the wait ends at its bound";
@@ -901,10 +909,7 @@ TEST_F(LedgerSeats, AYearWaitOnAQuarnThatStopsAnsweringEndsAtItsBound) {
 TEST_F(LedgerSeats, ACommitToAQuarnThatStopsAnsweringEndsAtItsBoundAndTheNextRunFindsItsDocuments) {
   const QStringList dues = newDues(2);
   auto proxy = std::make_unique<testsupport::SilentProxy>(quarnParams.database);
-  const QString direct = quarnParams.database;
-  quarnParams.database = proxy->database();
-  Seat& a = seat(1);
-  quarnParams.database = direct;
+  Seat& a = seatThrough("", 1, proxy.get());
   postHeld(a, dues, "COMMIT");
   proxy->silence();
   openGate();
@@ -930,8 +935,9 @@ qlonglong runLinkOf(db::Connection& admin) {
 // Quarn, then the link of the run's own attachment to the program's database silenced and the
 // booking let go): the read of the second due, in the call that would book it, ends at its bound
 // and is told as the program database's, through our Firebird backend and through Qt SQL, whose
-// Firebird calls wait without end; the window's thread is not held meanwhile. The run rolls Quarn back and says so. Its claims stay behind its lost link, and
-// once the server has let that go the next run books the due once.
+// Firebird calls wait without end; the window's thread is not held meanwhile. The run rolls
+// Quarn back and says so. Its claims stay behind its lost link, and once the server has let that
+// go the next run books the dues once.
 TEST_F(LedgerSeats, AProgramDatabaseThatStopsAnsweringEndsTheRunAtItsBound) {
   int posted = 0;
   for (const char* driver : {"", "QIBASE"}) {
@@ -1189,16 +1195,29 @@ class LedgerKeySeats : public LedgerSeats {
   }
   // Whether the seat's key write runs (it waits there for another's).
   bool writesKeys(const Seat& seat) {
-    admin->startTransaction();  // a fresh look at the monitoring tables
-    const int writing =
-        testsupport::queryValue(
-            *admin, QStringLiteral("select count(*) from MON$STATEMENTS where "
-                                   "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 and MON$SQL_TEXT "
-                                   "containing 'Mitgliedschaft_Faelligkeit set DOKID'")
-                        .arg(seat.programAttachment))
-            .toInt();
-    admin->commit();
-    return writing > 0;
+    return statementRuns(*admin, seat.programAttachment, "Mitgliedschaft_Faelligkeit set DOKID");
+  }
+  // The seat's runs stop inside their key write (the gate's point KEYS).
+  void holdKeyWrites(const Seat& seat) {
+    admin->executeImmediate(
+        QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
+            .arg(seat.programAttachment));
+  }
+  // Opens the program database's gate and waits for the held run and the other one.
+  void endBoth() {
+    admin->executeImmediate("insert into GATE_OPEN values (1)");
+    endHeld();
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    other.get();
+  }
+  // Starts the seat's posting of the dues as the other run.
+  void postOther(Seat& on, const QStringList& dues) {
+    BaseConfig.Connection = on.program.get();
+    other = std::async(std::launch::async, [this, &on, dues, date = bookingDate] {
+      otherResult = PostMembershipDues(dues, otherText, QDateTime(date, QTime(0, 0)),
+                                       qdl::membershipDuesAccess, on.quarn.get(),
+                                       on.program.get());
+    });
   }
 };
 
@@ -1209,30 +1228,19 @@ TEST_F(LedgerKeySeats, ASeatWritingKeysTheirRunIsWritingMeanwhileTellsNoFault) {
   const QStringList dues = newDues(2);
   Seat& a = seat();
   Seat& b = seat();
-  admin->executeImmediate(
-      QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
-          .arg(a.programAttachment));
+  holdKeyWrites(a);
   const QDateTime date(bookingDate, QTime(0, 0));
   BaseConfig.Connection = a.program.get();
-  held =
-      std::async(std::launch::async, [this, &a, dues, date] {
-        heldResult = PostMembershipDues(dues, heldText, date, qdl::membershipDuesAccess,
-                                        a.quarn.get(), a.program.get());
-      });
+  held = std::async(std::launch::async, [this, &a, dues, date] {
+    heldResult = PostMembershipDues(dues, heldText, date, qdl::membershipDuesAccess,
+                                    a.quarn.get(), a.program.get());
+  });
   ASSERT_TRUE(waitFor([&] { return programCount("GATE_WAITING") > 0; }))
       << "the run never reached its key write";
 
-  BaseConfig.Connection = b.program.get();
-  other =
-      std::async(std::launch::async, [this, &b, dues, date] {
-        otherResult = PostMembershipDues(dues, otherText, date, qdl::membershipDuesAccess,
-                                         b.quarn.get(), b.program.get());
-      });
+  postOther(b, dues);
   ASSERT_TRUE(waitFor([&] { return writesKeys(b); })) << "the seat never met the run's key write";
-  admin->executeImmediate("insert into GATE_OPEN values (1)");
-  endHeld();
-  ASSERT_EQ(other.wait_for(std::chrono::seconds(120)), std::future_status::ready);
-  other.get();
+  ASSERT_NO_FATAL_FAILURE(endBoth());
 
   EXPECT_TRUE(heldResult) << heldText.toStdString();
   EXPECT_EQ(heldText, "Verbuchen erfolgreich abgeschlossen.");
@@ -1249,9 +1257,7 @@ TEST_F(LedgerKeySeats, ARunWhoseKeysAnotherSeatWroteMeanwhileTellsItsSuccess) {
   const QStringList dues = newDues(2);
   Seat& a = seat();
   Seat& b = seat();
-  admin->executeImmediate(
-      QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
-          .arg(b.programAttachment));
+  holdKeyWrites(b);
   const QDateTime date(bookingDate, QTime(0, 0));
   // The run stops before its first key write (its Quarn transaction committed) until the other
   // seat holds a key of its dues.
@@ -1280,20 +1286,12 @@ TEST_F(LedgerKeySeats, ARunWhoseKeysAnotherSeatWroteMeanwhileTellsItsSuccess) {
   ASSERT_EQ(reachedKeys.wait_for(std::chrono::seconds(60)), std::future_status::ready)
       << "the run never reached its key write";
 
-  BaseConfig.Connection = b.program.get();
-  other =
-      std::async(std::launch::async, [this, &b, dues, date] {
-        otherResult = PostMembershipDues(dues, otherText, date, qdl::membershipDuesAccess,
-                                         b.quarn.get(), b.program.get());
-      });
+  postOther(b, dues);
   const bool bHolds = waitFor([&] { return programCount("GATE_WAITING") > 0; });
   goOn.set_value();
   ASSERT_TRUE(bHolds) << "the other seat never wrote the run's keys";
   ASSERT_TRUE(waitFor([&] { return writesKeys(a); })) << "the run never met the seat's key write";
-  admin->executeImmediate("insert into GATE_OPEN values (1)");
-  endHeld();
-  ASSERT_EQ(other.wait_for(std::chrono::seconds(120)), std::future_status::ready);
-  other.get();
+  ASSERT_NO_FATAL_FAILURE(endBoth());
 
   EXPECT_TRUE(heldResult) << heldText.toStdString();
   EXPECT_EQ(heldText, "Verbuchen erfolgreich abgeschlossen.");
