@@ -1,54 +1,88 @@
 #pragma once
-// Files the program writes in the user's place (exports, settings files): a new file is written
-// beside its target under a name of its own and renamed over it only once complete, so that a
-// failure or a stop leaves an earlier file of the name as it was and nothing beside it.
+// Every file the program replaces in the user's place (exports, settings files): a new file is
+// written beside its target under a name of its own and renamed over it only once complete, so
+// that a failure or a stop leaves an earlier file of the name as it was and nothing beside it.
 //
-// One rule for their rights: a new file gets the mode the umask gives any file the user makes; a
+// The target's name is walked by qdl::FilePlace: a link is followed only where it is the
+// writer's own or root's, and then the file it names is replaced in its own folder, so that the
+// link stays; another account's link is refused with a German text (Refusal). A file its writer
+// may not write is not replaced either.
+//
+// One rule for the rights: a new file gets the mode the umask gives any file the user makes; a
 // file that replaces another keeps that one's mode, and its owner and group as far as the writer
-// may give them (root both, a member of the group the group), so that a shared file stays shared.
+// may give them (root both, a member of the group the group), so that a shared file stays
+// shared. The new file has them before anything is written into it and is its owner's alone
+// until then.
+
+#include "base/FilePlace.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
-struct stat;
+#include <optional>
 
 namespace qdl {
 
 // The mode of a new file under the process's umask; owner only when the umask cannot be read.
 mode_t newFileMode();
 
-// Gives the open file `fd` the owner and group of `old` where the writer may; true when the file
-// has `old`'s group.
-bool keepOwnerAndGroup(int fd, const struct stat& old);
-
 class ReplacingFile {
  public:
   explicit ReplacingFile(QString target);
+  // The file a walk found already, so that it is replaced in the folder it was read from.
+  explicit ReplacingFile(FilePlace place);
   // Removes the new file unless Commit put it in place.
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // Makes the new file beside the target, empty, open for writing and its owner's alone until
-  // Commit. False when none can be made there (the folder refuses, the target is a folder).
+  // Before Open: this mode instead of the rule's.
+  void SetPermissions(QFileDevice::Permissions permissions);
+  // Before Open: the file holds a password; it loses the others' rights, and the group's where
+  // the old group cannot be kept.
+  void SetSecret(bool secret) { secret_ = secret; }
+
+  // Makes the new file beside the file the target names, empty, with its final rights and open
+  // for writing. False with ErrorText when none can be made there (a link refused, a folder that
+  // refuses, a file its writer may not write, the target is a folder).
   bool Open();
   QFile& File() { return file_; }
-  // Its name, for libraries that write by name (after File() is closed).
+  // Its name, for libraries that write by name (after File() is closed); valid while this
+  // object lives.
   const QString& Path() const { return path_; }
-  const QString& Target() const { return target_; }
+  // The file replaced: the target's name until Open, then the file it names, links resolved.
+  QString Target() const;
   // Flushes File() to the disk and closes it; false when a byte did not reach it.
   bool Close();
-  // Closes File() where open, gives the complete file its rights by the rule above and renames
-  // it over the target. False when a step fails: the new file is gone, the target as it was.
+  // Closes File() where open and renames the complete file over the file the target names.
+  // False when a step fails: the new file is gone, the target as it was.
   bool Commit();
 
+  // Why Open, Close or Commit failed: the refusal of a link, else the system's reason.
+  const QString& ErrorText() const { return error_; }
+  // A German text for the user where a link was refused, else empty.
+  const QString& Refusal() const { return place_.Refusal(); }
+  // The text that says the file was not written, followed by the refusal where there is one.
+  QString WithRefusal(const QString& failure) const;
+
  private:
+  bool Fail(int code);
+  bool GiveRights(int fd);
+
   QString target_;
+  FilePlace place_;
+  QByteArray temporary_;  // its name in the target's folder
   QString path_;
   QFile file_;
+  std::optional<mode_t> forced_;
+  bool secret_ = false;
+  bool exists_ = false;
+  struct stat old_ {};
   bool failed_ = false;
+  QString error_;
 };
 
 }  // namespace qdl

@@ -1,8 +1,9 @@
 #include "framework/config/uIniFile.h"
 
+#include "base/FilePlace.h"
+#include "base/ReplacingFile.h"
 #include "base/uCodePage.h"
 #include "framework/config/IniSecrets.h"
-#include "framework/config/SettingsFileWrite.h"
 #include "framework/config/uCaseFolding_p.h"
 
 #include <QtCore/QFile>
@@ -80,13 +81,15 @@ bool StorableSection(const QString& section) {
 // The whole file, read through one open: only a failed open with "no such file" means missing.
 enum class ReadResult { Done, Missing, Failed };
 
-ReadResult ReadWhole(const QString& fileName, QByteArray& bytes, QString& error) {
-  // The name is a link's end already: one that became a link since is not followed.
-  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+ReadResult ReadWhole(const FilePlace& place, QByteArray& bytes, QString& error) {
+  // Through the folder the walk ended in: a name that became a link since is not followed.
+  const int fd = place.FolderExists() ? ::openat(place.Folder(), place.Name().constData(),
+                                                 O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
+                                      : -1;
   if (fd < 0) {
-    const int code = errno;
+    const int code = place.FolderExists() ? errno : ENOENT;
     if (code == ENOENT) return ReadResult::Missing;
-    error = QString::fromLocal8Bit(std::strerror(code));
+    error = systemErrorText(code);
     return ReadResult::Failed;
   }
   QFile file;
@@ -102,6 +105,10 @@ ReadResult ReadWhole(const QString& fileName, QByteArray& bytes, QString& error)
   }
   return ReadResult::Done;
 }
+
+// The lock beside the file, named after it (not after a link to it) and reached through the
+// same folder, so that seats reaching the file by other names meet on one lock.
+QString LockName(const FilePlace& place) { return place.InFolder(place.Name() + ".lock"); }
 
 void PrepareLock(QLockFile& lock) { lock.setStaleLockTime(kStaleLockMilliseconds); }
 
@@ -617,24 +624,27 @@ IniFile::IniFile(const QString& fileName, Mode mode,
 
 IniFile::~IniFile() = default;
 
-QString IniFile::Target() {
+bool IniFile::Find(FilePlace& place) {
   refusal_.clear();
-  return settingsFileTarget(fileName_, lastError_, &refusal_);
+  if (place.Find(fileName_)) return true;
+  lastError_ = place.ErrorText();
+  refusal_ = place.Refusal();
+  return false;
 }
 
 bool IniFile::Load() {
   // Read where a write would go: a link another account laid is followed for neither.
-  const QString target = Target();
-  if (target.isEmpty()) return false;
+  FilePlace place;
+  if (!Find(place)) return false;
   QByteArray bytes;
-  ReadResult read = ReadWhole(target, bytes, lastError_);
+  ReadResult read = ReadWhole(place, bytes, lastError_);
   if (read == ReadResult::Missing) {
     // Another seat may be replacing the file this moment; only under the lock is it surely
     // missing. Where no lock can be made, no seat can write either.
-    QLockFile lock(target + QStringLiteral(".lock"));
+    QLockFile lock(LockName(place));
     PrepareLock(lock);
     if (lock.tryLock(kLockWaitMilliseconds)) {
-      read = ReadWhole(target, bytes, lastError_);
+      read = ReadWhole(place, bytes, lastError_);
     } else if (lock.error() == QLockFile::LockFailedError) {
       lastError_ = QStringLiteral("lock file busy");
       return false;
@@ -704,11 +714,9 @@ bool IniFile::Apply(Change change) {
 
 bool IniFile::Flush() {
   if (pending_.empty()) return true;
-  // The lock is named after the file written, so that seats reaching it by other names (a link,
-  // the file itself) meet on one lock.
-  const QString target = Target();
-  if (target.isEmpty()) return false;
-  QLockFile lock(target + QStringLiteral(".lock"));
+  FilePlace place;
+  if (!Find(place)) return false;
+  QLockFile lock(LockName(place));
   PrepareLock(lock);
   if (!lock.tryLock(kLockWaitMilliseconds)) {
     lastError_ = QStringLiteral("lock file busy");
@@ -717,7 +725,7 @@ bool IniFile::Flush() {
   // Another program may have written the file since we read it: apply our changes to its
   // current content, not to our copy.
   QByteArray bytes;
-  const ReadResult read = ReadWhole(target, bytes, lastError_);
+  const ReadResult read = ReadWhole(place, bytes, lastError_);
   if (read == ReadResult::Failed) return false;
   auto current = std::make_unique<Document>();
   QString text = qdl::decodeFileText(bytes);
@@ -729,12 +737,21 @@ bool IniFile::Flush() {
   for (const auto& change : pending_) current->Apply(change);
 
   // A password in the file is kept from the other users; a shared file keeps its group.
-  const bool secret = iniHoldsSecret(current->SectionNames(), [&current](const QString& section) {
+  ReplacingFile file(place);
+  if (forcedPermissions_) file.SetPermissions(*forcedPermissions_);
+  file.SetSecret(iniHoldsSecret(current->SectionNames(), [&current](const QString& section) {
     return current->SectionLines(section, Document::EqualKeys::All);
-  });
-  if (!writeSettingsFile(target, current->Serialize(), forcedPermissions_, secret, beforeWrite_,
-                         lastError_, &refusal_))
+  }));
+  const QByteArray content = current->Serialize();
+  if (!file.Open()) {
+    lastError_ = file.ErrorText();
     return false;
+  }
+  if (beforeWrite_) beforeWrite_(file.Path());
+  if (file.File().write(content) != content.size() || !file.Commit()) {
+    lastError_ = file.ErrorText().isEmpty() ? file.File().errorString() : file.ErrorText();
+    return false;
+  }
   document_ = std::move(current);
   pending_.clear();
   return true;

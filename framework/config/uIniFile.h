@@ -25,6 +25,8 @@
 
 namespace qdl {
 
+class FilePlace;
+
 // The text that stands after "=" for a value, and the value of such a text (one line, blanks
 // around it removed). Plain texts stand for themselves.
 QString encodeIniValue(const QString& value);
@@ -91,9 +93,9 @@ class IniFile {
   class Document;
 
   bool Apply(Change change);
-  // The file written and read (the end of its links); empty with lastError_ and refusal_ when
-  // it cannot be reached.
-  QString Target();
+  // Walks to the file written and read (the end of its links); false with lastError_ and
+  // refusal_ when it cannot be reached.
+  bool Find(FilePlace& place);
 
   QString fileName_;
   Mode mode_;

@@ -1,5 +1,6 @@
 #include "framework/data/uCustomDataAccess.h"
 
+#include "base/ReplacingFile.h"
 #include "base/uCodePage.h"
 #include "base/uTextEncoders.h"
 #include "framework/data/SpreadsheetCsv.h"
@@ -13,7 +14,6 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
 #include <QtCore/QTime>
 
@@ -138,17 +138,14 @@ void appendHtmlCell(QByteArray& out, const QVariant& value, std::string_view ope
   appendHtmlCellUtf8(out, qdl::dataValueToText(value), open, close);
 }
 
-// Writes the lines, each ended by CR LF, in UTF-8. Nothing is left behind when it fails.
-bool writeLines(const QString& fileName, const QStringList& lines) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+// Writes the lines, each ended by CR LF, in UTF-8. Nothing is left behind when it fails; the
+// text says so, with the refusal of a link where one was met.
+QString writeLines(const QString& fileName, const QStringList& lines) {
+  qdl::ReplacingFile file(fileName);
   QByteArray bytes(qdl::kUtf8ByteOrderMark);
   for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  if (file.Open() && file.File().write(bytes) == bytes.size() && file.Commit()) return {};
+  return file.WithRefusal(QString::fromUtf8(qdl::kCsvExportWriteError));
 }
 
 }  // namespace
@@ -347,15 +344,18 @@ QString TCustomDataAccess::ExportToHtml(const QString& fileName, int maxRows,
   if (fieldCount <= 1) return QString::fromUtf8(qdl::kHtmlExportFieldsError);
 
   // Written in blocks straight from the cursor: a mail merge's data file may hold every address.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return QString::fromUtf8(qdl::kHtmlExportWriteError);
+  qdl::ReplacingFile file(fileName);
+  const auto failed = [&file] {
+    return file.WithRefusal(QString::fromUtf8(qdl::kHtmlExportWriteError));
+  };
+  if (!file.Open()) return failed();
   QByteArray block;
   constexpr qsizetype kBlockSize = 1 << 20;
   block.reserve(kBlockSize + 4096);
   bool written = true;
   const auto flushBlock = [&](bool always) {
     if (!always && block.size() < kBlockSize) return;
-    written = written && file.write(block) == block.size();
+    written = written && file.File().write(block) == block.size();
     block.clear();
   };
   const auto namesRow = [&](const char* cellTag) {
@@ -389,10 +389,7 @@ QString TCustomDataAccess::ExportToHtml(const QString& fileName, int maxRows,
   }
   block += "</table>\r\n";
   flushBlock(true);
-  if (!written || !file.commit()) {
-    file.cancelWriting();
-    return QString::fromUtf8(qdl::kHtmlExportWriteError);
-  }
+  if (!written || !file.Commit()) return failed();
   return {};
 }
 
@@ -428,6 +425,5 @@ QString TCustomDataAccess::ExportToCsv(const QString& fileName, int maxRows,
 
   QString target = fileName;
   if (QFileInfo(fileName).suffix().isEmpty()) target += QStringLiteral(".csv");
-  if (!writeLines(target, lines)) return QString::fromUtf8(qdl::kCsvExportWriteError);
-  return {};
+  return writeLines(target, lines);
 }

@@ -93,8 +93,9 @@ QString TextCell(const ExportRow& row, const Column& column, const QVariant& val
   return figure ? text : qdl::spreadsheetText(text);
 }
 
-void Fail(QString* error, const QString& fileName) {
-  if (error) *error = qdl::componentText(qdl::ComponentText::exCannotWrite).arg(fileName);
+void Fail(QString* error, const QString& fileName, const qdl::ReplacingFile& file) {
+  if (error)
+    *error = file.WithRefusal(qdl::componentText(qdl::ComponentText::exCannotWrite).arg(fileName));
 }
 
 // Whether the whole file may replace an earlier one: `complete` runs, then the stop is asked.
@@ -107,12 +108,12 @@ bool WriteTextFile(const QString& fileName, const QByteArray& content, QString* 
                    const std::stop_token& stop, const std::function<void()>& complete) {
   qdl::ReplacingFile file(fileName);
   if (!file.Open() || file.File().write(content) != content.size() || !file.Close()) {
-    Fail(error, fileName);
+    Fail(error, fileName, file);
     return false;
   }
   if (!StillWanted(stop, complete)) return false;
   if (!file.Commit()) {
-    Fail(error, fileName);
+    Fail(error, fileName, file);
     return false;
   }
   return true;
@@ -339,7 +340,7 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
   const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 1);
   qdl::ReplacingFile file(fileName);
   if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX || !file.Open()) {
-    Fail(error, fileName);
+    Fail(error, fileName, file);
     return false;
   }
   file.File().close();  // libxlsxwriter writes it by name
@@ -387,7 +388,7 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
   if (workbook && !sheet) report::xlsxWriter().workbook_close(workbook);
   if (written && !StillWanted(stop, complete)) return false;
   if (!written || !file.Commit()) {
-    Fail(error, fileName);
+    Fail(error, fileName, file);
     return false;
   }
   return true;

@@ -6,22 +6,23 @@
 
 namespace report {
 
-void ThrowFileNotWritten(const QString& fileName) {
-  throw std::runtime_error(reportText(ReportTextId::FileNotWritten).arg(fileName).toStdString());
+void ThrowFileNotWritten(const QString& fileName, const qdl::ReplacingFile* file) {
+  const QString text = reportText(ReportTextId::FileNotWritten).arg(fileName);
+  throw std::runtime_error((file ? file->WithRefusal(text) : text).toStdString());
 }
 
 void writeFileSafely(const QString& fileName, const QByteArray& content) {
   qdl::ReplacingFile file(fileName);
   if (!file.Open() || file.File().write(content) != content.size() || !file.Commit())
-    ThrowFileNotWritten(fileName);
+    ThrowFileNotWritten(fileName, &file);
 }
 
 void writeFileThroughTemporary(const QString& fileName,
                                const std::function<bool(const QString& temporaryPath)>& write) {
   qdl::ReplacingFile file(fileName);
-  if (!file.Open()) ThrowFileNotWritten(fileName);
+  if (!file.Open()) ThrowFileNotWritten(fileName, &file);
   file.File().close();
-  if (!write(file.Path()) || !file.Commit()) ThrowFileNotWritten(fileName);
+  if (!write(file.Path()) || !file.Commit()) ThrowFileNotWritten(fileName, &file);
 }
 
 FileSet::~FileSet() = default;
@@ -30,7 +31,7 @@ void FileSet::Add(const QString& fileName, const QByteArray& content) {
   // Removed with the rest unless committed.
   auto& file = *Entries.emplace_back(std::make_unique<qdl::ReplacingFile>(fileName));
   if (!file.Open() || file.File().write(content) != content.size() || !file.Close())
-    ThrowFileNotWritten(fileName);
+    ThrowFileNotWritten(fileName, &file);
 }
 
 void FileSet::Commit() {

@@ -17,7 +17,9 @@ class ReplacingFile;
 
 namespace report {
 
-[[noreturn]] void ThrowFileNotWritten(const QString& fileName);
+// With the refusal of a link where `file` met one.
+[[noreturn]] void ThrowFileNotWritten(const QString& fileName,
+                                      const qdl::ReplacingFile* file = nullptr);
 
 // Writes the bytes to a file beside the target and renames it over the target.
 void writeFileSafely(const QString& fileName, const QByteArray& content);

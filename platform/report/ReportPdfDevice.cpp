@@ -28,7 +28,8 @@ PdfDevice::~PdfDevice() {
 }
 
 void PdfDevice::Fail() const {
-  throw std::runtime_error(reportText(ReportTextId::FileNotWritten).arg(FileName).toStdString());
+  const QString text = reportText(ReportTextId::FileNotWritten).arg(FileName);
+  throw std::runtime_error((File ? File->WithRefusal(text) : text).toStdString());
 }
 
 void PdfDevice::Render(const Document& document) {

@@ -1,6 +1,7 @@
 #pragma once
 // The rights of written files in tests: a file's mode and group, a group to give an earlier file
-// (as a colleague's shared file would have), and the umask for the length of a scope.
+// (as a colleague's shared file would have), another account, and the umask for the length of a
+// scope.
 
 #include <QtCore/QFile>
 #include <QtCore/QString>
@@ -9,6 +10,7 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,6 +44,14 @@ inline gid_t ShareFile(const QString& file, mode_t mode) {
   ::chmod(path.constData(), mode);
   if (const auto group = OtherGroup()) ::chown(path.constData(), static_cast<uid_t>(-1), *group);
   return RightsOf(file).Group;
+}
+
+// Another account than root, to give a file or link to: the tests' unprivileged account where
+// there is one, else nobody's.
+inline uid_t OtherAccount() {
+  const QByteArray name = qgetenv("QDL_TEST_UNPRIVILEGED_USER");
+  const passwd* entry = name.isEmpty() ? nullptr : ::getpwnam(name.constData());
+  return entry && entry->pw_uid != 0 ? entry->pw_uid : 65534;
 }
 
 class UmaskScope {

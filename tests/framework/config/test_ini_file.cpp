@@ -5,6 +5,7 @@
 #include "framework/config/uIniFile.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniValues.h"
+#include "tests/support/FileRights.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QCoreApplication>
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <pwd.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -295,21 +295,13 @@ TEST_F(IniFileTest, ALinkStaysALinkAndItsTargetIsWrittenAlsoBeforeTheTargetExist
   }
 }
 
-// The account a link of someone else's belongs to: the tests' unprivileged account where there is
-// one, else nobody's.
-uid_t OtherAccount() {
-  const QByteArray name = qgetenv("QDL_TEST_UNPRIVILEGED_USER");
-  const passwd* entry = name.isEmpty() ? nullptr : ::getpwnam(name.constData());
-  return entry && entry->pw_uid != 0 ? entry->pw_uid : 65534;
-}
-
 // A link that another account could have laid is followed neither for reading nor for writing:
 // run as root, such a link in a shared folder would make the seat replace or make a file in a
 // folder closed to everyone else. The link, the file it points to and the folder stay as they
 // were, and the user reads why in German.
 TEST_F(IniFileTest, ALinkAnotherAccountCouldHaveLaidIsNeitherReadNorWrittenThrough) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another account needs root";
-  const uid_t other = OtherAccount();
+  const uid_t other = testsupport::OtherAccount();
   const QDir top(dir_.path());
   // Root's own folder, closed to the others, with a file in it.
   ASSERT_TRUE(top.mkdir(QStringLiteral("geheim")));

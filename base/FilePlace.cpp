@@ -1,0 +1,212 @@
+#include "base/FilePlace.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QList>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace qdl {
+
+namespace {
+
+// As many links as the kernel follows on one path.
+constexpr int kMostLinksOnAPath = 40;
+
+QString AccountName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+    return QString::fromLocal8Bit(found->pw_name);
+  return QString::number(uid);
+}
+
+void CloseFolder(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+void SplitInto(std::deque<QByteArray>& pending, const QByteArray& path) {
+  const QList<QByteArray> parts = path.split('/');
+  for (auto part = parts.crbegin(); part != parts.crend(); ++part)
+    if (!part->isEmpty() && *part != ".") pending.push_front(*part);
+}
+
+// Whether the effective user may follow a link of `linkOwner` in a folder of `folderOwner`;
+// otherwise `refusal` says why in German.
+bool MayFollow(const QByteArray& path, uid_t linkOwner, uid_t folderOwner, QString& refusal) {
+  const uid_t writer = ::geteuid();
+  const QString file = QFile::decodeName(path);
+  if (linkOwner != writer && linkOwner != 0) {
+    refusal = QStringLiteral(
+                  "Die Datei %1 ist eine Verknüpfung des Benutzers %2. Das Programm folgt nur "
+                  "eigenen Verknüpfungen und denen des Administrators (root), damit über eine "
+                  "fremde Verknüpfung keine andere Datei ersetzt werden kann. Bitte lassen Sie "
+                  "die Verknüpfung vom Systemadministrator durch die Datei selbst oder eine "
+                  "eigene Verknüpfung ersetzen.")
+                  .arg(file, AccountName(linkOwner));
+    return false;
+  }
+  if (writer == 0 && folderOwner != linkOwner) {
+    refusal = QStringLiteral(
+                  "Die Datei %1 ist eine Verknüpfung in einem Ordner des Benutzers %2. Unter dem "
+                  "Administratorkonto (root) folgt das Programm einer Verknüpfung nur, wenn "
+                  "ihrem Besitzer auch der Ordner gehört, damit über eine fremde Verknüpfung "
+                  "keine andere Datei ersetzt werden kann. Bitte lassen Sie die Verknüpfung vom "
+                  "Systemadministrator durch die Datei selbst ersetzen oder starten Sie das "
+                  "Programm unter einem gewöhnlichen Benutzerkonto.")
+                  .arg(file, AccountName(folderOwner));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString systemErrorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+FilePlace::~FilePlace() { CloseFolder(folder_); }
+
+FilePlace::FilePlace(FilePlace&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)),
+      folderPath_(std::move(other.folderPath_)),
+      name_(std::move(other.name_)),
+      folderMissing_(other.folderMissing_),
+      error_(std::move(other.error_)),
+      refusal_(std::move(other.refusal_)) {}
+
+FilePlace::FilePlace(const FilePlace& other)
+    : folder_(other.folder_ >= 0 ? ::fcntl(other.folder_, F_DUPFD_CLOEXEC, 0) : -1),
+      folderPath_(other.folderPath_),
+      name_(other.name_),
+      folderMissing_(other.folderMissing_),
+      error_(other.error_),
+      refusal_(other.refusal_) {}
+
+FilePlace& FilePlace::operator=(FilePlace&& other) noexcept {
+  if (this != &other) {
+    CloseFolder(folder_);
+    folder_ = std::exchange(other.folder_, -1);
+    folderPath_ = std::move(other.folderPath_);
+    name_ = std::move(other.name_);
+    folderMissing_ = other.folderMissing_;
+    error_ = std::move(other.error_);
+    refusal_ = std::move(other.refusal_);
+  }
+  return *this;
+}
+
+QString FilePlace::Path() const { return QFile::decodeName(folderPath_ + '/' + name_); }
+
+QString FilePlace::InFolder(const QByteArray& name) const {
+  return QFile::decodeName("/proc/self/fd/" + QByteArray::number(folder_) + '/' + name);
+}
+
+bool FilePlace::Fail(int code) {
+  CloseFolder(folder_);
+  error_ = systemErrorText(code);
+  return false;
+}
+
+bool FilePlace::Start(bool absolute) {
+  CloseFolder(folder_);
+  folder_ = ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  folderPath_.clear();
+  if (!absolute) {
+    std::vector<char> cwd(PATH_MAX);
+    if (!::getcwd(cwd.data(), cwd.size())) return false;
+    folderPath_ = QByteArray(cwd.data());
+    if (folderPath_ == "/") folderPath_.clear();
+  }
+  return folder_ >= 0;
+}
+
+bool FilePlace::Find(const QString& fileName) {
+  error_.clear();
+  refusal_.clear();
+  folderMissing_ = false;
+  name_.clear();
+  const QByteArray encoded = QFile::encodeName(fileName);
+  if (encoded.isEmpty()) return Fail(ENOENT);
+  if (!Start(encoded.startsWith('/'))) return Fail(errno);
+  std::deque<QByteArray> pending;
+  SplitInto(pending, encoded);
+  int links = 0;
+  while (!pending.empty()) {
+    const QByteArray part = std::move(pending.front());
+    pending.pop_front();
+    const bool last = pending.empty();
+    if (part == "..") {
+      if (last) return Fail(EISDIR);
+      const int up = ::openat(folder_, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (up < 0) return Fail(errno);
+      CloseFolder(folder_);
+      folder_ = up;
+      folderPath_.truncate(std::max<qsizetype>(folderPath_.lastIndexOf('/'), 0));
+      continue;
+    }
+    const int entry = ::openat(folder_, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (entry < 0) {
+      if (errno != ENOENT) return Fail(errno);
+      // Nothing further on can be a link: the rest of the name is missing.
+      folderMissing_ = !last;
+      name_ = part;
+      for (const QByteArray& rest : pending) name_ += '/' + rest;
+      return true;
+    }
+    struct stat status {};
+    if (::fstat(entry, &status) != 0) {
+      const int code = errno;
+      ::close(entry);
+      return Fail(code);
+    }
+    if (S_ISLNK(status.st_mode)) {
+      // Its text is read from the link looked at, not from whatever stands under its name now.
+      std::vector<char> target(PATH_MAX);
+      const ssize_t length = ::readlinkat(entry, "", target.data(), target.size());
+      const int readError = errno;
+      ::close(entry);
+      if (++links > kMostLinksOnAPath) return Fail(ELOOP);
+      struct stat folder {};
+      if (::fstat(folder_, &folder) != 0) return Fail(errno);
+      if (!MayFollow(folderPath_ + '/' + part, status.st_uid, folder.st_uid, refusal_)) {
+        CloseFolder(folder_);
+        error_ = refusal_;
+        return false;
+      }
+      if (length < 0) return Fail(readError);
+      if (static_cast<size_t>(length) >= target.size()) return Fail(ENAMETOOLONG);
+      const QByteArray to(target.data(), length);
+      if (to.startsWith('/') && !Start(true)) return Fail(errno);
+      SplitInto(pending, to);
+      if (pending.empty()) return Fail(EISDIR);
+      continue;
+    }
+    if (S_ISDIR(status.st_mode) && !last) {
+      CloseFolder(folder_);
+      folder_ = entry;
+      folderPath_ += '/' + part;
+      continue;
+    }
+    ::close(entry);
+    if (!last) return Fail(ENOTDIR);
+    if (S_ISDIR(status.st_mode)) return Fail(EISDIR);
+    name_ = part;
+    return true;
+  }
+  return Fail(EISDIR);
+}
+
+}  // namespace qdl
