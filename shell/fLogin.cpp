@@ -128,7 +128,11 @@ void TfmLogin::ApplyLanguage(const QString& Language) {
               QStringLiteral("La password deve essere modificata perché non ha una lungezza "
                              "minima die %1 charateri."),
               QStringLiteral("La password deve essere modificata perché é scaduta."),
-              QStringLiteral("Non è stato possibile salvare la nuova password.")};
+              QStringLiteral("Non è stato possibile salvare la nuova password."),
+              QStringLiteral("La password è quella iniziale fornita con il programma. Deve "
+                             "essere modificata prima di continuare."),
+              QStringLiteral("La password iniziale fornita con il programma non può essere "
+                             "scelta come nuova password.")};
     return;
   }
   texts_ = {QStringLiteral("Die Kombination Benutzer/Passwort ist ungültig"),
@@ -140,7 +144,11 @@ void TfmLogin::ApplyLanguage(const QString& Language) {
             QStringLiteral("Das Passwort muss mindestens %1 Stellen lang sein. Bitte ändern Sie "
                            "es."),
             QStringLiteral("Das Passwort ist nicht mehr gültig. Bitte ändern Sie es."),
-            QStringLiteral("Das neue Passwort konnte nicht gespeichert werden.")};
+            QStringLiteral("Das neue Passwort konnte nicht gespeichert werden."),
+            QStringLiteral("Das Passwort ist das mitgelieferte Anfangspasswort. Bitte ändern "
+                           "Sie es, bevor Sie weiterarbeiten."),
+            QStringLiteral("Das mitgelieferte Anfangspasswort kann nicht als neues Passwort "
+                           "gewählt werden.")};
 }
 
 void TfmLogin::showEvent(QShowEvent* event) {
@@ -264,6 +272,7 @@ void TfmLogin::sbLoginClick() {
   if (!paNeuesPasswort->isHidden()) {
     const QString neu = edNeu1->text();
     if (neu != edNeu2->text()) return error(texts_.notConfirmed);
+    if (neu == qdl::defaultAdministratorPassword()) return error(texts_.builtInNew);
     if (neu == typed) return error(texts_.sameAsOld);
     if (GroupFound && neu.size() < Group->PasswordMindestlaenge)
       return error(texts_.tooShortNew.arg(Group->PasswordMindestlaenge));
@@ -281,6 +290,11 @@ void TfmLogin::sbLoginClick() {
       return error(texts_.notSaved);
     }
   } else {
+    // Everyone who knows the program knows the built-in password: it opens nothing until changed.
+    if (typed == qdl::defaultAdministratorPassword()) {
+      error(texts_.builtIn);
+      return spPassClick();
+    }
     if (GroupFound) {
       if (typed.size() < Group->PasswordMindestlaenge) {
         error(texts_.tooShortCurrent.arg(Group->PasswordMindestlaenge));

@@ -1,6 +1,7 @@
 #pragma once
 // The login dialog: checks operator and password, enforces the group's password policy, lets
-// the operator change the password, and on an empty operator table seeds the administrator.
+// the operator change the password, and on an empty operator table seeds the administrator. A
+// login with the built-in administrator password goes on only with a new one.
 
 #include <QtCore/QString>
 #include <QtWidgets/QDialog>
@@ -81,6 +82,8 @@ class TfmLogin : public QDialog {
     QString tooShortCurrent;
     QString expired;
     QString notSaved;
+    QString builtIn;
+    QString builtInNew;
   };
   Texts texts_;
   bool upperCaseOperator_ = true;

@@ -22,6 +22,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -222,10 +223,11 @@ TEST_F(RightsLogin, AdministratorIsSeededFromTheSettingOrTheDefault) {
     QByteArray ini;
     QString password;
     QString refused;
+    bool mustChange;  // the built-in password opens nothing before its change
   } cases[] = {
-      {{}, qdl::defaultAdministratorPassword(), QStringLiteral("s3cret")},
+      {{}, qdl::defaultAdministratorPassword(), QStringLiteral("s3cret"), true},
       {"[System]\n" + setting + "\n", QStringLiteral("s3cret"),
-       qdl::defaultAdministratorPassword()},
+       qdl::defaultAdministratorPassword(), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.password.toStdString());
@@ -240,6 +242,13 @@ TEST_F(RightsLogin, AdministratorIsSeededFromTheSettingOrTheDefault) {
 
     auto dialog = Dialog(QStringLiteral("QDL"), c.password);
     dialog->sbLoginClick();
+    EXPECT_EQ(dialog->paNeuesPasswort->isHidden(), !c.mustChange);
+    if (c.mustChange) {
+      EXPECT_NE(dialog->result(), QDialog::Accepted);
+      dialog->edNeu1->setText(QStringLiteral("neu123"));
+      dialog->edNeu2->setText(QStringLiteral("neu123"));
+      dialog->sbLoginClick();
+    }
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(dialog->Operator->Supervisor == 1);
     EXPECT_TRUE(StoredPasswd(QStringLiteral("QDL")).startsWith(QLatin1String("$argon2id$")));
@@ -285,6 +294,62 @@ TEST_F(RightsLogin, AutomaticLogin) {
       EXPECT_EQ(rights.OperatorKey, QStringLiteral("MAYR"));
       EXPECT_GT(rights.OperatorID, 0);
     }
+  }
+}
+
+// The first login of a new database, with the built-in password: the program opens only once
+// the password was changed. "Abbrechen" or Escape on the change closes the change, and the next
+// login asks for it again; the built-in password is no new one either.
+TEST_F(RightsLogin, TheBuiltInPasswordOpensTheProgramOnlyOnceChanged) {
+  const QString builtIn = qdl::defaultAdministratorPassword();
+  const QString mustChange = QStringLiteral(
+      "Das Passwort ist das mitgelieferte Anfangspasswort. Bitte ändern Sie es, bevor Sie "
+      "weiterarbeiten.");
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "changed" : "closed");
+    database_.execute(QStringLiteral("delete from OPERATOR"));
+    dialogs_->texts.clear();
+    tBenutzerRechte rights(connection_.get());
+    rights.AccountName = [] { return QStringLiteral("niemand"); };
+    rights.LoginDialogWanted = [] { return true; };
+    bool reached = false;
+    OnNextModal([&](QWidget* window) {
+      auto* dialog = qobject_cast<TfmLogin*>(window);
+      ASSERT_NE(dialog, nullptr);
+      reached = true;
+      EXPECT_EQ(dialog->edOperator->text(), QStringLiteral("QDL"));
+      dialog->edPassword->setText(builtIn);
+      dialog->sbLoginClick();
+      EXPECT_FALSE(dialog->paNeuesPasswort->isHidden());
+      QTest::keyClick(dialog->edNeu1, Qt::Key_Escape);
+      EXPECT_TRUE(dialog->paNeuesPasswort->isHidden());
+      dialog->sbLoginClick();
+      EXPECT_FALSE(dialog->paNeuesPasswort->isHidden()) << "asked again";
+      if (!change) {
+        dialog->sbCancelClick();
+        dialog->sbCancelClick();
+        return;
+      }
+      for (const QString& neu : {builtIn, QStringLiteral("neu-geheim")}) {
+        dialog->edNeu1->setText(neu);
+        dialog->edNeu2->setText(neu);
+        dialog->sbLoginClick();
+      }
+    });
+    EXPECT_EQ(rights.Login(QStringLiteral("DEU")), change);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(rights.OperatorKey, change ? QStringLiteral("QDL") : QString());
+    QStringList told{mustChange, mustChange};
+    if (change)
+      told << QStringLiteral(
+          "Das mitgelieferte Anfangspasswort kann nicht als neues Passwort gewählt werden.");
+    EXPECT_EQ(dialogs_->texts, told);
+    auto stored = qdl::createRecord<TOperator>(connection_.get());
+    ASSERT_TRUE(stored->FindByVKey(QStringLiteral("QDL"), false, true));
+    EXPECT_EQ(qdl::checkPassword(builtIn, stored->Passwd) == qdl::PasswordMatch::NoMatch, change);
+    EXPECT_EQ(
+        qdl::checkPassword(QStringLiteral("neu-geheim"), stored->Passwd) != qdl::PasswordMatch::NoMatch,
+        change);
   }
 }
 
@@ -353,7 +418,13 @@ TEST_F(RightsLogin, OldestStructureKeepsTheOldFormUntilTheColumnIsWidened) {
   EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")), ScrambleText(admin, true));
   seeded->edPassword->setText(admin);
   seeded->sbLoginClick();
+  ASSERT_FALSE(seeded->paNeuesPasswort->isHidden()) << "the built-in password must be changed";
+  seeded->edNeu1->setText(QStringLiteral("admin1"));
+  seeded->edNeu2->setText(QStringLiteral("admin1"));
+  seeded->sbLoginClick();
   EXPECT_EQ(seeded->result(), QDialog::Accepted);
+  EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")), ScrambleText(QStringLiteral("admin1"), true));
+  dialogs_->texts.clear();
 
   // An expired password is changed, in the form the column takes.
   const int group = AddGroup(QStringLiteral("ABGELAUFEN"), 0, 30);
@@ -373,7 +444,7 @@ TEST_F(RightsLogin, OldestStructureKeepsTheOldFormUntilTheColumnIsWidened) {
   // Once the structure update has widened the column, the next login hashes the password.
   TDBStrukturUpdateBase engine(connection_.get(), QStringLiteral("Version"));
   (*registry.FindStructureStep(qdl::kPasswordHashStep))(engine);
-  for (const auto& [key, password] : {std::pair{QStringLiteral("QDL"), admin},
+  for (const auto& [key, password] : {std::pair{QStringLiteral("QDL"), QStringLiteral("admin1")},
                                       std::pair{QStringLiteral("ALT"), QStringLiteral("neu123")}}) {
     auto dialog = Dialog(key, password);
     dialog->sbLoginClick();
