@@ -7,14 +7,18 @@
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uServerType.h"
+#include "tests/support/FileRights.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace test_custom_data_access {
 
@@ -439,6 +443,44 @@ TEST_F(CustomDataAccessTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile) {
   EXPECT_EQ(query.ExportToHtml(folder.path(), -1, true),
             u8("Die HTML-Datei konnte nicht geschrieben werden."));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// The mail merge's files go where the writer's own link points, the link staying; another
+// account's link is refused with the reason, and the file it points to stays as it was.
+TEST_F(CustomDataAccessTest, ExportsWriteThroughTheWritersOwnLinksOnly) {
+  ASSERT_TRUE(QDir(folder.path()).mkdir(u8("geteilt")));
+  const QString html = folder.filePath(u8("geteilt/daten.htm"));
+  const QString csv = folder.filePath(u8("geteilt/liste.csv"));
+  ASSERT_TRUE(QFile::link(html, folder.filePath(u8("daten.htm"))));
+  ASSERT_TRUE(QFile::link(csv, folder.filePath(u8("liste.csv"))));
+  TCustomDataAccess query;
+  ASSERT_TRUE(query.Open(u8("select ID, NAME from LISTE where ID = 3")));
+  ASSERT_EQ(query.ExportToHtml(folder.filePath(u8("daten.htm")), -1, true), QString());
+  ASSERT_TRUE(query.Open(u8("select ID, NAME from LISTE where ID = 3")));
+  ASSERT_EQ(query.ExportToCsv(folder.filePath(u8("liste.csv")), -1, u8(";"), true), QString());
+  EXPECT_TRUE(QFileInfo(folder.filePath(u8("daten.htm"))).isSymLink());
+  EXPECT_TRUE(QFileInfo(folder.filePath(u8("liste.csv"))).isSymLink());
+  EXPECT_TRUE(readLines(html).contains(u8("   <td>Meier, Anna</td>")));
+  EXPECT_EQ(readLines(csv), (QStringList{u8("\"ID\";NAME"), u8("3;Meier, Anna")}));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another account needs root";
+  for (const char* name : {"fremd.csv", "fremd.htm"}) {
+    SCOPED_TRACE(name);
+    const QString link = folder.filePath(u8(name));
+    ASSERT_TRUE(QFile::link(csv, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), testsupport::OtherAccount(),
+                       static_cast<gid_t>(-1)),
+              0);
+    ASSERT_TRUE(query.Open(u8("select ID, NAME from LISTE")));
+    const QString error = link.endsWith(u8(".csv"))
+                              ? query.ExportToCsv(link, -1, u8(";"), true)
+                              : query.ExportToHtml(link, -1, true);
+    EXPECT_TRUE(error.contains(u8("\n\nDie Datei ") + link +
+                               u8(" ist eine Verknüpfung des Benutzers ")))
+        << error;
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+  }
+  EXPECT_EQ(readLines(csv), (QStringList{u8("\"ID\";NAME"), u8("3;Meier, Anna")}));
 }
 
 // The statements of every object are adapted for the server type of the default connection.
