@@ -1,5 +1,6 @@
 #include "framework/ui/ReportConfigFile.h"
 
+#include "base/ReplacingFile.h"
 #include "base/uCodePage.h"
 #include "base/uDataPaths.h"
 #include "base/uFormatSettings.h"
@@ -12,7 +13,6 @@
 #include <QtCore/QHash>
 #include <QtCore/QLockFile>
 #include <QtCore/QMetaEnum>
-#include <QtCore/QSaveFile>
 #include <QtPrintSupport/QPrinterInfo>
 
 #include <optional>
@@ -368,13 +368,11 @@ void TReportBuilderConfigFile::OpenFile(const QString& basePath, bool readOnly) 
 namespace {
 // The new file replaces the old one only when complete: a full disk leaves the old one as it was.
 void SaveLines(const QString& fileName, const OverrideLines& lines) {
-  QSaveFile file(fileName);
+  qdl::ReplacingFile file(fileName);
   const QByteArray bytes = lines.Serialize();
-  // The flush is checked apart: QSaveFile's commit misses a failure of the last buffered bytes.
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-      !file.commit())
+  if (!file.Open() || file.File().write(bytes) != bytes.size() || !file.Commit())
     qWarning("Override file %s not written: %s", qPrintable(fileName),
-             qPrintable(file.errorString()));
+             qPrintable(file.ErrorText().isEmpty() ? file.File().errorString() : file.ErrorText()));
 }
 }  // namespace
 

@@ -1,16 +1,16 @@
 #include "platform/office/uCopyFileStream.h"
 
+#include "base/ReplacingFile.h"
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 namespace {
 // Copies in blocks; false at the first short write or read error.
-bool copyContent(QFile& source, QSaveFile& target) {
+bool copyContent(QFile& source, QFile& target) {
   QByteArray block;
   while (!source.atEnd()) {
     block = source.read(1 << 20);
@@ -45,14 +45,12 @@ bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusi
   qdl::debugLog(QStringLiteral("Zieldatei"), Target);
   // Written beside the target and renamed over it at the end: a failed copy leaves the old
   // target as it was, and a copy onto itself keeps its content.
-  QSaveFile target(Target);
-  target.setDirectWriteFallback(true);
-  const bool copied =
-      target.open(QIODevice::WriteOnly) && copyContent(source, target) && target.commit();
+  qdl::ReplacingFile target(Target);
+  const bool copied = target.Open() && copyContent(source, target.File()) && target.Commit();
   if (copied) return true;
 
-  const QString error = target.errorString();
-  target.cancelWriting();
+  const QString error =
+      target.ErrorText().isEmpty() ? target.File().errorString() : target.ErrorText();
   qdl::debugLog(QStringLiteral("Länge Zieldatei"), QString::number(Target.size()));
   qdl::debugLog(QStringLiteral("Kopieren Fehler"), error);
   qdl::messageDlg(QStringLiteral("Die Datei %1 konnte nicht erstellt werden! ").arg(Target) + error,

@@ -1,12 +1,12 @@
 #include "platform/zip/ZipArchive.h"
 
+#include "base/ReplacingFile.h"
 #include "platform/zip/ZipApi_p.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
-#include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
@@ -133,9 +133,9 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
   const auto closeEntry = qScopeGuard([entry] { zipLibrary().zip_fclose(entry); });
 
   const QString target = QDir(folder).filePath(name);
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) {
-    result.error = out.errorString();
+  qdl::ReplacingFile out(target);
+  if (!out.Open()) {
+    result.error = out.ErrorText();
     return result;
   }
   QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -148,18 +148,16 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
       result.status = meansIncomplete(entryCode) ? UnpackStatus::Incomplete : UnpackStatus::Failed;
       result.error = QString::fromLocal8Bit(
           zipLibrary().zip_error_strerror(zipLibrary().zip_file_get_error(entry)));
-      out.cancelWriting();
-      return result;
+      return result;  // the new file goes with `out`
     }
     if (read == 0) break;
-    if (out.write(buffer.constData(), read) != read) {
-      result.error = out.errorString();
-      out.cancelWriting();
+    if (out.File().write(buffer.constData(), read) != read) {
+      result.error = out.File().errorString();
       return result;
     }
   }
-  if (!out.commit()) {
-    result.error = out.errorString();
+  if (!out.Commit()) {
+    result.error = out.ErrorText();
     return result;
   }
   result.status = UnpackStatus::Ok;
