@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 constexpr int kRandomChars = 6;
+// Left free in a name for the ending a library writing by name gives its own new file (libzip:
+// ".XXXXXX").
+constexpr int kRoomForALibrary = 8;
 
 mode_t ModeOf(QFileDevice::Permissions permissions) {
   mode_t mode = 0;
@@ -30,7 +33,7 @@ mode_t ModeOf(QFileDevice::Permissions permissions) {
 }
 
 // The new file's name: the target's, shortened where needed so that it stays within the
-// folder's limit for a name, and a random ending.
+// folder's limit for a name with room for a library's own ending, and a random ending.
 QByteArray TemporaryName(int folder, const QByteArray& name) {
   long limit = ::fpathconf(folder, _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
@@ -38,7 +41,7 @@ QByteArray TemporaryName(int folder, const QByteArray& name) {
                           .rightJustified(kRandomChars, '0')
                           .right(kRandomChars);
   ending.prepend('.');
-  qsizetype keep = std::min<qsizetype>(name.size(), limit - ending.size());
+  qsizetype keep = std::min<qsizetype>(name.size(), limit - ending.size() - kRoomForALibrary);
   // Not inside a character of UTF-8.
   while (keep > 0 && keep < name.size() && (static_cast<uchar>(name[keep]) & 0xC0) == 0x80) --keep;
   return name.left(keep) + ending;
@@ -75,6 +78,10 @@ void ReplacingFile::SetPermissions(QFileDevice::Permissions permissions) {
 }
 
 QString ReplacingFile::Target() const { return place_.Found() ? place_.Path() : target_; }
+
+QString ReplacingFile::ErrorText() const {
+  return error_.isEmpty() && file_.error() != QFileDevice::NoError ? file_.errorString() : error_;
+}
 
 QString ReplacingFile::WithRefusal(const QString& failure) const {
   return Refusal().isEmpty() ? failure : failure + QStringLiteral("\n\n") + Refusal();

@@ -50,8 +50,8 @@ class ReplacingFile {
   // refuses, a file its writer may not write, the target is a folder).
   bool Open();
   QFile& File() { return file_; }
-  // Its name, for libraries that write by name (after File() is closed); valid while this
-  // object lives.
+  // Its name, for libraries in this process that write by name (after File() is closed),
+  // reached through the folder's descriptor: valid in this process while this object lives.
   const QString& Path() const { return path_; }
   // The file replaced: the target's name until Open, then the file it names, links resolved.
   QString Target() const;
@@ -61,8 +61,8 @@ class ReplacingFile {
   // False when a step fails: the new file is gone, the target as it was.
   bool Commit();
 
-  // Why Open, Close or Commit failed: the refusal of a link, else the system's reason.
-  const QString& ErrorText() const { return error_; }
+  // Why a step failed (a write into File() too): the refusal of a link, else the system's reason.
+  QString ErrorText() const;
   // A German text for the user where a link was refused, else empty.
   const QString& Refusal() const { return place_.Refusal(); }
   // The text that says the file was not written, followed by the refusal where there is one.

@@ -1,5 +1,6 @@
 #include "framework/config/uDictionary.h"
 
+#include "base/ReplacingFile.h"
 #include "base/uDataPaths.h"
 #include "base/uTextEncoders.h"
 #include "framework/config/uCaseFolding_p.h"
@@ -8,7 +9,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -197,9 +197,10 @@ bool Dictionary::Save(QString* error) {
   // A reader takes a leading U+FEFF for a byte-order mark: a first text that begins with one
   // gets a mark in front.
   if (text.startsWith(QChar(0xFEFF))) content.prepend("\xEF\xBB\xBF");
-  QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-    return fail(QStringLiteral("cannot write %1: %2").arg(fileName_, file.errorString()));
+  ReplacingFile file(fileName_);
+  if (!file.Open() || file.File().write(content) != content.size() || !file.Commit())
+    return fail(QStringLiteral("cannot write %1: %2")
+                    .arg(fileName_, file.ErrorText()));
   stampAtLoad_ = StampOf(&content);
   countAtLoad_ = Count();
   return true;

@@ -7,12 +7,10 @@
 #include "framework/config/uCaseFolding_p.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -749,7 +747,7 @@ bool IniFile::Flush() {
   }
   if (beforeWrite_) beforeWrite_(file.Path());
   if (file.File().write(content) != content.size() || !file.Commit()) {
-    lastError_ = file.ErrorText().isEmpty() ? file.File().errorString() : file.ErrorText();
+    lastError_ = file.ErrorText();
     return false;
   }
   document_ = std::move(current);

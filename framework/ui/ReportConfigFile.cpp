@@ -372,7 +372,7 @@ void SaveLines(const QString& fileName, const OverrideLines& lines) {
   const QByteArray bytes = lines.Serialize();
   if (!file.Open() || file.File().write(bytes) != bytes.size() || !file.Commit())
     qWarning("Override file %s not written: %s", qPrintable(fileName),
-             qPrintable(file.ErrorText().isEmpty() ? file.File().errorString() : file.ErrorText()));
+             qPrintable(file.ErrorText()));
 }
 }  // namespace
 

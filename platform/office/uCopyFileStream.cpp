@@ -50,7 +50,7 @@ bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusi
   if (copied) return true;
 
   const QString error =
-      target.ErrorText().isEmpty() ? target.File().errorString() : target.ErrorText();
+      target.ErrorText();
   qdl::debugLog(QStringLiteral("Länge Zieldatei"), QString::number(Target.size()));
   qdl::debugLog(QStringLiteral("Kopieren Fehler"), error);
   qdl::messageDlg(QStringLiteral("Die Datei %1 konnte nicht erstellt werden! ").arg(Target) + error,

@@ -47,6 +47,21 @@ bool meansIncomplete(int code) {
   }
 }
 
+// An archive written by libzip under `file`'s new name (libzip too writes beside it and
+// renames on closing); null with `reason` set.
+zip_t* OpenNew(qdl::ReplacingFile& file, QString& reason) {
+  if (!file.Open()) {
+    reason = file.ErrorText();
+    return nullptr;
+  }
+  file.File().close();
+  int code = 0;
+  zip_t* archive = zipLibrary().zip_open(QFile::encodeName(file.Path()).constData(),
+                                         ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!archive) reason = errorText(code);
+  return archive;
+}
+
 }  // namespace
 
 bool isPlainEntryName(const QString& name) {
@@ -64,12 +79,11 @@ bool packFile(const QString& archivePath, const QString& filePath, int level, QS
   if (!source.isFile() || !source.isReadable())
     return fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(filePath));
 
-  // libzip writes into a temporary file beside the archive and renames it on closing, so an
-  // earlier archive stays until the new one is complete.
-  int code = 0;
-  zip_t* archive = zipLibrary().zip_open(QFile::encodeName(archivePath).constData(),
-                                         ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!archive) return fail(errorText(code));
+  // Made as the one writer's new file, which replaces the earlier archive once complete.
+  qdl::ReplacingFile file(archivePath);
+  QString reason;
+  zip_t* archive = OpenNew(file, reason);
+  if (!archive) return fail(reason);
 
   zip_source_t* data =
       zipLibrary().zip_source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
@@ -95,7 +109,7 @@ bool packFile(const QString& archivePath, const QString& filePath, int level, QS
     zipLibrary().zip_discard(archive);
     return fail(text);
   }
-  return true;
+  return file.Commit() || fail(file.ErrorText());
 }
 
 UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder) {
@@ -152,7 +166,7 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
     }
     if (read == 0) break;
     if (out.File().write(buffer.constData(), read) != read) {
-      result.error = out.File().errorString();
+      result.error = out.ErrorText();
       return result;
     }
   }
@@ -285,11 +299,11 @@ bool writeFromOpened(const QString& archivePath, const QList<Entry>& entries, in
   };
   for (const Entry& entry : entries)
     if (entry.sourceIndex >= 0 && !source) return fail(QStringLiteral("Das Quellarchiv fehlt."));
-  // As packFile: libzip writes beside the target and renames on closing.
-  int code = 0;
-  zip_t* archive = zipLibrary().zip_open(QFile::encodeName(archivePath).constData(),
-                                         ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!archive) return fail(errorText(code));
+  // As packFile: the one writer's new file replaces the earlier archive once complete.
+  qdl::ReplacingFile file(archivePath);
+  QString reason;
+  zip_t* archive = OpenNew(file, reason);
+  if (!archive) return fail(reason);
   auto discard = [archive, &fail](const QString& text) {
     zipLibrary().zip_discard(archive);
     return fail(text);
@@ -325,7 +339,7 @@ bool writeFromOpened(const QString& archivePath, const QList<Entry>& entries, in
       return discard(archiveErrorText(archive));
   }
   if (zipLibrary().zip_close(archive) != 0) return discard(archiveErrorText(archive));
-  return true;
+  return file.Commit() || fail(file.ErrorText());
 }
 
 }  // namespace
