@@ -1,5 +1,6 @@
 #include "shell/fSendDatabase.h"
 
+#include "base/ReplacingFile.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "base/uNumberFormat.h"
@@ -19,7 +20,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -151,10 +151,10 @@ QString writeRedactedIniCopy(const QString& source, const QString& folder) {
   QString text = QString::fromUtf8(raw);
   if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(raw);
   const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return {};
-  out.write(redactedIniText(text).toUtf8());
-  return out.commit() ? target : QString();
+  ReplacingFile out(target);
+  const QByteArray bytes = redactedIniText(text).toUtf8();
+  return out.Open() && out.File().write(bytes) == bytes.size() && out.Commit() ? target
+                                                                               : QString();
 }
 
 QUrl quickSupportUrl(const QString& configured) {
@@ -414,13 +414,13 @@ void TfmSendDatabase::sbStartClick() {
 
     QString userListFile;
     if (!UserList.trimmed().isEmpty() && !folder.isEmpty()) {
-      QSaveFile file(QDir(folder).filePath(QStringLiteral("UserList.txt")));
-      if (file.open(QIODevice::WriteOnly)) {
-        file.write((QStringLiteral("Kunde: ") + CompanyName + QStringLiteral(" - ") + CompanyTown +
-                    QStringLiteral("\n\n") + UserList)
-                       .toUtf8());
-        if (file.commit()) userListFile = file.fileName();
-      }
+      const QString name = QDir(folder).filePath(QStringLiteral("UserList.txt"));
+      qdl::ReplacingFile file(name);
+      const QByteArray bytes = (QStringLiteral("Kunde: ") + CompanyName + QStringLiteral(" - ") +
+                                CompanyTown + QStringLiteral("\n\n") + UserList)
+                                   .toUtf8();
+      if (file.Open() && file.File().write(bytes) == bytes.size() && file.Commit())
+        userListFile = name;
     }
     QStringList attachments{archivePath, settingCopy, globalCopy, userListFile};
     if (cbAdditionalFiles->isChecked() && AdditionalFilesHandler) {
