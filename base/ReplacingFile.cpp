@@ -41,7 +41,7 @@ QByteArray TemporaryName(int folder, const QByteArray& name) {
                           .rightJustified(kRandomChars, '0')
                           .right(kRandomChars);
   ending.prepend('.');
-  qsizetype keep = std::min<qsizetype>(name.size(), limit - ending.size() - kRoomForALibrary);
+  qsizetype keep = std::clamp<qsizetype>(limit - ending.size() - kRoomForALibrary, 0, name.size());
   // Not inside a character of UTF-8.
   while (keep > 0 && keep < name.size() && (static_cast<uchar>(name[keep]) & 0xC0) == 0x80) --keep;
   return name.left(keep) + ending;
