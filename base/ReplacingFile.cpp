@@ -65,8 +65,7 @@ mode_t newFileMode() {
 
 ReplacingFile::ReplacingFile(QString target) : target_(std::move(target)) {}
 
-ReplacingFile::ReplacingFile(FilePlace place)
-    : target_(place.Path()), place_(std::move(place)) {}
+ReplacingFile::ReplacingFile(FilePlace place) : target_(place.Path()), place_(std::move(place)) {}
 
 ReplacingFile::~ReplacingFile() {
   if (file_.isOpen()) file_.close();

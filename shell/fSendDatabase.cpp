@@ -153,8 +153,7 @@ QString writeRedactedIniCopy(const QString& source, const QString& folder) {
   const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
   ReplacingFile out(target);
   const QByteArray bytes = redactedIniText(text).toUtf8();
-  return out.Open() && out.File().write(bytes) == bytes.size() && out.Commit() ? target
-                                                                               : QString();
+  return out.Open() && out.File().write(bytes) == bytes.size() && out.Commit() ? target : QString();
 }
 
 QUrl quickSupportUrl(const QString& configured) {

@@ -199,8 +199,7 @@ bool Dictionary::Save(QString* error) {
   if (text.startsWith(QChar(0xFEFF))) content.prepend("\xEF\xBB\xBF");
   ReplacingFile file(fileName_);
   if (!file.Open() || file.File().write(content) != content.size() || !file.Commit())
-    return fail(QStringLiteral("cannot write %1: %2")
-                    .arg(fileName_, file.ErrorText()));
+    return fail(QStringLiteral("cannot write %1: %2").arg(fileName_, file.ErrorText()));
   stampAtLoad_ = StampOf(&content);
   countAtLoad_ = Count();
   return true;

@@ -49,8 +49,7 @@ bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusi
   const bool copied = target.Open() && copyContent(source, target.File()) && target.Commit();
   if (copied) return true;
 
-  const QString error =
-      target.ErrorText();
+  const QString error = target.ErrorText();
   qdl::debugLog(QStringLiteral("Länge Zieldatei"), QString::number(Target.size()));
   qdl::debugLog(QStringLiteral("Kopieren Fehler"), error);
   qdl::messageDlg(QStringLiteral("Die Datei %1 konnte nicht erstellt werden! ").arg(Target) + error,

@@ -35,16 +35,14 @@ void Put(const QString& path, const QByteArray& bytes, mode_t mode) {
 // Writes `bytes` as an export does; the refusal of a link where there was one.
 bool Write(const QString& target, const QByteArray& bytes, QString* refusal = nullptr) {
   qdl::ReplacingFile file(target);
-  const bool written =
-      file.Open() && file.File().write(bytes) == bytes.size() && file.Commit();
+  const bool written = file.Open() && file.File().write(bytes) == bytes.size() && file.Commit();
   if (refusal) *refusal = file.Refusal();
   return written;
 }
 
 QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                    QDir::System,
-                                QDir::Name);
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 TEST(ReplacingFile, AnOwnLinkStaysAndTheFileItNamesIsReplacedWithItsRights) {
@@ -60,10 +58,10 @@ TEST(ReplacingFile, AnOwnLinkStaysAndTheFileItNamesIsReplacedWithItsRights) {
     std::optional<mode_t> before;
     mode_t after;
   } cases[] = {
-      {"a shared file", QStringLiteral("bericht.xlsx"), top.filePath(QStringLiteral("geteilt/a.xlsx")),
-       0666, 0666},
-      {"a file not made yet", QStringLiteral("liste.csv"), top.filePath(QStringLiteral("geteilt/b.csv")),
-       std::nullopt, 0644},
+      {"a shared file", QStringLiteral("bericht.xlsx"),
+       top.filePath(QStringLiteral("geteilt/a.xlsx")), 0666, 0666},
+      {"a file not made yet", QStringLiteral("liste.csv"),
+       top.filePath(QStringLiteral("geteilt/b.csv")), std::nullopt, 0644},
       {"a relative link", QStringLiteral("seite.html"), QStringLiteral("geteilt/c.html"), 0640,
        0640},
   };
@@ -79,9 +77,9 @@ TEST(ReplacingFile, AnOwnLinkStaysAndTheFileItNamesIsReplacedWithItsRights) {
     EXPECT_EQ(Read(target), "neu");
     EXPECT_EQ(testsupport::RightsOf(target).Mode, c.after);
   }
-  EXPECT_EQ(Entries(top.filePath(QStringLiteral("geteilt"))),
-            (QStringList{QStringLiteral("a.xlsx"), QStringLiteral("b.csv"),
-                         QStringLiteral("c.html")}));
+  EXPECT_EQ(
+      Entries(top.filePath(QStringLiteral("geteilt"))),
+      (QStringList{QStringLiteral("a.xlsx"), QStringLiteral("b.csv"), QStringLiteral("c.html")}));
 }
 
 // Run as root, a link another account laid would make an export replace a file wherever it

@@ -226,8 +226,8 @@ TEST_F(RightsLogin, AdministratorIsSeededFromTheSettingOrTheDefault) {
     bool mustChange;  // the built-in password opens nothing before its change
   } cases[] = {
       {{}, qdl::defaultAdministratorPassword(), QStringLiteral("s3cret"), true},
-      {"[System]\n" + setting + "\n", QStringLiteral("s3cret"),
-       qdl::defaultAdministratorPassword(), false},
+      {"[System]\n" + setting + "\n", QStringLiteral("s3cret"), qdl::defaultAdministratorPassword(),
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.password.toStdString());
@@ -347,9 +347,9 @@ TEST_F(RightsLogin, TheBuiltInPasswordOpensTheProgramOnlyOnceChanged) {
     auto stored = qdl::createRecord<TOperator>(connection_.get());
     ASSERT_TRUE(stored->FindByVKey(QStringLiteral("QDL"), false, true));
     EXPECT_EQ(qdl::checkPassword(builtIn, stored->Passwd) == qdl::PasswordMatch::NoMatch, change);
-    EXPECT_EQ(
-        qdl::checkPassword(QStringLiteral("neu-geheim"), stored->Passwd) != qdl::PasswordMatch::NoMatch,
-        change);
+    EXPECT_EQ(qdl::checkPassword(QStringLiteral("neu-geheim"), stored->Passwd) !=
+                  qdl::PasswordMatch::NoMatch,
+              change);
   }
 }
 

@@ -472,11 +472,10 @@ TEST_F(CustomDataAccessTest, ExportsWriteThroughTheWritersOwnLinksOnly) {
                        static_cast<gid_t>(-1)),
               0);
     ASSERT_TRUE(query.Open(u8("select ID, NAME from LISTE")));
-    const QString error = link.endsWith(u8(".csv"))
-                              ? query.ExportToCsv(link, -1, u8(";"), true)
-                              : query.ExportToHtml(link, -1, true);
-    EXPECT_TRUE(error.contains(u8("\n\nDie Datei ") + link +
-                               u8(" ist eine Verknüpfung des Benutzers ")))
+    const QString error = link.endsWith(u8(".csv")) ? query.ExportToCsv(link, -1, u8(";"), true)
+                                                    : query.ExportToHtml(link, -1, true);
+    EXPECT_TRUE(
+        error.contains(u8("\n\nDie Datei ") + link + u8(" ist eine Verknüpfung des Benutzers ")))
         << error;
     EXPECT_TRUE(QFileInfo(link).isSymLink());
   }
