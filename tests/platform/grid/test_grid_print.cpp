@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace test_grid_print {
 
@@ -431,15 +432,16 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     int columns;      // of the kinds below, repeated
     int screenWidth;  // pixels per column on the screen
     bool wraps;       // too wide for a page even with the smaller font
+    bool split;       // too wide at 6 points: columns go on to further pages
   };
   const Case cases[] = {
-      {"three narrow columns", 3, 40, false},
-      {"nine columns", 9, 60, false},
-      {"twenty columns", 20, 30, true},
-      {"twenty-four columns", 24, 80, true},
-      {"the members' 27 columns", 27, 60, true},
-      {"thirty columns", 30, 50, true},
-      {"fifty columns: far below half the font", 50, 40, true},
+      {"three narrow columns", 3, 40, false, false},
+      {"nine columns", 9, 60, true, false},
+      {"twenty columns", 20, 30, true, true},
+      {"twenty-four columns", 24, 80, true, true},
+      {"the members' 27 columns", 27, 60, true, true},
+      {"thirty columns", 30, 50, true, true},
+      {"fifty columns", 50, 40, true, true},
   };
   struct Kind {
     const char* caption;
@@ -460,7 +462,7 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
       {"IBAN", QStringLiteral("IT60 X054 2811 1010 0000 0123 456"),
        QStringLiteral("IT60 X054 2811 1010 0000 0123 456"), true},
       {"EMail", QStringLiteral("anna-maria.oberhofer-untertrifaller@sprengel-lana.it"),
-       QStringLiteral("anna-maria.oberhofer-untertrifaller@sprengel-lana.it"), true},
+       QStringLiteral("anna-maria.oberhofer-untertrifaller@sprengel-lana.it"), false},
       {"Handy", QStringLiteral("+39 0471 555123"), QStringLiteral("+39 0471 555123"), true},
       {"Konto", QStringLiteral("IT60X0542811101000000123456"),
        QStringLiteral("IT60X0542811101000000123456"), true},
@@ -502,8 +504,6 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
       model->AppendRow(values);
     }
     model->Rebuild();
-    // how many columns of kind k
-    const auto columnsOf = [&](int k) { return (c.columns - k + kKinds - 1) / kKinds; };
 
     const report::Document document = grid::buildPrintDocument(view, "Sportbetreuer");
     QTemporaryDir folder;
@@ -512,9 +512,29 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     // every line of the table reads back whole, inside its cell and the page's margins
     const QStringList cut = testsupport::cutTexts(WithoutPageHeaders(document), file, 10);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    // The columns by pages: each page's column headers begin with the first column, and every
+    // column stands on the pages of one part.
+    std::set<QStringList> headerSets;
+    QStringList captions;
+    for (const report::Page& page : document.Pages) {
+      QStringList headers;
+      for (const QString& text : PageTexts(page))
+        if (text.contains(QRegularExpression(QStringLiteral("^[A-Z][A-Za-z]+\\s\\d+$"))))
+          headers << text;
+      ASSERT_FALSE(headers.isEmpty());
+      EXPECT_EQ(headers.front(), QStringLiteral("Name 1")) << page.PageNo;
+      if (headerSets.insert(headers).second) captions += headers.mid(headerSets.size() > 1);
+    }
+    const int parts = static_cast<int>(headerSets.size());
+    EXPECT_EQ(parts > 1, c.split);
+    EXPECT_EQ(captions.size(), c.columns) << captions.join(u',').toStdString();
+    // how many columns of kind k, the first column once per part
+    const auto columnsOf = [&](int k) {
+      return (c.columns - k + kKinds - 1) / kKinds + (k == 0 ? parts - 1 : 0);
+    };
 
-    // Each cell as drawn: a date, amount, telephone number, IBAN or e-mail address on one line;
-    // a text wrapped at its spaces only; nothing elided. Captions likewise.
+    // Each cell as drawn: a date, amount, telephone number or IBAN on one line; a text wrapped at
+    // its spaces, an e-mail address inside where it must; nothing elided. Captions likewise.
     std::map<QString, int> whole;
     bool wrapped = false;
     const report::DrawCommand* emptyHeader = nullptr;
@@ -526,7 +546,9 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
         for (const report::TextLine& line : command.Lines) lines << line.Text;
         for (const Kind& kind : kinds) {
           if (lines.size() == 1 && lines[0] == kind.text) ++whole[kind.text];
-          if (kind.oneLine || lines.size() < 2 || lines.join(u' ') != kind.text) continue;
+          if (kind.oneLine || lines.size() < 2 ||
+              lines.join(kind.text.contains(u' ') ? u" " : u"") != kind.text)
+            continue;
           ++whole[kind.text];
           wrapped = true;
         }
@@ -559,14 +581,12 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
             << "a piece of " << kind.text.toStdString() << ": " << word.toStdString();
     // the footer's sums whole
     EXPECT_EQ(words[QStringLiteral("21.000,00")], amounts);
-    // no lower bound: the widest table goes below half the font's size (8 points)
-    if (c.columns >= 50) {
-      EXPECT_LT(FindText(document, kinds[2].text)->Font.pointSizeF(), 4.0);
-    }
+    // never smaller than 6 points: what does not fit goes on to further pages
+    EXPECT_GE(FindText(document, kinds[2].text)->Font.pointSizeF(), 6 - 1e-9);
     // The empty column: at most the width of its caption's longest word when the page is short
-    // of room.
+    // of room (the last of several parts has room).
     ASSERT_NE(emptyHeader, nullptr);
-    if (c.wraps) {
+    if (c.wraps && !c.split) {
       EXPECT_GT(emptyHeader->Lines.size(), 1u);
       report::TextMeasure& measure = report::TextMeasure::Instance();
       const QFontMetricsF metrics(emptyHeader->Font, measure.Device());
@@ -671,19 +691,23 @@ TEST(GridPrintWidths, ALongTextTakesTheRoomEmptyColumnsDoNotNeed) {
     model->Rebuild();
 
     const report::Document document = grid::buildPrintDocument(view, "Mitglieder");
-    // the column headers on the first page give each column's width
-    const report::Page& page = document.Pages.front();
+    // the column headers give each column's width (the widest list goes on to a further page,
+    // which shares its own room)
     std::map<QString, double> widths;
+    std::map<QString, int> pageOf;
     std::map<QString, int> oneLine;
     int rows = 0;
+    for (const report::Page& page : document.Pages)
     for (const report::DrawCommand& command : page.Commands) {
       if (command.Type != report::DrawCommand::Kind::Text) continue;
       QStringList lines;
       for (const report::TextLine& line : command.Lines) lines << line.Text;
       const QString text = lines.join(u' ');
       for (size_t i = 0; i < c.columns; ++i)
-        if (text == QString::fromUtf8(fields[i].caption) && !widths.count(text))
+        if (text == QString::fromUtf8(fields[i].caption) && !widths.count(text)) {
           widths[text] = command.Rect.width();
+          pageOf[text] = page.PageNo;
+        }
       if (lines.size() == 1) ++oneLine[text];
       if (text == "Oberhofer") ++rows;
     }
@@ -691,7 +715,7 @@ TEST(GridPrintWidths, ALongTextTakesTheRoomEmptyColumnsDoNotNeed) {
     ASSERT_GT(rows, 0);
     const double infoWidth = widths["Info"];
     for (const auto& [caption, width] : widths) {
-      if (caption != "Info" && caption != "EMail") {
+      if (caption != "Info" && caption != "EMail" && pageOf[caption] == pageOf["Info"]) {
         EXPECT_GT(infoWidth, width) << caption.toStdString();
       }
     }
