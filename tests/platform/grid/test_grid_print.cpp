@@ -809,6 +809,60 @@ TEST(GridPrintTallRows, ARowTallerThanAPageGoesOnOnTheNextPages) {
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
+// Texts no column holds: one long word in a list of 300 rows, and one of 25,000 characters. The
+// printout comes back, every text stays at 6 points or more on every page, the long word reads
+// back whole from the PDF's lines (broken inside only where it must), and the PDF's text has
+// letters, not ligatures, so that a copied name reads as printed.
+TEST(GridPrintLongWords, ALongWordBreaksInsideItsCellAndShrinksNoPage) {
+  for (const int length : {1000, 25000}) {
+    SCOPED_TRACE(length);
+    QString word;
+    // numbered pieces in letters, so that no other text of the page is part of it
+    for (int i = 0; word.size() < length; ++i)
+      for (const QChar digit : QStringLiteral("Q%1").arg(i, 5, 10, QChar(u'0')))
+        word += digit.isDigit() ? QChar(u'a' + digit.digitValue()) : digit;
+    word.truncate(length);
+    grid::View view("dxDBGrid");
+    view.State().AddColumn("dxDBGridNAME", "NAME", "Name");
+    view.State().AddColumn("dxDBGridMAIL", "MAIL", "EMail");
+    view.State().AddColumn("dxDBGridTEL", "TEL", "Telefon");
+    grid::MemoryModel* model = view.UseMemoryMode();
+    model->SetFields({"NAME", "MAIL", "TEL"});
+    for (int i = 0; i < 300; ++i)
+      model->AppendRow({QStringLiteral("Pfliegler Kofler %1").arg(i),
+                        i == 150 ? word : QStringLiteral("office@kofler.it"),
+                        QStringLiteral("+39 0471 555%1").arg(i, 3, 10, QChar(u'0'))});
+    model->Rebuild();
+
+    const report::Document document = grid::buildPrintDocument(view, "Adressen");
+    QString printed;
+    for (const report::Page& page : document.Pages)
+      for (const report::DrawCommand& command : page.Commands) {
+        if (command.Type != report::DrawCommand::Kind::Text) continue;
+        EXPECT_GE(command.Font.pointSizeF(), 6 - 1e-9) << "page " << page.PageNo;
+        for (const report::TextLine& line : command.Lines)
+          if (line.Text.size() > 3 && word.contains(line.Text)) printed += line.Text;
+      }
+    EXPECT_EQ(printed, word);
+    const report::DrawCommand* telephone = FindText(document, QStringLiteral("+39 0471 555150"));
+    ASSERT_NE(telephone, nullptr);
+    EXPECT_EQ(telephone->Lines.size(), 1u);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("adressen.pdf");
+    report::PdfDevice(file).Output(document);
+    const QString text = RunTool("pdftotext", {"-layout", file, "-"});
+    EXPECT_TRUE(text.contains("Pfliegler Kofler 299"));
+    EXPECT_TRUE(text.contains("office@kofler.it"));
+    for (char16_t ligature = 0xFB00; ligature <= 0xFB06; ++ligature)
+      EXPECT_FALSE(text.contains(QChar(ligature))) << int(ligature);
+    QString read;
+    for (const QString& piece : text.split(QRegularExpression(QStringLiteral("\\s+"))))
+      if (piece.size() > 3 && word.contains(piece)) read += piece;
+    EXPECT_EQ(read, word);
+  }
+}
+
 TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {
   QString error;
   ASSERT_TRUE(grid::exportViewTo(view, folder.filePath("liste.xls"), &error)) << error;
