@@ -8,6 +8,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
+#include "platform/report/ReportDocumentExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
 
@@ -129,7 +130,7 @@ QString exportFileName(const QString& fileName) {
   return QDir(info.path()).filePath(base + u'.' + QLatin1String(kExportExtension));
 }
 
-QString outputStoppedText() { return QStringLiteral("Die Ausgabe wurde abgebrochen."); }
+QString outputStoppedText() { return report::outputStoppedText(); }
 
 bool exportViewTo(View& view, const QString& fileName, QString* error) {
   // One run up to the file being in place: "Abbrechen" counts whenever its click is handled,
