@@ -103,7 +103,7 @@ class GridPrintTest : public ::testing::Test {
   grid::Column *name, *ort, *betrag, *aktiv;
 };
 
-// A printout of many rows shows the progress window while it is laid out, with "Abbrechen":
+// A printout of many rows shows the progress window from the start, with "Abbrechen":
 // pressed at any row, or handled only as the window closes after the last one, no preview
 // shows, a message says the output was stopped, and the stop is forgotten once the print is over.
 TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
@@ -146,6 +146,7 @@ TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
     grid::setPreviewRunner({});
     EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Druck vorbereiten")});
     EXPECT_TRUE(seen.cancelOffered);
+    EXPECT_TRUE(seen.busy) << "the window shows before the rows are collected and measured";
     EXPECT_GE(seen.max, grid::kPrintProgressRows);
     EXPECT_EQ(previews, cancel ? 0 : 1);
     EXPECT_FALSE(qdl::progressVisible());
