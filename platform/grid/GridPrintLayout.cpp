@@ -385,7 +385,8 @@ class PrintLayouter {
     // Words break only where they must: whole words and readable lines where both fit, else
     // whole words, else readable lines.
     std::vector<double> both(needs_.Words.size());
-    for (size_t i = 0; i < both.size(); ++i) both[i] = std::max(needs_.Words[i], needs_.Readable[i]);
+    for (size_t i = 0; i < both.size(); ++i)
+      both[i] = std::max(needs_.Words[i], needs_.Readable[i]);
     std::vector<double> widths = needs_.Least;
     for (const std::vector<double>* start :
          std::initializer_list<const std::vector<double>*>{&both, &needs_.Words, &needs_.Readable})
@@ -736,7 +737,8 @@ class PrintLayouter {
     size_t first = 0;  // index into bounds where the piece begins
     while (first + 1 < bounds.size()) {
       size_t end = first + 1;  // one character at the least
-      double pixels = metrics.horizontalAdvance(word.mid(bounds[first], bounds[end] - bounds[first]));
+      double pixels =
+          metrics.horizontalAdvance(word.mid(bounds[first], bounds[end] - bounds[first]));
       while (end + 1 < bounds.size()) {
         const double next = pixels + metrics.horizontalAdvance(
                                          word.mid(bounds[end], bounds[end + 1] - bounds[end]));
@@ -908,10 +910,9 @@ report::Document buildPrintDocument(View& view, const QString& caption, const Pr
     const int before = rows * static_cast<int>(part);
     report::Document pages =
         PrintLayouter(view, columns, caption, options, whole.Frame())
-            .Build(part + 1 == parts.size() ? filterText : QString(), stop,
-                   [&](int done, int) {
-                     if (progress) progress(before + done, count);
-                   });
+            .Build(part + 1 == parts.size() ? filterText : QString(), stop, [&](int done, int) {
+              if (progress) progress(before + done, count);
+            });
     if (qdl::stopRequested(stop)) return {};
     for (report::Page& page : pages.Pages) document.Pages.push_back(std::move(page));
   }

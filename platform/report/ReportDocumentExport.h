@@ -36,8 +36,7 @@ inline constexpr int kExportProgressPages = 50;
 // Writes the pages through the device, page by page as one qdl::ProgressRun; throws
 // qdl::WorkStopped when "Abbrechen" stopped it (no file is written then) and with the reason when
 // the file cannot be written.
-void writeDocument(const Document& document, const FileDeviceInfo& device,
-                   const QString& fileName);
+void writeDocument(const Document& document, const FileDeviceInfo& device, const QString& fileName);
 
 // Asks for file and device and writes the pages there (writeDocument), under the name with the
 // device's extension; a failure is shown as an error message, a stop says so. False when

@@ -355,9 +355,7 @@ TEST_F(ProgressWindowTest, TheCloseButtonAndEscapeActAsAbbrechen) {
 TEST_F(ProgressWindowTest, AStopShowsAtOnceThatTheWorkIsStopping) {
   const std::pair<const char*, std::function<void()>> ways[] = {
       {"Abbrechen",
-       [] {
-         qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel"))->click();
-       }},
+       [] { qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel"))->click(); }},
       {"Escape",
        [] {
          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

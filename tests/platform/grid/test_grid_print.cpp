@@ -110,22 +110,15 @@ TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
   for (int i = 201; i <= grid::kPrintProgressRows; ++i)
     model->AppendRow({QStringLiteral("Name %1").arg(i), QStringLiteral("Bozen"), 1.0, 0});
   model->Rebuild();
-  struct Moment {
-    const char* name;
-    int at;  // the bar's position; 0: none
-    bool onClose;
-  };
-  const Moment moments[] = {{"whole", 0, false},
-                            {"first row", 1, false},
-                            {"halfway", grid::kPrintProgressRows / 2, false},
-                            {"last row", grid::kPrintProgressRows, false},
-                            {"as the window closes", 0, true}};
-  for (const Moment& moment : moments) {
+  const testsupport::CancelMoment moments[] = {{"whole", 0, false},
+                                               {"first row", 1, false},
+                                               {"halfway", grid::kPrintProgressRows / 2, false},
+                                               {"last row", grid::kPrintProgressRows, false},
+                                               {"as the window closes", 0, true}};
+  for (const testsupport::CancelMoment& moment : moments) {
     SCOPED_TRACE(moment.name);
-    const bool cancel = moment.at > 0 || moment.onClose;
-    testsupport::ProgressSeen seen;
-    seen.pressCancelAt = moment.at;
-    seen.pressCancelOnClose = moment.onClose;
+    const bool cancel = moment.Stops();
+    testsupport::ProgressSeen seen = moment.Seen();
     int previews = 0;
     grid::setPreviewRunner([&](report::Document& document, QWidget*) {
       ++previews;
@@ -436,12 +429,9 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     bool split;       // too wide at 6 points: columns go on to further pages
   };
   const Case cases[] = {
-      {"three narrow columns", 3, 40, false, false},
-      {"nine columns", 9, 60, true, false},
-      {"twenty columns", 20, 30, true, true},
-      {"twenty-four columns", 24, 80, true, true},
-      {"the members' 27 columns", 27, 60, true, true},
-      {"thirty columns", 30, 50, true, true},
+      {"three narrow columns", 3, 40, false, false},   {"nine columns", 9, 60, true, false},
+      {"twenty columns", 20, 30, true, true},          {"twenty-four columns", 24, 80, true, true},
+      {"the members' 27 columns", 27, 60, true, true}, {"thirty columns", 30, 50, true, true},
       {"fifty columns", 50, 40, true, true},
   };
   struct Kind {
@@ -699,19 +689,19 @@ TEST(GridPrintWidths, ALongTextTakesTheRoomEmptyColumnsDoNotNeed) {
     std::map<QString, int> oneLine;
     int rows = 0;
     for (const report::Page& page : document.Pages)
-    for (const report::DrawCommand& command : page.Commands) {
-      if (command.Type != report::DrawCommand::Kind::Text) continue;
-      QStringList lines;
-      for (const report::TextLine& line : command.Lines) lines << line.Text;
-      const QString text = lines.join(u' ');
-      for (size_t i = 0; i < c.columns; ++i)
-        if (text == QString::fromUtf8(fields[i].caption) && !widths.count(text)) {
-          widths[text] = command.Rect.width();
-          pageOf[text] = page.PageNo;
-        }
-      if (lines.size() == 1) ++oneLine[text];
-      if (text == "Oberhofer") ++rows;
-    }
+      for (const report::DrawCommand& command : page.Commands) {
+        if (command.Type != report::DrawCommand::Kind::Text) continue;
+        QStringList lines;
+        for (const report::TextLine& line : command.Lines) lines << line.Text;
+        const QString text = lines.join(u' ');
+        for (size_t i = 0; i < c.columns; ++i)
+          if (text == QString::fromUtf8(fields[i].caption) && !widths.count(text)) {
+            widths[text] = command.Rect.width();
+            pageOf[text] = page.PageNo;
+          }
+        if (lines.size() == 1) ++oneLine[text];
+        if (text == "Oberhofer") ++rows;
+      }
     ASSERT_EQ(widths.size(), c.columns);
     ASSERT_GT(rows, 0);
     const double infoWidth = widths["Info"];

@@ -256,28 +256,22 @@ TEST_F(ReportOutputTest, PreviewWithoutOwnExportSavesThePagesThroughAFileDevice)
 TEST_F(ReportOutputTest, APreviewExportOfManyPagesShowsItsProgressAndAStopLeavesNoFile) {
   const int count = kExportProgressPages * 2;
   PreviewWindow preview(PagesWith(count));
-  struct Moment {
-    const char* name;
-    int at;  // the bar's position; 0: none
-    bool onClose;
-  };
-  const Moment moments[] = {{"whole", 0, false},
-                            {"first page", 1, false},
-                            {"last page", count, false},
-                            {"as the window closes", 0, true}};
+  const testsupport::CancelMoment moments[] = {{"whole", 0, false},
+                                               {"first page", 1, false},
+                                               {"last page", count, false},
+                                               {"as the window closes", 0, true}};
   for (const char* device : {"PDF", "XLSData", "RTF"}) {
-    for (const Moment& moment : moments) {
+    for (const testsupport::CancelMoment& moment : moments) {
       SCOPED_TRACE(std::string(device) + ", " + moment.name);
-      const bool stop = moment.at > 0 || moment.onClose;
+      const bool stop = moment.Stops();
       const QString file = Dir.filePath(QStringLiteral("vorschau-%1-%2")
                                             .arg(QString::fromLatin1(device))
                                             .arg(QString::fromLatin1(moment.name)));
       const QString written = withDeviceExtension(file, *findFileDevice(device));
-      setDocumentExportChooser(
-          [&](QWidget*) { return DocumentExportTarget{file, findFileDevice(device)}; });
-      testsupport::ProgressSeen seen;
-      seen.pressCancelAt = moment.at;
-      seen.pressCancelOnClose = moment.onClose;
+      setDocumentExportChooser([&](QWidget*) {
+        return DocumentExportTarget{file, findFileDevice(device)};
+      });
+      testsupport::ProgressSeen seen = moment.Seen();
       auto messages = std::make_shared<testsupport::RecordingMessages>();
       qdl::setMessageDialogService(messages);
       {
@@ -291,11 +285,11 @@ TEST_F(ReportOutputTest, APreviewExportOfManyPagesShowsItsProgressAndAStopLeaves
       EXPECT_EQ(seen.max, count);
       EXPECT_EQ(QFile::exists(written), !stop);
       // nothing beside it either
-      EXPECT_EQ(QDir(Dir.path())
-                    .entryList({u'*' + QFileInfo(file).fileName() + u'*'},
-                               QDir::Files | QDir::Hidden)
-                    .size(),
-                stop ? 0 : 1);
+      EXPECT_EQ(
+          QDir(Dir.path())
+              .entryList({u'*' + QFileInfo(file).fileName() + u'*'}, QDir::Files | QDir::Hidden)
+              .size(),
+          stop ? 0 : 1);
       ASSERT_EQ(messages->texts.size(), 1);
       EXPECT_EQ(messages->texts.front() == QStringLiteral("Die Ausgabe wurde abgebrochen."), stop)
           << messages->texts.front().toStdString();
