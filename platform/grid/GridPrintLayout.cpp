@@ -295,10 +295,12 @@ class PrintLayouter {
   // are those of Metrics(): widths are measured at the font's full size and scaled, as glyphs
   // scale exactly on paper while the widths of a small font are rounded glyph by glyph.
   double TextWidth(const QFontMetricsF& metrics, const QString& text) const {
-    if (text.isEmpty()) return 0;
-    return metrics.horizontalAdvance(text) / report::TextMeasure::Instance().PixelsPerMm() *
-               scale_ * 1.01 +
-           0.2 * scale_;
+    return text.isEmpty() ? 0 : Millimetres(metrics.horizontalAdvance(text));
+  }
+
+  // The width of a text that is `pixels` wide at full size, as TextWidth gives it.
+  double Millimetres(double pixels) const {
+    return pixels / report::TextMeasure::Instance().PixelsPerMm() * scale_ * 1.01 + 0.2 * scale_;
   }
 
   // The metrics of a font of the table (font_ or a variant of it) at full size.
@@ -729,10 +731,6 @@ class PrintLayouter {
     std::vector<qsizetype> bounds;  // of the characters as the reader sees them
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
     for (qsizetype at = 0; at >= 0; at = finder.toNextBoundary()) bounds.push_back(at);
-    const double pixelsPerMm = report::TextMeasure::Instance().PixelsPerMm();
-    const auto fits = [&](double pixels) {
-      return pixels / pixelsPerMm * scale_ * 1.01 + 0.2 * scale_ <= room;
-    };
     std::vector<QString> pieces;
     size_t first = 0;  // index into bounds where the piece begins
     while (first + 1 < bounds.size()) {
@@ -742,7 +740,7 @@ class PrintLayouter {
       while (end + 1 < bounds.size()) {
         const double next = pixels + metrics.horizontalAdvance(
                                          word.mid(bounds[end], bounds[end + 1] - bounds[end]));
-        if (!fits(next)) break;
+        if (Millimetres(next) > room) break;
         pixels = next;
         ++end;
       }
