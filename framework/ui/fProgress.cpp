@@ -91,10 +91,10 @@ class ProgressWindowView final : public qdl::ProgressView {
     closeAndRelease(window_);
   }
   void SetMessage(const QString& message) override {
-    if (window_) laMSG_->setText(message);
+    if (window_ && !stopping_) laMSG_->setText(message);
   }
   void SetRemainingText(const QString& text) override {
-    if (window_) laRemaining_->setText(text);
+    if (window_ && !stopping_) laRemaining_->setText(text);
   }
   void SetRange(int max, int position) override {
     if (!window_) return;
@@ -111,8 +111,14 @@ class ProgressWindowView final : public qdl::ProgressView {
     auto* button = new QPushButton(QStringLiteral("Abbrechen"), window_);
     button->setObjectName(QStringLiteral("btCancel"));
     button->setGeometry(86, 72, 75, 25);
-    QObject::connect(button, &QPushButton::clicked, button, [button, cancel] {
-      button->setEnabled(false);  // once is enough; the work stops at its next step
+    QObject::connect(button, &QPushButton::clicked, button, [this, button, cancel] {
+      // Once is enough. The work stops at its next step, which may be a while (a file being
+      // finished): the window says at once that it is stopping.
+      button->setEnabled(false);
+      stopping_ = true;
+      laMSG_->setText(QStringLiteral("Wird abgebrochen …"));
+      laRemaining_->clear();
+      window_->repaint();
       cancel();
     });
     window_->onClose = [button = QPointer<QPushButton>(button)] {
@@ -128,6 +134,7 @@ class ProgressWindowView final : public qdl::ProgressView {
   QLabel* laMSG_ = nullptr;
   QLabel* laRemaining_ = nullptr;
   QProgressBar* pbProgress_ = nullptr;
+  bool stopping_ = false;  // "Abbrechen" pressed: the window keeps saying so
 };
 
 class WaitMessageWindowView final : public qdl::WaitMessageView {

@@ -8,6 +8,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
+#include "platform/report/ReportDocumentExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
 
@@ -66,6 +67,14 @@ QString ChooseExportFileInDialog(QWidget* parent) {
   return chosen;
 }
 
+// Whether the rows to print are many, or not all fetched yet.
+bool ManyRowsToPrint(const View& view) {
+  if (const MemoryModel* memory = view.MemoryModel(); memory && !view.State().GridMode)
+    return memory->FilteredRowCount() >= kPrintProgressRows;
+  const QueryModel* query = view.QueryModel();
+  return query && (!query->AtEnd() || query->rowCount() >= kPrintProgressRows);
+}
+
 }  // namespace
 
 void setPreviewRunner(PreviewRunner runner) { installedPreviewRunner() = std::move(runner); }
@@ -86,12 +95,22 @@ void printView(View& view, const QString& caption, const PrintOptions& options) 
     try {
       qdl::WaitCursor wait;
       std::optional<qdl::ProgressScope> progress;
-      document = buildPrintDocument(view, caption, options, run.Token(), [&](int, int count) {
-        if (!progress && count >= kPrintProgressRows && !qdl::progressVisible()) {
+      const auto open = [&] {
+        if (!progress && !qdl::progressVisible())
           progress.emplace(QStringLiteral("Druck vorbereiten"), true);
-          progress->SetCount(count);
-        }
-        if (progress) progress->Step();
+      };
+      // Fetching and measuring many rows takes a while before the first row is laid out: the
+      // window shows from the start.
+      if (ManyRowsToPrint(view)) {
+        open();
+        if (progress) progress->Uncounted();
+      }
+      int counted = 0;
+      document = buildPrintDocument(view, caption, options, run.Token(), [&](int, int count) {
+        if (count >= kPrintProgressRows) open();
+        if (!progress) return;
+        if (counted != count) progress->SetCount(counted = count);
+        progress->Step();
       });
     } catch (const std::exception& error) {
       ShowError(error);
@@ -129,7 +148,7 @@ QString exportFileName(const QString& fileName) {
   return QDir(info.path()).filePath(base + u'.' + QLatin1String(kExportExtension));
 }
 
-QString outputStoppedText() { return QStringLiteral("Die Ausgabe wurde abgebrochen."); }
+QString outputStoppedText() { return report::outputStoppedText(); }
 
 bool exportViewTo(View& view, const QString& fileName, QString* error) {
   // One run up to the file being in place: "Abbrechen" counts whenever its click is handled,

@@ -10,6 +10,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/ReportTextMeasure.h"
 
+#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontMetricsF>
 
 #include <algorithm>
@@ -34,12 +35,12 @@ constexpr double kHeaderGapMm = 2;  // between the page header and the table
 constexpr double kHeaderSpaceMm = 3;  // between the parts of the page header
 constexpr double kGridLineMm = 0.1;
 constexpr double kFontPoints = 8;
-// Smaller stays hard to read: wider tables wrap their texts at their spaces first. Only to keep
-// every value and word whole does the table scale below that, as far as it must.
-constexpr double kMinFontScale = 0.7;
-// A long text keeps lines of this many characters; for that the table goes down to this scale.
+// The table never gets smaller than 6 points, which paper still shows readably: wider tables
+// wrap their texts, and columns that do not fit even so go on to further pages.
+constexpr double kLeastScale = 6 / kFontPoints;
+// A long text keeps lines of at least this many characters; only a word longer than such a line
+// breaks inside, and only where it must.
 constexpr int kReadableChars = 30;
-constexpr double kReadableScale = 0.5;
 // The rows whose texts decide how wrapping columns share the page (every row of a shorter list).
 constexpr size_t kSampledRows = 1000;
 // The room beyond the columns' least goes to them in this many pieces at most.
@@ -133,37 +134,49 @@ struct PrintedCell {
 };
 
 // Per column the width (mm) it takes with every text on one line, with its caption wrapped at
-// its spaces, with a long text wrapped to lines a reader can follow, and with every text wrapped
-// at its spaces (figures, dates and codes always whole).
+// its spaces, with a long text wrapped to lines a reader can follow, with every text wrapped at
+// its spaces, and with every text wrapped (figures, dates and codes always whole; a word longer
+// than a readable line broken).
 struct ColumnNeeds {
-  std::vector<double> Whole, CaptionWrapped, Readable, Least;
+  std::vector<double> Whole, CaptionWrapped, Readable, Words, Least;
+};
+
+// The page size and the table's scale of a printout whose columns go on several pages.
+struct PrintFrame {
+  QSizeF PageSize;
+  double Scale = 1;
 };
 
 // The columns take the width their texts need, not the screen's: a name the screen showed cut
 // prints whole. Too wide for the page, captions wrap at their spaces, then the font shrinks (to
-// 70 %), then texts wrap at their spaces, a long one keeping lines a reader can follow (for which
-// the table goes down to 50 %), and where whole values and words still do not fit, the table
-// scales down as far as it must: no value or word is ever broken or cut.
+// 6 points at the least), then texts wrap, a long one keeping lines a reader can follow. Figures,
+// dates and codes are never broken; a word only where it is longer than such a line. Columns
+// that still do not fit go on to further pages (ColumnParts).
 class PrintLayouter {
  public:
+  // With a frame: one part of a wider printout, on the pages and at the scale of the whole.
   PrintLayouter(const View& view, const ExportTable& table, const QString& caption,
-                const PrintOptions& options)
+                const PrintOptions& options, std::optional<PrintFrame> frame = std::nullopt)
       : view_(view), table_(table), options_(options), caption_(caption) {
     document_.Name = caption;
     CollectTexts();
     for (const ExportRow& row : table_.Rows) depth_ = std::max(depth_, row.Level);
     font_.setFamily(view.font().family());
     font_.setPointSizeF(kFontPoints);
+    // Unshaped text has no ligatures: the PDF's text layer keeps "fl" as two letters, so that
+    // copied text and a search read as printed.
+    font_.setStyleStrategy(QFont::PreferNoShaping);
     Measure();
     SetScale(1);
-    const double portraitWidth = kA4WidthMm - 2 * kMarginMm;
-    const bool landscape = printWidth(view) > kPrintPortraitWidth ||
-                           Sum(needs_.Whole) + depth_ * kIndentMm > portraitWidth;
-    pageSize_ = landscape ? QSizeF(kA4HeightMm, kA4WidthMm) : QSizeF(kA4WidthMm, kA4HeightMm);
-    if (Sum(needs_.CaptionWrapped) > Room()) {
-      ShrinkToFit(&ColumnNeeds::CaptionWrapped, kMinFontScale);
-      ShrinkToFit(&ColumnNeeds::Readable, kReadableScale);
-      ShrinkToFit(&ColumnNeeds::Least, 0);
+    if (frame) {
+      pageSize_ = frame->PageSize;
+      SetScale(frame->Scale);
+    } else {
+      const double portraitWidth = kA4WidthMm - 2 * kMarginMm;
+      const bool landscape = printWidth(view) > kPrintPortraitWidth ||
+                             Sum(needs_.Whole) + depth_ * kIndentMm > portraitWidth;
+      pageSize_ = landscape ? QSizeF(kA4HeightMm, kA4WidthMm) : QSizeF(kA4WidthMm, kA4HeightMm);
+      if (Sum(needs_.CaptionWrapped) > Room()) ShrinkToFit(&ColumnNeeds::CaptionWrapped);
     }
     bold_ = font_;
     bold_.setBold(true);
@@ -171,6 +184,7 @@ class PrintLayouter {
     italic_.setItalic(true);
     headerFont_.setFamily(view.font().family());
     headerFont_.setPointSizeF(kFontPoints);
+    headerFont_.setStyleStrategy(QFont::PreferNoShaping);
     FitPageHeader();
     lineHeight_ = report::TextMeasure::Instance().LineHeightMm(font_);
     PlaceColumns(Room(), kMarginMm + depth_ * Indent());
@@ -198,8 +212,49 @@ class PrintLayouter {
     }
     if (!table_.Footer.empty()) PrintFooterRow(footer_);
     if (!filterText.isEmpty()) PrintFilterLine(filterText);
-    PrintPageHeaders();
     return std::move(document_);
+  }
+
+  // Whether every column fits the page, each as narrow as it can be.
+  bool ColumnsFit() const { return Sum(needs_.Least) <= Room() + 1e-9; }
+
+  // The columns by pages where they do not fit on one: each part with the first column and as
+  // many of the next as fit beside it with their long texts in readable lines (one at the least).
+  std::vector<std::vector<size_t>> ColumnParts() const {
+    const std::vector<double>& need = needs_.Readable;
+    std::vector<std::vector<size_t>> parts;
+    if (need.empty()) return parts;
+    const double room = Room() - need[0];
+    double used = room;
+    for (size_t i = 1; i < need.size(); ++i) {
+      if (parts.empty() || used + need[i] > room + 1e-9) {
+        parts.push_back({0});
+        used = 0;
+      }
+      parts.back().push_back(i);
+      used += need[i];
+    }
+    if (parts.empty()) parts.push_back({0});
+    return parts;
+  }
+
+  PrintFrame Frame() const { return {pageSize_, scale_}; }
+
+  // The page headers on every page, numbered through.
+  void PrintPageHeaders(report::Document& document) const {
+    const int count = static_cast<int>(document.Pages.size());
+    const double height = report::TextMeasure::Instance().LineHeightMm(headerFont_);
+    const QRectF area(kMarginMm, kMarginMm, pageSize_.width() - 2 * kMarginMm, height);
+    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    int pageNo = 0;
+    for (report::Page& page : document.Pages) {
+      page.PageNo = ++pageNo;
+      page.PageCount = count;
+      const std::array<QString, 3> parts = PageHeaderTexts(page.PageNo, count);
+      for (size_t i = 0; i < parts.size(); ++i)
+        if (!parts[i].isEmpty())
+          page.Commands.push_back(TextCommand(area, parts[i], alignments[i], headerFont_, 0));
+    }
   }
 
  private:
@@ -240,10 +295,12 @@ class PrintLayouter {
   // are those of Metrics(): widths are measured at the font's full size and scaled, as glyphs
   // scale exactly on paper while the widths of a small font are rounded glyph by glyph.
   double TextWidth(const QFontMetricsF& metrics, const QString& text) const {
-    if (text.isEmpty()) return 0;
-    return metrics.horizontalAdvance(text) / report::TextMeasure::Instance().PixelsPerMm() *
-               scale_ * 1.01 +
-           0.2 * scale_;
+    return text.isEmpty() ? 0 : Millimetres(metrics.horizontalAdvance(text));
+  }
+
+  // The width of a text that is `pixels` wide at full size, as TextWidth gives it.
+  double Millimetres(double pixels) const {
+    return pixels / report::TextMeasure::Instance().PixelsPerMm() * scale_ * 1.01 + 0.2 * scale_;
   }
 
   // The metrics of a font of the table (font_ or a variant of it) at full size.
@@ -264,29 +321,32 @@ class PrintLayouter {
   void Measure() {
     const QFontMetricsF metrics = Metrics(font_);
     const size_t count = table_.Columns.size();
-    std::vector<double> caption(count), captionWord(count), content(count), least(count);
+    std::vector<double> caption(count), captionWord(count), content(count), least(count),
+        words(count);
     for (size_t i = 0; i < count; ++i) {
       caption[i] = TextWidth(metrics, table_.Columns[i]->Caption);
-      captionWord[i] = least[i] = WidestWord(metrics, table_.Columns[i]->Caption);
+      captionWord[i] = least[i] = words[i] = WidestWord(metrics, table_.Columns[i]->Caption);
     }
+    const double readable = TextWidth(metrics, QString(kReadableChars, u'n'));
     auto take = [&](const std::vector<QString>& texts, const std::vector<bool>& whole) {
       for (size_t i = 0; i < texts.size() && i < count; ++i) {
         if (texts[i].isEmpty()) continue;
         const double width = TextWidth(metrics, texts[i]);
         content[i] = std::max(content[i], width);
-        least[i] = std::max(least[i], whole[i] || width <= least[i]
-                                          ? width
-                                          : WidestWord(metrics, texts[i]));
+        const double word = whole[i] || width <= words[i] ? width : WidestWord(metrics, texts[i]);
+        words[i] = std::max(words[i], word);
+        // a word longer than a readable line breaks rather than widen its column further
+        least[i] = std::max(least[i], whole[i] ? word : std::min(readable, word));
       }
     };
     for (const PrintedRow& row : rows_)
       if (row.Kind != RowType::rkGroup) take(row.Texts, row.Whole);
     take(footer_, std::vector<bool>(footer_.size(), true));
-    const double readable = TextWidth(metrics, QString(kReadableChars, u'n'));
     full_ = {};
     for (size_t i = 0; i < count; ++i) {
       full_.Whole.push_back(std::max(caption[i], content[i]) + 2 * Padding());
       full_.CaptionWrapped.push_back(std::max(captionWord[i], content[i]) + 2 * Padding());
+      full_.Words.push_back(words[i] + 2 * Padding());
       full_.Least.push_back(least[i] + 2 * Padding());
       // only a text longer than a readable line: a shorter one may wrap at its spaces
       full_.Readable.push_back(content[i] > readable ? std::max(least[i], readable) + 2 * Padding()
@@ -298,20 +358,20 @@ class PrintLayouter {
   double Indent() const { return kIndentMm * scale_; }
   double Room() const { return pageSize_.width() - 2 * kMarginMm - depth_ * Indent(); }
 
-  // A smaller table until the widths `need` fit the page, never below `floor` (0: as small as it
-  // must). Widths, padding and indentation scale exactly with the table (texts are measured at
-  // full size), so the scale that fits is worked out, not tried.
-  void ShrinkToFit(std::vector<double> ColumnNeeds::*need, double floor) {
+  // A smaller table until the widths `need` fit the page, never below kLeastScale. Widths,
+  // padding and indentation scale exactly with the table (texts are measured at full size), so
+  // the scale that fits is worked out, not tried.
+  void ShrinkToFit(std::vector<double> ColumnNeeds::*need) {
     const double total = Sum(full_.*need) + depth_ * kIndentMm;
     const double fits = (pageSize_.width() - 2 * kMarginMm) / total * (1 - 1e-9);
-    if (fits < scale_) SetScale(std::max(floor, fits));
+    if (fits < scale_) SetScale(std::max(kLeastScale, fits));
   }
 
   void SetScale(double scale) {
     scale_ = scale;
     font_.setPointSizeF(kFontPoints * scale_);
     for (auto need : {&ColumnNeeds::Whole, &ColumnNeeds::CaptionWrapped, &ColumnNeeds::Readable,
-                      &ColumnNeeds::Least}) {
+                      &ColumnNeeds::Words, &ColumnNeeds::Least}) {
       needs_.*need = full_.*need;
       for (double& width : needs_.*need) width *= scale_;
     }
@@ -324,7 +384,18 @@ class PrintLayouter {
   // room keeps on one line keep it, and an empty column keeps no more than its caption's longest
   // word, however wide the screen showed it.
   std::vector<double> ShareByNeed(double available) const {
-    std::vector<double> widths = Sum(needs_.Readable) <= available ? needs_.Readable : needs_.Least;
+    // Words break only where they must: whole words and readable lines where both fit, else
+    // whole words, else readable lines.
+    std::vector<double> both(needs_.Words.size());
+    for (size_t i = 0; i < both.size(); ++i)
+      both[i] = std::max(needs_.Words[i], needs_.Readable[i]);
+    std::vector<double> widths = needs_.Least;
+    for (const std::vector<double>* start :
+         std::initializer_list<const std::vector<double>*>{&both, &needs_.Words, &needs_.Readable})
+      if (Sum(*start) <= available) {
+        widths = *start;
+        break;
+      }
     const double extra = available - Sum(widths);
     if (extra <= 0) return widths;
     std::vector<size_t> open;  // the columns that wrap a text
@@ -625,7 +696,7 @@ class PrintLayouter {
   }
 
   // The lines of a cell's text in its column: one where it fits or stands whole, else broken at
-  // its spaces only (a word wider than the column keeps a line of its own).
+  // its spaces, and a word wider than the column inside (BreakWord).
   std::vector<QString> CellLines(const QString& text, bool whole, double width,
                                  const QFont& font) const {
     if (whole || text.isEmpty()) return {text};
@@ -636,15 +707,58 @@ class PrintLayouter {
     QString line;
     for (const QString& word : Words(text)) {
       const QString longer = line.isEmpty() ? word : line + u' ' + word;
-      if (line.isEmpty() || TextWidth(metrics, longer) <= room) {
+      if (TextWidth(metrics, longer) <= room) {
         line = longer;
-      } else {
-        lines.push_back(line);
-        line = word;
+        continue;
+      }
+      if (!line.isEmpty()) lines.push_back(line);
+      line = word;
+      if (TextWidth(metrics, word) > room) {
+        std::vector<QString> pieces = BreakWord(metrics, word, room);
+        line = pieces.back();
+        lines.insert(lines.end(), pieces.begin(), pieces.end() - 1);
       }
     }
     lines.push_back(line);
     return lines;
+  }
+
+  // A word wider than `room` in pieces that each fill their line, broken between characters,
+  // after a '-', '/', '.', '@' or '_' where one lies in the line's second half. The characters'
+  // widths add up, so that a long word costs its length once.
+  std::vector<QString> BreakWord(const QFontMetricsF& metrics, const QString& word,
+                                 double room) const {
+    std::vector<qsizetype> bounds;  // of the characters as the reader sees them
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+    for (qsizetype at = 0; at >= 0; at = finder.toNextBoundary()) bounds.push_back(at);
+    std::vector<QString> pieces;
+    size_t first = 0;  // index into bounds where the piece begins
+    while (first + 1 < bounds.size()) {
+      size_t end = first + 1;  // one character at the least
+      double pixels =
+          metrics.horizontalAdvance(word.mid(bounds[first], bounds[end] - bounds[first]));
+      while (end + 1 < bounds.size()) {
+        const double next = pixels + metrics.horizontalAdvance(
+                                         word.mid(bounds[end], bounds[end + 1] - bounds[end]));
+        if (Millimetres(next) > room) break;
+        pixels = next;
+        ++end;
+      }
+      // as measured whole (kerning), the piece must fit too
+      while (end > first + 1 &&
+             TextWidth(metrics, word.mid(bounds[first], bounds[end] - bounds[first])) > room)
+        --end;
+      if (end + 1 < bounds.size()) {
+        for (size_t at = end; at > first + (end - first) / 2 && at > first + 1; --at)
+          if (QStringView(u"-/.@_").contains(word.at(bounds[at] - 1))) {
+            end = at;
+            break;
+          }
+      }
+      pieces.push_back(word.mid(bounds[first], bounds[end] - bounds[first]));
+      first = end;
+    }
+    return pieces;
   }
 
   // The cell's grid line (and background), then its lines of text; returns the text.
@@ -724,20 +838,6 @@ class PrintLayouter {
     }
   }
 
-  void PrintPageHeaders() {
-    const int count = static_cast<int>(document_.Pages.size());
-    const double height = report::TextMeasure::Instance().LineHeightMm(headerFont_);
-    const QRectF area(kMarginMm, kMarginMm, pageSize_.width() - 2 * kMarginMm, height);
-    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    for (report::Page& page : document_.Pages) {
-      page.PageCount = count;
-      const std::array<QString, 3> parts = PageHeaderTexts(page.PageNo, count);
-      for (size_t i = 0; i < parts.size(); ++i)
-        if (!parts[i].isEmpty())
-          page.Commands.push_back(TextCommand(area, parts[i], alignments[i], headerFont_, 0));
-    }
-  }
-
   const View& view_;
   const ExportTable& table_;
   const PrintOptions& options_;
@@ -757,6 +857,24 @@ class PrintLayouter {
   std::vector<ColumnPlace> columns_;
 };
 
+// The table with only the columns `columns` (group rows keep their caption).
+ExportTable ColumnsOf(const ExportTable& table, const std::vector<size_t>& columns) {
+  ExportTable part;
+  for (size_t i : columns) part.Columns.push_back(table.Columns[i]);
+  part.Rows.reserve(table.Rows.size());
+  const auto pick = [&columns](const std::vector<QVariant>& values) {
+    std::vector<QVariant> picked;
+    picked.reserve(columns.size());
+    for (size_t i : columns) picked.push_back(i < values.size() ? values[i] : QVariant());
+    return picked;
+  };
+  for (const ExportRow& row : table.Rows)
+    part.Rows.push_back(
+        {row.Kind, row.Level, row.Kind == RowType::rkGroup ? row.Values : pick(row.Values)});
+  if (!table.Footer.empty()) part.Footer = pick(table.Footer);
+  return part;
+}
+
 }  // namespace
 
 int printWidth(const View& view) {
@@ -772,7 +890,32 @@ report::Document buildPrintDocument(View& view, const QString& caption, const Pr
   const ExportTable table = collectRows(view);
   const MemoryModel* memory = view.State().GridMode ? nullptr : view.MemoryModel();
   const QString filterText = memory && memory->HasFilter() ? memory->FilterText() : QString();
-  return PrintLayouter(view, table, caption, options).Build(filterText, stop, progress);
+  PrintLayouter whole(view, table, caption, options);
+  if (whole.ColumnsFit()) {
+    report::Document document = whole.Build(filterText, stop, progress);
+    whole.PrintPageHeaders(document);
+    return document;
+  }
+  // Column by column part: every row with the first column and the part's columns, at the
+  // scale of the whole; the filter line once, at the end.
+  const std::vector<std::vector<size_t>> parts = whole.ColumnParts();
+  const int rows = static_cast<int>(table.Rows.size());
+  const int count = rows * static_cast<int>(parts.size());
+  report::Document document;
+  document.Name = caption;
+  for (size_t part = 0; part < parts.size(); ++part) {
+    const ExportTable columns = ColumnsOf(table, parts[part]);
+    const int before = rows * static_cast<int>(part);
+    report::Document pages =
+        PrintLayouter(view, columns, caption, options, whole.Frame())
+            .Build(part + 1 == parts.size() ? filterText : QString(), stop, [&](int done, int) {
+              if (progress) progress(before + done, count);
+            });
+    if (qdl::stopRequested(stop)) return {};
+    for (report::Page& page : pages.Pages) document.Pages.push_back(std::move(page));
+  }
+  whole.PrintPageHeaders(document);
+  return document;
 }
 
 }  // namespace grid

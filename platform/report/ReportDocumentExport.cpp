@@ -2,11 +2,14 @@
 
 #include "base/FileDialogFolder.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QFileDialog>
+
+#include <optional>
 
 namespace report {
 
@@ -48,6 +51,32 @@ void setDocumentExportChooser(DocumentExportChooser chooser) {
   installedDocumentExportChooser() = std::move(chooser);
 }
 
+QString outputStoppedText() { return QStringLiteral("Die Ausgabe wurde abgebrochen."); }
+
+void writeDocument(const Document& document, const FileDeviceInfo& device,
+                   const QString& fileName) {
+  // One run, page by page: "Abbrechen" drops the file before it is complete (a device left
+  // without End writes nothing), also a click handled only as the window closes.
+  const qdl::ProgressRun run;
+  std::unique_ptr<Device> output = device.Create(fileName);
+  {
+    std::optional<qdl::ProgressScope> progress;
+    const int count = static_cast<int>(document.Pages.size());
+    if (count >= kExportProgressPages && !qdl::progressVisible()) {
+      progress.emplace(QStringLiteral("Export der Daten"), true);
+      progress->SetCount(count);
+    }
+    output->Begin(document.Name);
+    for (const Page& page : document.Pages) {
+      qdl::throwIfStopped(run.Token());
+      output->OutputPage(page);
+      if (progress) progress->Step();
+    }
+  }
+  qdl::throwIfStopped(run.Token());
+  output->End();
+}
+
 bool exportDocumentAs(const Document& document, QWidget* parent) {
   const DocumentExportChooser& chooser = installedDocumentExportChooser();
   const DocumentExportTarget target =
@@ -55,7 +84,10 @@ bool exportDocumentAs(const Document& document, QWidget* parent) {
   if (target.FileName.isEmpty() || !target.Device) return false;
   const QString fileName = withDeviceExtension(target.FileName, *target.Device);
   try {
-    target.Device->Create(fileName)->Output(document);
+    writeDocument(document, *target.Device, fileName);
+  } catch (const qdl::WorkStopped&) {
+    qdl::messageDlg(outputStoppedText(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    return false;
   } catch (const std::exception& error) {
     qdl::messageDlg(QString::fromUtf8(error.what()), qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;

@@ -27,8 +27,20 @@ void setDocumentExportChooser(DocumentExportChooser chooser);
 // "sportbetreuer.pdf"; a name that has the ending (in any case) stays as it is.
 QString withDeviceExtension(const QString& fileName, const FileDeviceInfo& device);
 
-// Asks for file and device and writes the pages there, under the name with the device's
-// extension; a failure is shown as an error message. False when cancelled or failed.
+// "The output was stopped", for the user, after a print or an export stopped.
+QString outputStoppedText();
+
+// From this many pages on, the export shows the progress window with "Abbrechen".
+inline constexpr int kExportProgressPages = 50;
+
+// Writes the pages through the device, page by page as one qdl::ProgressRun; throws
+// qdl::WorkStopped when "Abbrechen" stopped it (no file is written then) and with the reason when
+// the file cannot be written.
+void writeDocument(const Document& document, const FileDeviceInfo& device, const QString& fileName);
+
+// Asks for file and device and writes the pages there (writeDocument), under the name with the
+// device's extension; a failure is shown as an error message, a stop says so. False when
+// cancelled, stopped or failed.
 bool exportDocumentAs(const Document& document, QWidget* parent);
 
 }  // namespace report

@@ -23,6 +23,21 @@ struct ProgressSeen {
   bool busy = false;      // the bar showed work that is not counted (max and position kept)
 };
 
+// A moment at which a test presses "Abbrechen": once the bar reaches `at` (0: not so), or as the
+// window closes; neither: the work runs whole.
+struct CancelMoment {
+  const char* name;
+  int at = 0;
+  bool onClose = false;
+  bool Stops() const { return at > 0 || onClose; }
+  ProgressSeen Seen() const {
+    ProgressSeen seen;
+    seen.pressCancelAt = at;
+    seen.pressCancelOnClose = onClose;
+    return seen;
+  }
+};
+
 class RecordingProgressView : public qdl::ProgressView {
  public:
   explicit RecordingProgressView(ProgressSeen& seen) : seen_(seen) {}

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace test_progress {
 
@@ -344,6 +346,41 @@ TEST_F(ProgressWindowTest, TheCloseButtonAndEscapeActAsAbbrechen) {
     EXPECT_TRUE(run.Token().stop_requested());
     EXPECT_FALSE(
         qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel"))->isEnabled());
+  }
+}
+
+// The work may take a while to reach its next step (a file being finished): the window shows at
+// once, without waiting for it, that it is stopping, and keeps saying so while the work's last
+// steps go on.
+TEST_F(ProgressWindowTest, AStopShowsAtOnceThatTheWorkIsStopping) {
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"Abbrechen",
+       [] { qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel"))->click(); }},
+      {"Escape",
+       [] {
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(qdl::progressWindow(), &escape);
+       }},
+      {"close button", [] { qdl::progressWindow()->close(); }},
+  };
+  for (const auto& [way, press] : ways) {
+    SCOPED_TRACE(way);
+    const qdl::ProgressRun run;
+    qdl::ProgressScope scope(QStringLiteral("Export der Daten"), true);
+    scope.SetCount(10);
+    advanceSeconds(5);
+    scope.Step(9);
+    ASSERT_FALSE(labelText("laRemaining").isEmpty());
+    press();
+    EXPECT_EQ(labelText("laMSG"), QStringLiteral("Wird abgebrochen …"));
+    EXPECT_EQ(labelText("laRemaining"), QString());
+    EXPECT_FALSE(
+        qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel"))->isEnabled());
+    advanceSeconds(5);
+    scope.Step();
+    UpdateProgress(QStringLiteral("Datei wird geschrieben"), 0);
+    EXPECT_EQ(labelText("laMSG"), QStringLiteral("Wird abgebrochen …"));
+    EXPECT_EQ(labelText("laRemaining"), QString());
   }
 }
 

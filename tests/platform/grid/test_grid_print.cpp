@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace test_grid_print {
 
@@ -102,29 +103,22 @@ class GridPrintTest : public ::testing::Test {
   grid::Column *name, *ort, *betrag, *aktiv;
 };
 
-// A printout of many rows shows the progress window while it is laid out, with "Abbrechen":
+// A printout of many rows shows the progress window from the start, with "Abbrechen":
 // pressed at any row, or handled only as the window closes after the last one, no preview
 // shows, a message says the output was stopped, and the stop is forgotten once the print is over.
 TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
   for (int i = 201; i <= grid::kPrintProgressRows; ++i)
     model->AppendRow({QStringLiteral("Name %1").arg(i), QStringLiteral("Bozen"), 1.0, 0});
   model->Rebuild();
-  struct Moment {
-    const char* name;
-    int at;  // the bar's position; 0: none
-    bool onClose;
-  };
-  const Moment moments[] = {{"whole", 0, false},
-                            {"first row", 1, false},
-                            {"halfway", grid::kPrintProgressRows / 2, false},
-                            {"last row", grid::kPrintProgressRows, false},
-                            {"as the window closes", 0, true}};
-  for (const Moment& moment : moments) {
+  const testsupport::CancelMoment moments[] = {{"whole", 0, false},
+                                               {"first row", 1, false},
+                                               {"halfway", grid::kPrintProgressRows / 2, false},
+                                               {"last row", grid::kPrintProgressRows, false},
+                                               {"as the window closes", 0, true}};
+  for (const testsupport::CancelMoment& moment : moments) {
     SCOPED_TRACE(moment.name);
-    const bool cancel = moment.at > 0 || moment.onClose;
-    testsupport::ProgressSeen seen;
-    seen.pressCancelAt = moment.at;
-    seen.pressCancelOnClose = moment.onClose;
+    const bool cancel = moment.Stops();
+    testsupport::ProgressSeen seen = moment.Seen();
     int previews = 0;
     grid::setPreviewRunner([&](report::Document& document, QWidget*) {
       ++previews;
@@ -145,6 +139,7 @@ TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
     grid::setPreviewRunner({});
     EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Druck vorbereiten")});
     EXPECT_TRUE(seen.cancelOffered);
+    EXPECT_TRUE(seen.busy) << "the window shows before the rows are collected and measured";
     EXPECT_GE(seen.max, grid::kPrintProgressRows);
     EXPECT_EQ(previews, cancel ? 0 : 1);
     EXPECT_FALSE(qdl::progressVisible());
@@ -431,15 +426,13 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     int columns;      // of the kinds below, repeated
     int screenWidth;  // pixels per column on the screen
     bool wraps;       // too wide for a page even with the smaller font
+    bool split;       // too wide at 6 points: columns go on to further pages
   };
   const Case cases[] = {
-      {"three narrow columns", 3, 40, false},
-      {"nine columns", 9, 60, false},
-      {"twenty columns", 20, 30, true},
-      {"twenty-four columns", 24, 80, true},
-      {"the members' 27 columns", 27, 60, true},
-      {"thirty columns", 30, 50, true},
-      {"fifty columns: far below half the font", 50, 40, true},
+      {"three narrow columns", 3, 40, false, false},   {"nine columns", 9, 60, true, false},
+      {"twenty columns", 20, 30, true, true},          {"twenty-four columns", 24, 80, true, true},
+      {"the members' 27 columns", 27, 60, true, true}, {"thirty columns", 30, 50, true, true},
+      {"fifty columns", 50, 40, true, true},
   };
   struct Kind {
     const char* caption;
@@ -460,7 +453,7 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
       {"IBAN", QStringLiteral("IT60 X054 2811 1010 0000 0123 456"),
        QStringLiteral("IT60 X054 2811 1010 0000 0123 456"), true},
       {"EMail", QStringLiteral("anna-maria.oberhofer-untertrifaller@sprengel-lana.it"),
-       QStringLiteral("anna-maria.oberhofer-untertrifaller@sprengel-lana.it"), true},
+       QStringLiteral("anna-maria.oberhofer-untertrifaller@sprengel-lana.it"), false},
       {"Handy", QStringLiteral("+39 0471 555123"), QStringLiteral("+39 0471 555123"), true},
       {"Konto", QStringLiteral("IT60X0542811101000000123456"),
        QStringLiteral("IT60X0542811101000000123456"), true},
@@ -502,8 +495,6 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
       model->AppendRow(values);
     }
     model->Rebuild();
-    // how many columns of kind k
-    const auto columnsOf = [&](int k) { return (c.columns - k + kKinds - 1) / kKinds; };
 
     const report::Document document = grid::buildPrintDocument(view, "Sportbetreuer");
     QTemporaryDir folder;
@@ -512,9 +503,29 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     // every line of the table reads back whole, inside its cell and the page's margins
     const QStringList cut = testsupport::cutTexts(WithoutPageHeaders(document), file, 10);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    // The columns by pages: each page's column headers begin with the first column, and every
+    // column stands on the pages of one part.
+    std::set<QStringList> headerSets;
+    QStringList captions;
+    for (const report::Page& page : document.Pages) {
+      QStringList headers;
+      for (const QString& text : PageTexts(page))
+        if (text.contains(QRegularExpression(QStringLiteral("^[A-Z][A-Za-z]+\\s\\d+$"))))
+          headers << text;
+      ASSERT_FALSE(headers.isEmpty());
+      EXPECT_EQ(headers.front(), QStringLiteral("Name 1")) << page.PageNo;
+      if (headerSets.insert(headers).second) captions += headers.mid(headerSets.size() > 1);
+    }
+    const int parts = static_cast<int>(headerSets.size());
+    EXPECT_EQ(parts > 1, c.split);
+    EXPECT_EQ(captions.size(), c.columns) << captions.join(u',').toStdString();
+    // how many columns of kind k, the first column once per part
+    const auto columnsOf = [&](int k) {
+      return (c.columns - k + kKinds - 1) / kKinds + (k == 0 ? parts - 1 : 0);
+    };
 
-    // Each cell as drawn: a date, amount, telephone number, IBAN or e-mail address on one line;
-    // a text wrapped at its spaces only; nothing elided. Captions likewise.
+    // Each cell as drawn: a date, amount, telephone number or IBAN on one line; a text wrapped at
+    // its spaces, an e-mail address inside where it must; nothing elided. Captions likewise.
     std::map<QString, int> whole;
     bool wrapped = false;
     const report::DrawCommand* emptyHeader = nullptr;
@@ -526,7 +537,9 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
         for (const report::TextLine& line : command.Lines) lines << line.Text;
         for (const Kind& kind : kinds) {
           if (lines.size() == 1 && lines[0] == kind.text) ++whole[kind.text];
-          if (kind.oneLine || lines.size() < 2 || lines.join(u' ') != kind.text) continue;
+          if (kind.oneLine || lines.size() < 2 ||
+              lines.join(kind.text.contains(u' ') ? u" " : u"") != kind.text)
+            continue;
           ++whole[kind.text];
           wrapped = true;
         }
@@ -559,14 +572,12 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
             << "a piece of " << kind.text.toStdString() << ": " << word.toStdString();
     // the footer's sums whole
     EXPECT_EQ(words[QStringLiteral("21.000,00")], amounts);
-    // no lower bound: the widest table goes below half the font's size (8 points)
-    if (c.columns >= 50) {
-      EXPECT_LT(FindText(document, kinds[2].text)->Font.pointSizeF(), 4.0);
-    }
+    // never smaller than 6 points: what does not fit goes on to further pages
+    EXPECT_GE(FindText(document, kinds[2].text)->Font.pointSizeF(), 6 - 1e-9);
     // The empty column: at most the width of its caption's longest word when the page is short
-    // of room.
+    // of room (the last of several parts has room).
     ASSERT_NE(emptyHeader, nullptr);
-    if (c.wraps) {
+    if (c.wraps && !c.split) {
       EXPECT_GT(emptyHeader->Lines.size(), 1u);
       report::TextMeasure& measure = report::TextMeasure::Instance();
       const QFontMetricsF metrics(emptyHeader->Font, measure.Device());
@@ -671,27 +682,31 @@ TEST(GridPrintWidths, ALongTextTakesTheRoomEmptyColumnsDoNotNeed) {
     model->Rebuild();
 
     const report::Document document = grid::buildPrintDocument(view, "Mitglieder");
-    // the column headers on the first page give each column's width
-    const report::Page& page = document.Pages.front();
+    // the column headers give each column's width (the widest list goes on to a further page,
+    // which shares its own room)
     std::map<QString, double> widths;
+    std::map<QString, int> pageOf;
     std::map<QString, int> oneLine;
     int rows = 0;
-    for (const report::DrawCommand& command : page.Commands) {
-      if (command.Type != report::DrawCommand::Kind::Text) continue;
-      QStringList lines;
-      for (const report::TextLine& line : command.Lines) lines << line.Text;
-      const QString text = lines.join(u' ');
-      for (size_t i = 0; i < c.columns; ++i)
-        if (text == QString::fromUtf8(fields[i].caption) && !widths.count(text))
-          widths[text] = command.Rect.width();
-      if (lines.size() == 1) ++oneLine[text];
-      if (text == "Oberhofer") ++rows;
-    }
+    for (const report::Page& page : document.Pages)
+      for (const report::DrawCommand& command : page.Commands) {
+        if (command.Type != report::DrawCommand::Kind::Text) continue;
+        QStringList lines;
+        for (const report::TextLine& line : command.Lines) lines << line.Text;
+        const QString text = lines.join(u' ');
+        for (size_t i = 0; i < c.columns; ++i)
+          if (text == QString::fromUtf8(fields[i].caption) && !widths.count(text)) {
+            widths[text] = command.Rect.width();
+            pageOf[text] = page.PageNo;
+          }
+        if (lines.size() == 1) ++oneLine[text];
+        if (text == "Oberhofer") ++rows;
+      }
     ASSERT_EQ(widths.size(), c.columns);
     ASSERT_GT(rows, 0);
     const double infoWidth = widths["Info"];
     for (const auto& [caption, width] : widths) {
-      if (caption != "Info" && caption != "EMail") {
+      if (caption != "Info" && caption != "EMail" && pageOf[caption] == pageOf["Info"]) {
         EXPECT_GT(infoWidth, width) << caption.toStdString();
       }
     }
@@ -783,6 +798,60 @@ TEST(GridPrintTallRows, ARowTallerThanAPageGoesOnOnTheNextPages) {
   EXPECT_GE(continued, 1);
   const QStringList cut = testsupport::cutTexts(WithoutPageHeaders(document), file, 10);
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+// Texts no column holds: one long word in a list of 300 rows, and one of 25,000 characters. The
+// printout comes back, every text stays at 6 points or more on every page, the long word reads
+// back whole from the PDF's lines (broken inside only where it must), and the PDF's text has
+// letters, not ligatures, so that a copied name reads as printed.
+TEST(GridPrintLongWords, ALongWordBreaksInsideItsCellAndShrinksNoPage) {
+  for (const int length : {1000, 25000}) {
+    SCOPED_TRACE(length);
+    QString word;
+    // numbered pieces in letters, so that no other text of the page is part of it
+    for (int i = 0; word.size() < length; ++i)
+      for (const QChar digit : QStringLiteral("Q%1").arg(i, 5, 10, QChar(u'0')))
+        word += digit.isDigit() ? QChar(u'a' + digit.digitValue()) : digit;
+    word.truncate(length);
+    grid::View view("dxDBGrid");
+    view.State().AddColumn("dxDBGridNAME", "NAME", "Name");
+    view.State().AddColumn("dxDBGridMAIL", "MAIL", "EMail");
+    view.State().AddColumn("dxDBGridTEL", "TEL", "Telefon");
+    grid::MemoryModel* model = view.UseMemoryMode();
+    model->SetFields({"NAME", "MAIL", "TEL"});
+    for (int i = 0; i < 300; ++i)
+      model->AppendRow({QStringLiteral("Pfliegler Kofler %1").arg(i),
+                        i == 150 ? word : QStringLiteral("office@kofler.it"),
+                        QStringLiteral("+39 0471 555%1").arg(i, 3, 10, QChar(u'0'))});
+    model->Rebuild();
+
+    const report::Document document = grid::buildPrintDocument(view, "Adressen");
+    QString printed;
+    for (const report::Page& page : document.Pages)
+      for (const report::DrawCommand& command : page.Commands) {
+        if (command.Type != report::DrawCommand::Kind::Text) continue;
+        EXPECT_GE(command.Font.pointSizeF(), 6 - 1e-9) << "page " << page.PageNo;
+        for (const report::TextLine& line : command.Lines)
+          if (line.Text.size() > 3 && word.contains(line.Text)) printed += line.Text;
+      }
+    EXPECT_EQ(printed, word);
+    const report::DrawCommand* telephone = FindText(document, QStringLiteral("+39 0471 555150"));
+    ASSERT_NE(telephone, nullptr);
+    EXPECT_EQ(telephone->Lines.size(), 1u);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("adressen.pdf");
+    report::PdfDevice(file).Output(document);
+    const QString text = RunTool("pdftotext", {"-layout", file, "-"});
+    EXPECT_TRUE(text.contains("Pfliegler Kofler 299"));
+    EXPECT_TRUE(text.contains("office@kofler.it"));
+    for (char16_t ligature = 0xFB00; ligature <= 0xFB06; ++ligature)
+      EXPECT_FALSE(text.contains(QChar(ligature))) << int(ligature);
+    QString read;
+    for (const QString& piece : text.split(QRegularExpression(QStringLiteral("\\s+"))))
+      if (piece.size() > 3 && word.contains(piece)) read += piece;
+    EXPECT_EQ(read, word);
+  }
 }
 
 TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {

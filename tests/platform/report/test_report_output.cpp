@@ -14,6 +14,8 @@
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTexts_p.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/RecordingMessages.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -246,6 +248,55 @@ TEST_F(ReportOutputTest, PreviewWithoutOwnExportSavesThePagesThroughAFileDevice)
   const QString text = PdfPageText(file, 1);
   EXPECT_TRUE(text.contains(QStringLiteral("Name 1")) && text.contains(QStringLiteral("Name 3")))
       << text.toStdString();
+}
+
+// The preview's export of many pages is long work: it shows the progress window with
+// "Abbrechen", and a stop pressed at any page, or handled only as the window closes, leaves no
+// file (an earlier one stays as it was) and says the output was stopped.
+TEST_F(ReportOutputTest, APreviewExportOfManyPagesShowsItsProgressAndAStopLeavesNoFile) {
+  const int count = kExportProgressPages * 2;
+  PreviewWindow preview(PagesWith(count));
+  const testsupport::CancelMoment moments[] = {{"whole", 0, false},
+                                               {"first page", 1, false},
+                                               {"last page", count, false},
+                                               {"as the window closes", 0, true}};
+  for (const char* device : {"PDF", "XLSData", "RTF"}) {
+    for (const testsupport::CancelMoment& moment : moments) {
+      SCOPED_TRACE(std::string(device) + ", " + moment.name);
+      const bool stop = moment.Stops();
+      const QString file = Dir.filePath(QStringLiteral("vorschau-%1-%2")
+                                            .arg(QString::fromLatin1(device))
+                                            .arg(QString::fromLatin1(moment.name)));
+      const QString written = withDeviceExtension(file, *findFileDevice(device));
+      setDocumentExportChooser([&](QWidget*) {
+        return DocumentExportTarget{file, findFileDevice(device)};
+      });
+      testsupport::ProgressSeen seen = moment.Seen();
+      auto messages = std::make_shared<testsupport::RecordingMessages>();
+      qdl::setMessageDialogService(messages);
+      {
+        testsupport::RecordingProgress progress(seen);
+        preview.findChild<QAction*>(QStringLiteral("acExport"))->trigger();
+      }
+      qdl::setMessageDialogService(nullptr);
+      setDocumentExportChooser({});
+      EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Export der Daten")});
+      EXPECT_TRUE(seen.cancelOffered);
+      EXPECT_EQ(seen.max, count);
+      EXPECT_EQ(QFile::exists(written), !stop);
+      // nothing beside it either
+      EXPECT_EQ(
+          QDir(Dir.path())
+              .entryList({u'*' + QFileInfo(file).fileName() + u'*'}, QDir::Files | QDir::Hidden)
+              .size(),
+          stop ? 0 : 1);
+      ASSERT_EQ(messages->texts.size(), 1);
+      EXPECT_EQ(messages->texts.front() == QStringLiteral("Die Ausgabe wurde abgebrochen."), stop)
+          << messages->texts.front().toStdString();
+      EXPECT_FALSE(qdl::progressVisible());
+      EXPECT_FALSE(qdl::progressCancelled());
+    }
+  }
 }
 
 // A preview's export writes the file under the chosen type's ending, for every type it offers:
