@@ -187,24 +187,28 @@ QString untiedDocumentLine(const DueDocument& pair, const PaidDue* due) {
       .arg(id, pair.DOKID);
 }
 
+// "N Fälligkeiten" with the words for one or for several, and the closing sentence.
+static void addPassedOverLine(ResultLines& lines, int count, const char* one, const char* several,
+                              const char* closing) {
+  if (count <= 0) return;
+  lines.Add(dueCount(count) + u' ' + QString::fromUtf8(count == 1 ? one : several) + u' ' +
+            QString::fromUtf8(closing));
+}
+
 void addRunningLine(ResultLines& lines, int running) {
-  if (running <= 0) return;
-  lines.Add(dueCount(running) +
-            (running == 1 ? QStringLiteral(" wird gerade an einem anderen Arbeitsplatz verbucht "
-                                           "und wurde übergangen.")
-                          : QStringLiteral(" werden gerade an einem anderen Arbeitsplatz "
-                                           "verbucht und wurden übergangen.")) +
-            QStringLiteral(" Bitte versuchen Sie es später erneut."));
+  addPassedOverLine(lines, running,
+                    "wird gerade an einem anderen Arbeitsplatz verbucht und wurde übergangen.",
+                    "werden gerade an einem anderen Arbeitsplatz verbucht und wurden übergangen.",
+                    "Bitte versuchen Sie es später erneut.");
 }
 
 void addPostedElsewhereLine(ResultLines& lines, int posted) {
-  if (posted <= 0) return;
-  lines.Add(dueCount(posted) +
-            (posted == 1 ? QStringLiteral(" war bereits verbucht (vermutlich inzwischen an einem "
-                                          "anderen Arbeitsplatz) und wurde übergangen.")
-                         : QStringLiteral(" waren bereits verbucht (vermutlich inzwischen an "
-                                          "einem anderen Arbeitsplatz) und wurden übergangen.")) +
-            QStringLiteral(" Das ist kein Fehler."));
+  addPassedOverLine(lines, posted,
+                    "war bereits verbucht (vermutlich inzwischen an einem anderen Arbeitsplatz) "
+                    "und wurde übergangen.",
+                    "waren bereits verbucht (vermutlich inzwischen an einem anderen Arbeitsplatz) "
+                    "und wurden übergangen.",
+                    "Das ist kein Fehler.");
 }
 
 bool finishDuesPosting(ResultLines& lines, const DuesRunCounts& counts) {

@@ -342,7 +342,7 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
                              : qdl::programNoAnswerText(qdl::callBoundSeconds(links.Program))};
       if (quarnClosed) throw RunFailure{{}, qdl::kQuarnLinkLost};
       if (!bookable) {
-        // Its claim went through, so the seat that posted it has ended its run.
+        // Posted since it was chosen (its claim went through, so that run is over): no fault.
         if (found && !due.DOKID.isEmpty()) ++counts.PostedElsewhere;
         notBooked << pair;
         continue;
