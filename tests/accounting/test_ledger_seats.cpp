@@ -59,6 +59,7 @@ const char kRegisterRefused[] =
     "gebucht. Bitte versuchen Sie es später erneut. Bleibt die Meldung, muss die Quarn-Betreuung "
     "in Quarn nachsehen, wer das Journalregister belegt, und eine Reservierung, deren Sitzung "
     "nicht mehr besteht, freigeben.\r\nMeldung des Servers: ";
+
 // The result of a run that "Abbrechen" stopped before anything was booked.
 const char kStoppedRun[] =
     "Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.\r\nVerbuchen nicht "
@@ -1180,7 +1181,6 @@ const char kPostedByTheOtherSeat[] =
 // seat posts the same dues to the end: its claims after that find the rows gone and the dues'
 // keys there, so it books none of them again, and says that another seat posted them, which is
 // no fault.
-
 TEST_P(LedgerSeatRaces, ASeatHeldBeforeItsRegisterBooksNothingTheOtherSeatPostedMeanwhile) {
   inRounds(0, [&](const QStringList& dues, Seat& a, Seat& b) {
     postHeld(b, dues, "START");
