@@ -110,7 +110,7 @@ static KeyWriteBack writeKeysBounded(const PostingLinks& links, const QList<DueD
 
 std::optional<int> writeDocumentKeys(const PostingLinks& links, const QList<DueDocument>& pairs,
                                      const DuesLedgerAccess& dues, ResultLines& lines,
-                                     int* writtenElsewhere) {
+                                     QList<DueDocument>* writtenElsewhere) {
   QList<DueDocument> ours = pairs;
   KeyWriteBack written = writeKeysBounded(links, ours, dues);
   if (!written.Written && isSeatConflict(written.Kind)) {
@@ -152,7 +152,7 @@ std::optional<int> writeDocumentKeys(const PostingLinks& links, const QList<DueD
   }
   if (writtenElsewhere) {
     // The pairs another seat finished: done where their due carries their document.
-    *writtenElsewhere = 0;
+    writtenElsewhere->clear();
     QSet<QPair<int, QString>> left;
     for (const DueDocument& pair : std::as_const(ours)) left.insert({pair.DueID, pair.DOKID});
     for (const DueDocument& pair : pairs) {
@@ -161,7 +161,7 @@ std::optional<int> writeDocumentKeys(const PostingLinks& links, const QList<DueD
       const std::optional<bool> found = readDue(pair, due);
       if (!found) continue;
       if (*found && due.DOKID == pair.DOKID)
-        ++*writtenElsewhere;
+        *writtenElsewhere << pair;
       else
         lines.Add(untiedDocumentLine(pair, *found ? &due : nullptr));
     }

@@ -59,11 +59,11 @@ DueClaims claimDues(const PostingLinks& links, const QList<DueDocument>& pairs);
 // key in the result. The number of keys written here: a pair whose row another seat removed
 // while this write waited for it (it wrote the key) is done and not counted. None when the write
 // failed (shown, the rows stay, their run marked as over, so that the next run of any seat
-// writes them). With `writtenElsewhere`, such pairs whose due carries their document are counted
+// writes them). With `writtenElsewhere`, such pairs whose due carries their document are listed
 // there (the others are named as keeping no key). A write that "Abbrechen" or its bound ended
 // is such a failure.
 std::optional<int> writeDocumentKeys(const PostingLinks& links, const QList<DueDocument>& pairs,
                                      const DuesLedgerAccess& dues, ResultLines& lines,
-                                     int* writtenElsewhere = nullptr);
+                                     QList<DueDocument>* writtenElsewhere = nullptr);
 
 }  // namespace qdl

@@ -56,6 +56,22 @@ QString quarnUserHoldsYearText(const QString& yearCode) {
       .arg(yearCode.left(4));
 }
 
+QString quarnRegisterRefusedText(const QString& journalRegister, const QString& yearCode,
+                                 const QString& serverText) {
+  return QStringLiteral(
+             "Quarn hat der Buchung keine Nummer aus dem Journalregister %1 für das "
+             "Geschäftsjahr %2 gegeben. Das Register ist in Quarn selbst belegt: Entweder bucht "
+             "dort gerade jemand mit diesem Register, oder Quarn hält noch die Reservierung einer "
+             "Sitzung, die abgebrochen wurde. An einem anderen Arbeitsplatz dieses Programms kann "
+             "es nicht liegen, denn der Lauf hielt das Geschäftsjahr. In Quarn wurde nichts "
+             "gebucht. Bitte versuchen Sie es später erneut. Bleibt die Meldung, muss die "
+             "Quarn-Betreuung in Quarn nachsehen, wer das Journalregister belegt, und eine "
+             "Reservierung, deren Sitzung nicht mehr besteht, freigeben.\r\nMeldung des "
+             "Servers: ")
+             .arg(journalRegister, yearCode.left(4)) +
+         serverText;
+}
+
 // Named after the file: unity builds share a batch's file-local names.
 static bool duesPostingReportOnOracle(const db::Connection& quarn) {
   return GetServerType(quarn) == TServerType::stOracle;
@@ -171,14 +187,28 @@ QString untiedDocumentLine(const DueDocument& pair, const PaidDue* due) {
       .arg(id, pair.DOKID);
 }
 
+// "N Fälligkeiten" with the words for one or for several, and the closing sentence.
+static void addPassedOverLine(ResultLines& lines, int count, const char* one, const char* several,
+                              const char* closing) {
+  if (count <= 0) return;
+  lines.Add(dueCount(count) + u' ' + QString::fromUtf8(count == 1 ? one : several) + u' ' +
+            QString::fromUtf8(closing));
+}
+
 void addRunningLine(ResultLines& lines, int running) {
-  if (running <= 0) return;
-  lines.Add(dueCount(running) +
-            (running == 1 ? QStringLiteral(" wird gerade an einem anderen Arbeitsplatz verbucht "
-                                           "und wurde übergangen.")
-                          : QStringLiteral(" werden gerade an einem anderen Arbeitsplatz "
-                                           "verbucht und wurden übergangen.")) +
-            QStringLiteral(" Bitte versuchen Sie es später erneut."));
+  addPassedOverLine(lines, running,
+                    "wird gerade an einem anderen Arbeitsplatz verbucht und wurde übergangen.",
+                    "werden gerade an einem anderen Arbeitsplatz verbucht und wurden übergangen.",
+                    "Bitte versuchen Sie es später erneut.");
+}
+
+void addPostedElsewhereLine(ResultLines& lines, int posted) {
+  addPassedOverLine(lines, posted,
+                    "war bereits verbucht (vermutlich inzwischen an einem anderen Arbeitsplatz) "
+                    "und wurde übergangen.",
+                    "waren bereits verbucht (vermutlich inzwischen an einem anderen Arbeitsplatz) "
+                    "und wurden übergangen.",
+                    "Das ist kein Fehler.");
 }
 
 bool finishDuesPosting(ResultLines& lines, const DuesRunCounts& counts) {
@@ -207,7 +237,8 @@ bool finishDuesPosting(ResultLines& lines, const DuesRunCounts& counts) {
                              : QString::number(untied) + QStringLiteral(" Dokumente konnten"),
                  untied == 1 ? QStringLiteral("seiner") : QStringLiteral("ihrer")),
         MsgDlgType::mtWarning, mbOK);
-  if (counts.Written == counts.Total)
+  // Dues another seat posted meanwhile are done: no fault of this run.
+  if (counts.Written > 0 && counts.Written + counts.PostedElsewhere == counts.Total)
     lines.Add(QStringLiteral("Verbuchen erfolgreich abgeschlossen."));
   else if (counts.Booked >= 1)
     lines.Add(QStringLiteral("Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen."));
@@ -215,6 +246,9 @@ bool finishDuesPosting(ResultLines& lines, const DuesRunCounts& counts) {
     // The run booked nothing itself but finished what an earlier one left.
     lines.Add(QStringLiteral("Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die "
                              "Dokumente eines früheren Laufs wurden eingetragen."));
+  else if (counts.PostedElsewhere == counts.Total && !counts.Failed)
+    lines.Add(QStringLiteral("Verbuchen abgeschlossen: Es wurde nichts neu gebucht, die "
+                             "Fälligkeiten waren bereits verbucht."));
   else
     lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
   return posted;

@@ -38,6 +38,12 @@ QString programNoAnswerText(int seconds);
 // The business year's row in Quarn is locked while no seat has claimed dues: a Quarn user
 // holds it. `yearCode` as Quarn writes it ("20242024").
 QString quarnUserHoldsYearText(const QString& yearCode);
+// Quarn's journal register refused the booking's number while the run held the business year, so
+// that no seat of ours can be on that register: a Quarn user holds it, or Quarn kept the
+// reservation of a session that is gone. What Quarn refused, what an administrator does about
+// it, and the server's words.
+QString quarnRegisterRefusedText(const QString& journalRegister, const QString& yearCode,
+                                 const QString& serverText);
 // The Quarn account may not lock (or read) the business years: what it needs on the server of
 // `quarn`, and who grants it; then the server's words.
 QString yearRightsText(const db::Connection& quarn, const QString& serverText);
@@ -78,6 +84,7 @@ QString unreadDueLine(const DueDocument& pair);
 struct DuesRunCounts {
   int Total = 0;          // dues named
   int Running = 0;        // of them passed over: another run holds them
+  int PostedElsewhere = 0;  // of them passed over: another seat posted them meanwhile (no fault)
   int EarlierKeys = 0;    // keys of earlier runs' documents written now
   int Booked = 0;         // documents this run committed in Quarn
   int Written = 0;        // of them with their key in their due
@@ -86,6 +93,7 @@ struct DuesRunCounts {
 };
 // The lines about dues passed over (before the bookings' lines).
 void addRunningLine(ResultLines& lines, int running);
+void addPostedElsewhereLine(ResultLines& lines, int posted);
 // The closing lines and, when something was booked without failure, the information dialog (a
 // warning instead where booked documents stand in Quarn without their due). True when at least
 // one due was booked, each with its document in the due, and nothing failed.

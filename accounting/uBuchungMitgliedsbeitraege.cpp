@@ -58,25 +58,31 @@ namespace buchungmitgliedsbeitraege {
 using qdl::DueDocument;
 
 // A failure that ends the run's Quarn transaction: the protocol command and the operator's text
-// (none shown for "Abbrechen", which the result text tells).
+// (none shown for "Abbrechen", which the result text tells), and the protocol's where it keeps
+// the server's words alone.
 struct RunFailure {
   QString Command;
   QString Text;
   bool Stopped = false;
+  QString Logged;
 };
 
-// The text of a failed write or call on Quarn (LastErrorKind, LastErrorText).
-QString quarnFailureText(db::Connection& quarn, TBaseResult result, bool registerCall) {
+// The text of a failed write or call on Quarn (LastErrorKind, LastErrorText); `refusedBy` names
+// the setup whose journal register made the call that failed, none for another call.
+QString quarnFailureText(db::Connection& quarn, TBaseResult result,
+                         const qdl::DuesPostingSetup* refusedBy = nullptr) {
   if (result == TBaseResult::bcLostConnection || LastErrorKind == db::ErrorKind::LostConnection ||
       !quarn.isOpen())
     return qdl::kQuarnLinkLost;
-  // A register that another seat's run holds, or makes for the year at this moment.
-  if (qdl::isSeatConflict(LastErrorKind) ||
-      (registerCall && LastErrorKind == db::ErrorKind::DuplicateKey))
-    return qdl::kOtherSeatPosting;
   // The record classes keep the server's words only.
   if (qdl::isNoPrivilegeError(db::SqlError(LastErrorText, LastErrorKind), GetServerType(quarn)))
     return qdl::postingRightsText(quarn, LastErrorText);
+  // The run holds the business year, so no seat of ours is on the year's register: whatever it
+  // refused, Quarn refused.
+  if (refusedBy)
+    return qdl::quarnRegisterRefusedText(refusedBy->JournalRegister, refusedBy->YearCode,
+                                         LastErrorText);
+  if (qdl::isSeatConflict(LastErrorKind)) return qdl::kOtherSeatPosting;
   return LastErrorText;
 }
 
@@ -140,14 +146,17 @@ void addOlderFormLines(qdl::ResultLines& lines, const QList<DueDocument>& pairs)
                            "verbuchen Sie sie erneut."));
 }
 
-// What earlier runs left: the keys of their committed documents are written; the dues of runs
-// that may still be open are passed over. Nothing when the look failed (shown).
+// What earlier runs left: the keys of their committed documents are written, and their dues
+// are not booked again (added to `leftOut`; of the run's `dueIDs`, those whose key another seat
+// wrote meanwhile count as posted there); the dues of runs that may still be open are passed
+// over. Nothing when the look failed (shown).
 std::optional<qdl::PendingLook> settleEarlierRuns(const qdl::PostingLinks& links,
                                                   qdl::DuesLedgerRecords& records,
                                                   const qdl::DuesLedgerAccess& dues,
+                                                  const QList<int>& dueIDs,
                                                   qdl::ResultLines& lines,
                                                   qdl::DuesRunCounts& counts,
-                                                  QSet<int>& unsettled) {
+                                                  QSet<int>& leftOut) {
   qdl::PendingLook look;
   try {
     look = qdl::lookAtPendingPostings(links, *records.Dokumente);
@@ -160,14 +169,17 @@ std::optional<qdl::PendingLook> settleEarlierRuns(const qdl::PostingLinks& links
     return std::nullopt;
   }
   if (!look.Committed.isEmpty()) {
+    QList<DueDocument> elsewhere;
     if (const std::optional<int> written =
-            qdl::writeDocumentKeys(links, look.Committed, dues, lines)) {
+            qdl::writeDocumentKeys(links, look.Committed, dues, lines, &elsewhere)) {
       counts.EarlierKeys += *written;
+      for (const DueDocument& pair : std::as_const(elsewhere))
+        if (dueIDs.contains(pair.DueID)) ++counts.PostedElsewhere;
     } else {
       // Their rows stay: the next run writes them.
-      for (const DueDocument& pair : std::as_const(look.Committed)) unsettled.insert(pair.DueID);
       counts.Failed = true;
     }
+    for (const DueDocument& pair : std::as_const(look.Committed)) leftOut.insert(pair.DueID);
     look.Committed.clear();
   }
   addEarlierKeysLine(lines, counts.EarlierKeys);
@@ -217,12 +229,12 @@ struct QuarnRun {
 
 QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& records,
                         const qdl::DuesPostingSetup& setup, const qdl::DuesLedgerAccess& dues,
-                        qdl::PendingLook& look, const QSet<int>& unsettled, qdl::ResultLines& lines,
+                        qdl::PendingLook& look, const QSet<int>& leftOut, qdl::ResultLines& lines,
                         qdl::DuesRunCounts& counts) {
   QuarnRun run;
   QList<int> candidates;
   for (const int id : setup.DueIDs)
-    if (!look.Running.contains(id) && !unsettled.contains(id)) candidates << id;
+    if (!look.Running.contains(id) && !leftOut.contains(id)) candidates << id;
   if (candidates.isEmpty() && look.Undecided.isEmpty()) return run;
 
   db::Connection& quarn = links.Quarn;
@@ -246,7 +258,7 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
   try {
     TBaseResult last = TBaseResult::bcOK;
     links.OnQuarn([&] { last = dokument.StartTransaction(); });
-    if (last != TBaseResult::bcOK) throw RunFailure{{}, quarnFailureText(quarn, last, false)};
+    if (last != TBaseResult::bcOK) throw RunFailure{{}, quarnFailureText(quarn, last)};
     for (const auto& [yearCode, held] : hold.Hold(qdl::yearsToHold(look.Undecided, setup))) {
       using Result = qdl::YearHold::Result;
       if (held.Outcome == Result::Held) continue;
@@ -299,6 +311,7 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
       // The due is read and booked in one call (a thread hand-over per due, not two), which
       // moves from the program's link to Quarn's and names the link it goes to.
       qdl::PaidDue due;
+      bool found = false;
       bool bookable = false;
       bool quarnClosed = false;
       qdl::DueAccounts accounts;
@@ -306,7 +319,8 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
       qdl::BusyLink busy(links.Program);
       phase = Phase::OnProgram;
       const qdl::CallEnd end = qdl::runBoundedOn(busy, stop, [&] {
-        bookable = dues.ReadDue(pair.DueID, due) && due.BEZAHLT == 1 && due.DOKID.isEmpty();
+        found = dues.ReadDue(pair.DueID, due);
+        bookable = found && due.BEZAHLT == 1 && due.DOKID.isEmpty();
         if (!bookable) return;
         phase = Phase::OnQuarn;
         // A closed link is not opened again from the booking's thread (which would ask the
@@ -328,6 +342,8 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
                              : qdl::programNoAnswerText(qdl::callBoundSeconds(links.Program))};
       if (quarnClosed) throw RunFailure{{}, qdl::kQuarnLinkLost};
       if (!bookable) {
+        // Posted since it was chosen (its claim went through, so that run is over): no fault.
+        if (found && !due.DOKID.isEmpty()) ++counts.PostedElsewhere;
         notBooked << pair;
         continue;
       }
@@ -337,9 +353,13 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
         continue;
       }
       const qdl::DueBooking& booking = *made;
-      if (booking.Result != TBaseResult::bcOK)
+      if (booking.Result != TBaseResult::bcOK) {
+        const QString serverText = LastErrorText;
         throw RunFailure{booking.Command,
-                         quarnFailureText(quarn, booking.Result, booking.RegisterFailed)};
+                         quarnFailureText(quarn, booking.Result,
+                                          booking.RegisterFailed ? &setup : nullptr),
+                         false, booking.RegisterFailed ? serverText : QString()};
+      }
       pair.Command = booking.Command;
       run.Posted << pair;
     }
@@ -361,7 +381,7 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
         quarn, std::stop_token(), [&] { last = dokument.EndTransaction(TBaseResult::bcOK); });
     if (last != TBaseResult::bcOK) {
       // A link lost inside the commit leaves open whether Quarn kept the documents.
-      const QString text = quarnFailureText(quarn, last, false);
+      const QString text = quarnFailureText(quarn, last);
       throw RunFailure{{},
                        text == qdl::kQuarnLinkLost || committing == qdl::CallEnd::OutOfTime
                            ? qdl::kQuarnLinkLostInCommit
@@ -374,7 +394,7 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
       lines.Add(failure.Text);
     } else {
       qdl::showPostingFailure(failure.Text);
-      protocol(links, failure.Command, failure.Text);
+      protocol(links, failure.Command, failure.Logged.isEmpty() ? failure.Text : failure.Logged);
     }
     counts.Failed = true;
     run.Posted.clear();
@@ -421,15 +441,19 @@ void AddProtocolEntry(const QString& command, const QString& message, db::Connec
 
 namespace buchungmitgliedsbeitraege {
 
-// The run's own attachment to the program's database, under the program's account, made
-// without holding the window (StoppableAttach.h): its calls run on a helper while the window's
-// events go on, which may use the program's connection meanwhile but never this one.
-std::unique_ptr<db::Connection> openRunLink(db::Connection& program, const std::stop_token& stop) {
-  const db::ConnectionParams params = qdl::withBoundedConnect(program.params());
+// An attachment of the run's own to the database of `shared` (the program's connection or the
+// shell's Quarn link), under its account and with its session set-up (on Oracle the role, the
+// formats and the server's version), made without holding the window (StoppableAttach.h): the
+// run's calls run on helpers while the window's events go on, which may use the shared
+// connection meanwhile but never this one.
+std::unique_ptr<db::Connection> openRunLink(const db::Connection& shared,
+                                            const std::stop_token& stop) {
+  const db::ConnectionParams params = qdl::withBoundedConnect(shared.params());
   return qdl::attachStoppable(
       [params] {
         auto connection = db::createConnection(params);
         connection->open();
+        PrepareSession(*connection);
         return connection;
       },
       params.database, stop);
@@ -481,9 +505,9 @@ bool postOverLinks(const qdl::PostingLinks& links, const QStringList& dueIDs,
   counts.Total = static_cast<int>(setup.DueIDs.size());
   UpdateProgress(QString(), counts.Total);
 
-  QSet<int> unsettled;
+  QSet<int> leftOut;  // dues this run does not book: settled here, or passed over
   std::optional<qdl::PendingLook> look =
-      settleEarlierRuns(links, records, dues, lines, counts, unsettled);
+      settleEarlierRuns(links, records, dues, setup.DueIDs, lines, counts, leftOut);
   if (!look) {
     lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
     return false;
@@ -496,12 +520,13 @@ bool postOverLinks(const qdl::PostingLinks& links, const QStringList& dueIDs,
   for (const DueDocument& pair : std::as_const(look->OlderForm))
     if (setup.DueIDs.contains(pair.DueID)) {
       olderForm << pair;
-      unsettled.insert(pair.DueID);
+      leftOut.insert(pair.DueID);
     }
   counts.Running += static_cast<int>(olderForm.size());
   addOlderFormLines(lines, olderForm);
 
-  const QuarnRun run = bookUnderYears(links, records, setup, dues, *look, unsettled, lines, counts);
+  const QuarnRun run = bookUnderYears(links, records, setup, dues, *look, leftOut, lines, counts);
+  qdl::addPostedElsewhereLine(lines, counts.PostedElsewhere);
 
   if (!run.FoundCommitted.isEmpty()) {
     const std::optional<int> written = qdl::writeDocumentKeys(links, run.FoundCommitted, dues, lines);
@@ -512,10 +537,10 @@ bool postOverLinks(const qdl::PostingLinks& links, const QStringList& dueIDs,
   counts.Booked = static_cast<int>(run.Posted.size());
   if (!run.Posted.isEmpty()) {
     // Keys another seat wrote meanwhile, settling this run's pairs, stand as well.
-    int writtenElsewhere = 0;
+    QList<DueDocument> writtenElsewhere;
     if (const std::optional<int> written =
             qdl::writeDocumentKeys(links, run.Posted, dues, lines, &writtenElsewhere)) {
-      counts.Written = *written + writtenElsewhere;
+      counts.Written = *written + static_cast<int>(writtenElsewhere.size());
     } else {
       counts.Failed = true;
       counts.KeysPending = true;
@@ -533,7 +558,6 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
   using namespace buchungmitgliedsbeitraege;
   resultText.clear();
   qdl::ResultLines lines(resultText);
-  if (!quarn) quarn = qdl::shellServices().Quarn().SQLConnectionQuarn;
   // The run's window from its first call on, so that "Abbrechen" reaches every wait; its one
   // stop is the window's.
   ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Mitgliedsbeiträge verbuchen"),
@@ -541,27 +565,36 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
   qdl::allowProgressCancel();
   const auto hide = qScopeGuard([] { HideProgress(); });
   const std::stop_token stop = qdl::progressStopToken();
+  // The run's links, each its own unless handed in, gone at its end.
+  std::unique_ptr<db::Connection> ownQuarn;
   std::unique_ptr<db::Connection> ownLink;
-  if (!programLink) {
-    try {
-      ownLink = openRunLink(*BaseConfig.Connection, stop);
-      // The session as the program's own gets it (on Oracle its role and formats), here on the
-      // window's thread: on Firebird it sends nothing, and Oracle's calls cannot be ended anyway.
-      PrepareSession(*ownLink);
-    } catch (const db::SqlError& error) {
-      if (error.kind() == db::ErrorKind::Cancelled) {
-        lines.Add(qdl::kPostingStopped);
-      } else {
-        HideProgress();
-        qdl::showPostingFailure(error.message());
-      }
-      lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
-      return false;
+  try {
+    if (!quarn) {
+      const db::Connection* shared = qdl::shellServices().Quarn().SQLConnectionQuarn;
+      if (!shared) throw db::SqlError(qdl::kQuarnLinkLost, db::ErrorKind::LostConnection);
+      ownQuarn = openRunLink(*shared, stop);
+      quarn = ownQuarn.get();
     }
-    programLink = ownLink.get();
+    if (!programLink) {
+      ownLink = openRunLink(*BaseConfig.Connection, stop);
+      programLink = ownLink.get();
+    }
+  } catch (const db::SqlError& error) {
+    if (error.kind() == db::ErrorKind::Cancelled) {
+      lines.Add(qdl::kPostingStopped);
+    } else {
+      HideProgress();
+      qdl::showPostingFailure(error.message());
+    }
+    lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
+    return false;
   }
-  // The run's claims name its attachment: a link lost meanwhile is not made anew.
+  // The run's links are not made anew during it: the claims name the program link's attachment,
+  // and a Quarn link lost inside the run's transaction took its bookings with it. (A Quarn link
+  // handed in may have lost its attachment before the run: its first read connects it again.)
   const qdl::ReconnectRefused refused(*programLink);
+  std::optional<qdl::ReconnectRefused> quarnRefused;
+  if (ownQuarn) quarnRefused.emplace(*ownQuarn);
   // Made after the link and gone before it: what it prepared lives on the link.
   const qdl::DuesLedgerAccess access = dues(*programLink);
   return postOverLinks({*programLink, *quarn, stop}, dueIDs, bookingDate, access, lines);

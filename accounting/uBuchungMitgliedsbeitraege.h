@@ -62,10 +62,11 @@ QString duesLineText(const PaidDue& due);
 }  // namespace qdl
 
 // Posts the dues of the IDs (texts of whole numbers, in list order) on the booking date (null:
-// none given) on `quarn` (none: the shell's Quarn link); the operator's lines go to
-// `resultText`. True when at least one due was posted and nothing failed. The run works on the
-// program's database over `programLink`, an attachment of the run's alone; none: the run makes
-// one under the program's account and ends it. The progress window offers "Abbrechen" from the
+// none given) on `quarn`; the operator's lines go to `resultText`. True when at least one due was
+// posted and nothing failed. The run works on the program's database over `programLink`; each
+// link is an attachment of the run's alone, and neither is connected again during the run. Where
+// none is given the run makes its own (to the shell's Quarn database, under the program's
+// account) and ends it. The progress window offers "Abbrechen" from the
 // start, and every call of the run waits no longer than its bound (BoundedPostingCall.h).
 bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
                         const QDateTime& bookingDate, const qdl::DuesLedgerSource& dues,

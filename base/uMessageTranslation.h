@@ -8,6 +8,8 @@
 
 namespace qdl {
 
+// On the application's thread only (or where there is no application); elsewhere the text as it
+// is.
 QString translateMessageText(const QString& text);
 // An empty function switches translation off.
 void setMessageTranslator(std::function<QString(const QString&)> translator);

@@ -85,7 +85,7 @@ QString careBillingSql(const CareBillingFilter& filter) {
 std::vector<CareBillingReport> readCareBillingReports(db::Connection& connection,
                                                       const CareBillingFilter& filter) {
   auto query =
-      connection.prepare(TransformSql(careBillingSql(filter), GetServerType(connection), {}));
+      connection.prepare(TransformSql(careBillingSql(filter), connection, {}));
   query->open();
   std::vector<CareBillingReport> reports;
   while (query->next()) {

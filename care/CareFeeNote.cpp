@@ -56,7 +56,7 @@ QString careFeeNoteSql(const CareFeeNoteFilter& filter) {
 std::vector<CareFeeNoteReport> readCareFeeNoteReports(db::Connection& connection,
                                                       const CareFeeNoteFilter& filter) {
   auto query =
-      connection.prepare(TransformSql(careFeeNoteSql(filter), GetServerType(connection), {}));
+      connection.prepare(TransformSql(careFeeNoteSql(filter), connection, {}));
   query->open();
   std::vector<CareFeeNoteReport> reports;
   while (query->next()) {

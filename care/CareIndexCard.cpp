@@ -52,7 +52,7 @@ std::vector<CareIndexCardActivity> readCareIndexCardActivities(db::Connection& c
   std::vector<CareIndexCardActivity> activities;
   {
     auto query =
-        connection.prepare(TransformSql(careIndexCardSql(filter), GetServerType(connection), {}));
+        connection.prepare(TransformSql(careIndexCardSql(filter), connection, {}));
     query->open();
     while (query->next()) {
       CareIndexCardActivity activity;

@@ -41,7 +41,7 @@ QString escortFeeNoteSql(const EscortFeeNoteFilter& filter) {
 std::vector<EscortFeeNoteLine> readEscortFeeNoteLines(db::Connection& connection,
                                                       const EscortFeeNoteFilter& filter) {
   auto query =
-      connection.prepare(TransformSql(escortFeeNoteSql(filter), GetServerType(connection), {}));
+      connection.prepare(TransformSql(escortFeeNoteSql(filter), connection, {}));
   query->open();
   std::vector<EscortFeeNoteLine> lines;
   while (query->next())

@@ -104,7 +104,7 @@ std::vector<CourseBillingAttendance> readCourseBillingAttendances(db::Connection
                                                                   const CourseReportFilter& filter,
                                                                   std::stop_token stop) {
   auto query =
-      connection.prepare(TransformSql(courseBillingSql(filter), GetServerType(connection), {}));
+      connection.prepare(TransformSql(courseBillingSql(filter), connection, {}));
   query->open();
   std::vector<CourseBillingAttendance> attendances;
   while (!stopRequested(stop) && query->next()) {
@@ -276,7 +276,7 @@ report::RowSet readCourseBillingHelpers(db::Connection& connection, const QList<
           " where ") +
           buildIdListCondition(QStringLiteral("Kurs_betreuer.Kurs_id"), courseIDs, type) +
           QStringLiteral(" order by Kurs.Vkey, Adresse.Name1 "),
-      type, {}));
+      connection, {}));
   query->open();
   QSet<QPair<int, int>> seen;
   while (query->next()) {

@@ -97,7 +97,7 @@ std::vector<CourseFeeNoteRow> readCourseFeeNoteRows(db::Connection& connection,
                                                     const CourseReportFilter& filter,
                                                     std::stop_token stop) {
   auto query =
-      connection.prepare(TransformSql(courseFeeNoteSql(filter), GetServerType(connection), {}));
+      connection.prepare(TransformSql(courseFeeNoteSql(filter), connection, {}));
   query->open();
   std::vector<CourseFeeNoteRow> rows;
   while (!stopRequested(stop) && query->next()) {

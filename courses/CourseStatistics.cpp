@@ -165,7 +165,7 @@ std::vector<CourseStatParticipant> readCourseStatParticipants(db::Connection& co
                                                               const CourseReportFilter& filter,
                                                               std::stop_token stop) {
   auto query = connection.prepare(
-      TransformSql(courseStatParticipantSql(filter), GetServerType(connection), {}));
+      TransformSql(courseStatParticipantSql(filter), connection, {}));
   query->open();
   std::vector<CourseStatParticipant> rows;
   while (!stopRequested(stop) && query->next())
@@ -179,7 +179,7 @@ std::vector<CourseStatHelperRow> readCourseStatHelperRows(db::Connection& connec
                                                           const CourseReportFilter& filter,
                                                           std::stop_token stop) {
   auto query =
-      connection.prepare(TransformSql(courseStatHelperSql(filter), GetServerType(connection), {}));
+      connection.prepare(TransformSql(courseStatHelperSql(filter), connection, {}));
   query->open();
   std::vector<CourseStatHelperRow> rows;
   while (!stopRequested(stop) && query->next()) {

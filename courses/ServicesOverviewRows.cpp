@@ -30,7 +30,7 @@ QString until(const char* lead, const QVariant& value) {
 
 template <class Row>
 void readRows(db::Connection& connection, const QString& sql, Row&& row) {
-  auto query = connection.prepare(TransformSql(sql, GetServerType(connection), {}));
+  auto query = connection.prepare(TransformSql(sql, connection, {}));
   query->open();
   while (query->next()) row(*query);
   query->close();

@@ -29,7 +29,7 @@ QString intCondition(const char* field, int value) {
 }
 
 std::unique_ptr<db::Statement> openQuery(db::Connection& connection, const QString& sql) {
-  auto query = connection.prepare(TransformSql(sql, GetServerType(connection), {}));
+  auto query = connection.prepare(TransformSql(sql, connection, {}));
   query->open();
   return query;
 }

@@ -89,7 +89,7 @@ QString periodOf(const QString& field, const QDate& from, const QDate& to) {
 template <class Row>
 void eachRow(db::Connection& connection, const QString& sql, const std::stop_token& stop,
              Row&& row) {
-  auto query = connection.prepare(TransformSql(sql, GetServerType(connection), {}));
+  auto query = connection.prepare(TransformSql(sql, connection, {}));
   query->open();
   while (!qdl::stopRequested(stop) && query->next())
     row(query->value(0).toInt(), query->value(1), *query);

@@ -54,7 +54,7 @@ int deleteOpenDuesOutsideMembership(db::Connection& connection) {
   return membershipactions::inTransaction(connection, [&] {
     int deleted = 0;
     for (const QString& sql : statements)
-      deleted += connection.prepare(TransformSql(sql, GetServerType(connection), {}))->execute();
+      deleted += connection.prepare(TransformSql(sql, connection, {}))->execute();
     return deleted;
   });
 }
@@ -136,7 +136,7 @@ QList<QVariantList> cardExportRows(const QStringList& ids, db::Connection& conne
           "Land.id  where Adresse.Is_verstorben = 0 and ") +
       buildIdListCondition(QStringLiteral("Mitgliedschaft.id"), ids, type) +
       QStringLiteral(" order by Adresse.Plz, Adresse.Ort, Adresse.Strasse, Adresse.Hausnummer");
-  auto members = connection.prepare(TransformSql(sql, type, {}));
+  auto members = connection.prepare(TransformSql(sql, connection, {}));
   auto others = connection.prepare(TransformSql(
       QStringLiteral("select Mitgliedschaft_adresse.id Mitgliedschaft_adresse_id, Adresse.Name1, "
                      "Adresse.Name2, Adresse.Vorname, Mitgliedschaft_adresse.AUSTRITTSDATUM from "
@@ -145,7 +145,7 @@ QList<QVariantList> cardExportRows(const QStringList& ids, db::Connection& conne
                      "Mitgliedschaft_adresse.Hauptadresse = 0 and Adresse.Is_verstorben = 0 and "
                      "Mitgliedschaft_adresse.Mitgliedschaft_id = :ID order by "
                      "Mitgliedschaft_adresse.id"),
-      type, {}));
+      connection, {}));
   const QDate today = currentDateTime().date();
   members->open();
   while (members->next()) {

@@ -119,7 +119,7 @@ void TMitgliedView::GetMainPersonKeys(int MembershipID, QString& AddressKey, QSt
   DistrictKey = districtKeys_.value(MembershipID);
   if (!AddressKey.isEmpty() && !DistrictKey.isEmpty()) return;
   if (!mainPersonQuery_)
-    mainPersonQuery_ = Connection()->prepare(TransformSql(
+    mainPersonQuery_ = Connection()->prepare(ServerSql(
         QStringLiteral("Select adresse.vkey as adresse_vkey, Bezirk.Vkey as bezirk from adresse ") +
             QStringLiteral(
                 " inner join Mitgliedschaft_adresse on Mitgliedschaft_adresse.Adresse_id "
@@ -127,8 +127,7 @@ void TMitgliedView::GetMainPersonKeys(int MembershipID, QString& AddressKey, QSt
             QStringLiteral(" inner join Bezirk on Adresse.Bezirk_id = Bezirk.id ") +
             BuildWhereClause(
                 QStringLiteral("Mitgliedschaft_adresse.Mitgliedschaft_id = :ID"),
-                BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft_adresse.Hauptadresse"), 1)),
-        ServerType(), {}));
+                BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft_adresse.Hauptadresse"), 1)), {}));
   mainPersonQuery_->setParam(QStringLiteral("ID"), MembershipID);
   mainPersonQuery_->open();
   if (mainPersonQuery_->next()) {

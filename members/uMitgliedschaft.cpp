@@ -110,11 +110,10 @@ void TMitgliedschaft::DeriveColumns() {
   EXPORT_BRIEFANREDE.clear();
   QString mainLine;
   if (!personQuery_)
-    personQuery_ = Connection()->prepare(TransformSql(
+    personQuery_ = Connection()->prepare(ServerSql(
         QStringLiteral("select Name1, Name2, Vorname, Anrede, Briefanrede, Dokumentsprache "
                        "from Adresse inner join Sprache on Adresse.Sprache_id = Sprache.id "
-                       "where Adresse.id = :ID"),
-        ServerType(), {}));
+                       "where Adresse.id = :ID"), {}));
   for (const auto& row : Adressen->Rows()) {
     personQuery_->setParam(QStringLiteral("ID"), row->Value(QStringLiteral("ADRESSE_ID")).toInt());
     personQuery_->open();
@@ -198,7 +197,7 @@ bool IsMembershipFeePaid(int AddressID, int Year, db::Connection* connection) {
                                 QStringLiteral("<="), membershipDay(QDate(Year, 12, 31)), false)) +
       // A paid due of the year decides, whichever row the server would have given first.
       QStringLiteral(" order by Mitgliedschaft_faelligkeit.Bezahlt desc nulls last");
-  auto query = database.prepare(TransformSql(sql, GetServerType(database), {}));
+  auto query = database.prepare(TransformSql(sql, database, {}));
   query->open();
   const bool paid = query->next() && query->value(0).toString().toInt() == 1;
   query->close();
@@ -213,7 +212,7 @@ bool IsActiveMember(int AddressID, db::Connection* connection) {
           " from Mitgliedschaft inner join Mitgliedschaft_adresse on Mitgliedschaft.Id "
           "= Mitgliedschaft_adresse.Mitgliedschaft_id ") +
       BuildWhereClause(activeMembershipCondition(AddressID));
-  auto query = database.prepare(TransformSql(sql, GetServerType(database), {}));
+  auto query = database.prepare(TransformSql(sql, database, {}));
   query->open();
   const int count = query->next() ? query->value(0).toInt() : 0;
   query->close();

@@ -118,6 +118,11 @@ TServerType TCustomBase::ServerType() const {
   return connection_ ? GetServerType(*connection_) : qdl::resolveServerType(TServerType::stCurrent);
 }
 
+QString TCustomBase::ServerSql(const QString& sql, const QStringList& lobParams) const {
+  return connection_ ? TransformSql(sql, *connection_, lobParams)
+                     : TransformSql(sql, ServerType(), lobParams);
+}
+
 void TCustomBase::AddLobParam(const QString& name, qdl::LobType type) {
   const QString prefix = name + u'=';
   lobParams_.erase(std::remove_if(lobParams_.begin(), lobParams_.end(),
@@ -336,7 +341,7 @@ bool TCustomBase::ReadCore(const QString& condition, const QString& order, bool 
   const QString sql = QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
                       GetFromClause() + u' ' + BuildWhereClause(condition, GetDefaultWhere()) +
                       u' ' + order;
-  found_ = OpenSelect(TransformSql(sql, ServerType(), lobParams_), bind);
+  found_ = OpenSelect(ServerSql(sql, lobParams_), bind);
   if (found_)
     ReadFields();
   else
@@ -428,7 +433,7 @@ int TCustomBase::GetRecordCount(const QString& condition) {
                      GetFromClause() + u' ' + where
                : QStringLiteral("Select Count(*) from ") + GetFromClause() + u' ' + where;
   const bool row =
-      OpenWithReconnect(*connection_, utilityQuery_, TransformSql(sql, ServerType(), lobParams_));
+      OpenWithReconnect(*connection_, utilityQuery_, ServerSql(sql, lobParams_));
   int count = 0;
   if (distinct) {
     if (row) ++count;
@@ -450,7 +455,7 @@ int TCustomBase::GetNextNumber(const QString& column, const QString& condition,
   const QString sql = QStringLiteral("Select Max(") + field + QStringLiteral(") from ") +
                       GetFromClause() + u' ' + where;
   qint64 maximum = 0;
-  if (OpenWithReconnect(*connection_, utilityQuery_, TransformSql(sql, ServerType(), lobParams_)))
+  if (OpenWithReconnect(*connection_, utilityQuery_, ServerSql(sql, lobParams_)))
     maximum = utilityQuery_->value(0).toLongLong();
   utilityQuery_->close();
   return static_cast<int>(maximum + 1);
@@ -742,7 +747,7 @@ TBaseResult TCustomBase::WriteDataInsert() {
     }
     NewID();
     if (!insertQuery_) {
-      QString sql = TransformSql(BuildInsertSQL(), ServerType(), lobParams_);
+      QString sql = ServerSql(BuildInsertSQL(), lobParams_);
       if (NewIDMode == TNewIDMode::niIdentity) {
         sql = RemoveColumnReference(sql, u':' + IDField + u',');
         sql = RemoveColumnReference(sql, IDField + u',');
@@ -780,7 +785,7 @@ TBaseResult TCustomBase::WriteDataUpdate() {
       UpdateDate = auditTime_.isValid() ? auditTime_ : qdl::currentDateTime();
     }
     if (!updateQuery_)
-      updateQuery_ = connection_->prepare(TransformSql(BuildUpdateSQL(), ServerType(), lobParams_));
+      updateQuery_ = connection_->prepare(ServerSql(BuildUpdateSQL(), lobParams_));
     writeQuery_ = updateQuery_.get();
     SetParams();
     LockRowBeforeWrite();
@@ -869,7 +874,7 @@ TBaseResult TCustomBase::DeleteData() {
     // transaction.
     if (code == TBaseResult::bcOK) code = CheckReferences();
     if (code == TBaseResult::bcOK) {
-      PrepareStatement(deleteQuery_, TransformSql(sql, ServerType(), lobParams_));
+      PrepareStatement(deleteQuery_, ServerSql(sql, lobParams_));
       BindKey(*deleteQuery_, QStringLiteral("ID"));
       LockRowBeforeWrite();
       code = deleteQuery_->execute() == 1 ? AfterDelete() : TBaseResult::bcRecordChanged;
@@ -895,9 +900,8 @@ TBaseResult TCustomBase::CheckReferences() {
   for (const qdl::SchemaReference& reference :
        qdl::schemaRegistry().ReferencesTo(GetTableName())) {
     auto query = connection_->prepare(
-        TransformSql(QStringLiteral("select %1 from %2 where %1 = :ID")
-                         .arg(reference.Column, reference.ReferencingTable),
-                     ServerType(), {}));
+        ServerSql(QStringLiteral("select %1 from %2 where %1 = :ID")
+                         .arg(reference.Column, reference.ReferencingTable), {}));
     BindKey(*query, QStringLiteral("ID"));
     query->open();
     const bool used = query->next();
@@ -926,7 +930,7 @@ TBaseResult TCustomBase::DeleteWhere(const QString& condition) {
   }
   try {
     EnsureConnection(*connection_);
-    PrepareStatement(deleteQuery_, TransformSql(sql, ServerType(), lobParams_));
+    PrepareStatement(deleteQuery_, ServerSql(sql, lobParams_));
     if (lockFirst)
       qdl::lockRowsBeforeWrite(*connection_, GetTableName(), lockColumn, lockWhere, {});
     deleteQuery_->execute();

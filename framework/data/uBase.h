@@ -229,6 +229,9 @@ class TCustomBase : public TCustomID {
   // as db::Statement::valueRef is: until the cursor moves or the next field is asked for.
   const QVariant& CursorValue(const QString& field) const;
   TServerType ServerType() const;
+  // `sql` as the record's server needs it (TransformSql), for the version its connection's
+  // session found.
+  QString ServerSql(const QString& sql, const QStringList& lobParams = {}) const;
 
  private:
   bool ReadCore(const QString& condition, const QString& order, bool closeAfter,

@@ -285,7 +285,7 @@ bool TBaseVKey::LocateVKey(const QString& text, bool dialogAllowed, const QStrin
   const QString head = QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
                        GetFromClause() + BuildLookupJoins(BuildWhereClause(extraCondition, fixed));
   auto run = [&](const QString& where, bool bindKey) {
-    return OpenSelect(TransformSql(head + u' ' + where, serverType, LobParams()),
+    return OpenSelect(ServerSql(head + u' ' + where, LobParams()),
                       [&](db::Statement& statement) {
                         if (bindKey) statement.setParam(QStringLiteral("VKey"), text);
                       });

@@ -194,7 +194,8 @@ db::Connection& TCustomDataAccess::requireConnection() const {
 
 QString TCustomDataAccess::prepareSql(const QString& sql) {
   Close();
-  return TransformSql(sql, defaultServerType());
+  return BaseConfig.Connection ? TransformSql(sql, *BaseConfig.Connection)
+                               : TransformSql(sql, defaultServerType());
 }
 
 bool TCustomDataAccess::openQuery(const QString& text) {

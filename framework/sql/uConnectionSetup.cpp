@@ -102,7 +102,7 @@ void prepareOracleSession(db::Connection& connection) {
   } catch (const db::SqlError&) {
     version.clear();
   }
-  ServerVersion = version.isEmpty() ? QStringLiteral("8.0.0.0") : version;
+  connection.setSessionVersion(version.isEmpty() ? QStringLiteral("8.0.0.0") : version);
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ db::ConnectionParams SetupConnection(TServerType type, const QString& database,
 }
 
 void PrepareSession(db::Connection& connection) {
-  ServerVersion.clear();
+  connection.setSessionVersion({});
   if (GetServerType(connection) == TServerType::stOracle) prepareOracleSession(connection);
   // SQL Server's driver options of the Windows program have no counterpart here.
 }

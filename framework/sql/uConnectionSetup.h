@@ -30,7 +30,8 @@ db::ConnectionParams SetupConnection(TServerType type, const QString& database,
                                      const QString& hostName,
                                      const QString& expectedDriverVersion = {});
 
-// Runs the session statements of the server type on a connected connection; sets ServerVersion.
+// Runs the session statements of the server type on a connected connection; sets its
+// sessionVersion() (on Oracle the server's, "8.0.0.0" when unreadable; elsewhere empty).
 void PrepareSession(db::Connection& connection);
 
 // The descriptor of every transaction the records start: read committed, record versions,

@@ -3,7 +3,6 @@
 #include "platform/sql/SqlConnection.h"
 
 TServerType CurrentServerType = TServerType::stInterBase;
-QString ServerVersion;
 
 void SetServerType(TServerType type) { CurrentServerType = type; }
 

@@ -19,8 +19,6 @@ enum class TServerType : std::uint8_t {
 
 // stInterBase until the main database is open.
 extern TServerType CurrentServerType;
-// Version of the Oracle server read by PrepareSession ("8.0.0.0" when unreadable); empty elsewhere.
-extern QString ServerVersion;
 
 void SetServerType(TServerType type);
 

@@ -1,6 +1,7 @@
 #include "framework/sql/uTransformSql.h"
 
 #include "framework/sql/uSqlParams.h"
+#include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QStringView>
 
@@ -339,9 +340,9 @@ void placeJoinConditions(QString& text, qsizetype position, qsizetype replaceEnd
 
 // Rewrites the joins of the next FROM part at or after `position` into a comma list with the
 // conditions in the WHERE clause. `position` moves behind that "from", or to -1 when done.
-void RewriteJoins(QString& text, qsizetype& position) {
+void RewriteJoins(QString& text, qsizetype& position, const QString& serverVersion) {
   const qsizetype from = FindWord(text, u"from", position);
-  if (from == kNone || !ServerVersion.startsWith(QStringLiteral("8."))) {
+  if (from == kNone || !serverVersion.startsWith(QStringLiteral("8."))) {
     position = kNone;
     return;
   }
@@ -472,7 +473,13 @@ void RewriteLobs(QString& text, const QStringList& lobParams) {
 
 }  // namespace
 
-QString TransformSql(const QString& sql, TServerType type, const QStringList& lobParams) {
+QString TransformSql(const QString& sql, const db::Connection& connection,
+                     const QStringList& lobParams) {
+  return TransformSql(sql, GetServerType(connection), lobParams, connection.sessionVersion());
+}
+
+QString TransformSql(const QString& sql, TServerType type, const QStringList& lobParams,
+                     const QString& serverVersion) {
   if (type != TServerType::stOracle) return sql;
   QString text = sql;
   // The scanner knows no comments: it would read their words as the statement's, and words
@@ -484,7 +491,7 @@ QString TransformSql(const QString& sql, TServerType type, const QStringList& lo
   if (sameSqlWord(first, u"select")) {
     qsizetype position = 0;
     do {
-      RewriteJoins(commented ? rewritten : text, position);
+      RewriteJoins(commented ? rewritten : text, position, serverVersion);
     } while (position != kNone);
   } else if (sameSqlWord(first, u"update") || sameSqlWord(first, u"insert")) {
     RewriteLobs(commented ? rewritten : text, lobParams);

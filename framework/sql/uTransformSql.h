@@ -21,5 +21,14 @@ class TransformSqlError : public std::runtime_error {
 
 }  // namespace qdl
 
-// `lobParams`: entries "NAME=ORACLOB" or "NAME=ORABLOB" (see LobTypeToText).
-QString TransformSql(const QString& sql, TServerType type, const QStringList& lobParams = {});
+namespace db {
+class Connection;
+}
+
+// `lobParams`: entries "NAME=ORACLOB" or "NAME=ORABLOB" (see LobTypeToText); `serverVersion`:
+// the Oracle server's (joins are rewritten for version 8).
+QString TransformSql(const QString& sql, TServerType type, const QStringList& lobParams = {},
+                     const QString& serverVersion = {});
+// For the server of `connection`, as its session set-up found it.
+QString TransformSql(const QString& sql, const db::Connection& connection,
+                     const QStringList& lobParams = {});

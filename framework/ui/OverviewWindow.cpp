@@ -222,7 +222,7 @@ void OverviewWindow::sbStartFilterClick() {
   model->SetFields(names);
   db::Connection& connection = RowsConnection();
   try {
-    auto query = connection.prepare(TransformSql(SelectSql(), GetServerType(connection), {}));
+    auto query = connection.prepare(TransformSql(SelectSql(), connection, {}));
     query->open();
     ReadRows(*query, *model);
     query->close();

@@ -427,7 +427,7 @@ void TfmBaseSearch::OpenQuery(const QString& where, const QString& order) {
     for (;;) {
       EnsureConnection(*connection);
       try {
-        auto statement = connection->prepare(TransformSql(select, GetServerType(*connection)));
+        auto statement = connection->prepare(TransformSql(select, *connection));
         statement->open();
         memory->LoadFrom(*statement);
         statement->close();
@@ -448,7 +448,7 @@ void TfmBaseSearch::OpenQuery(const QString& where, const QString& order) {
   // A lost connection is restored and the query run again, as every read does.
   for (;;) {
     EnsureConnection(*connection);
-    model->SetSelect(TransformSql(select, GetServerType(*connection)));
+    model->SetSelect(TransformSql(select, *connection));
     try {
       model->Open();
       return;

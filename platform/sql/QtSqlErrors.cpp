@@ -64,6 +64,9 @@ constexpr CodeKind kOracleCodes[] = {
     {12537, ErrorKind::LostConnection}, // TNS connection closed
     {12547, ErrorKind::LostConnection}, // TNS lost contact
     {12571, ErrorKind::LostConnection}, // TNS packet writer failure
+    // A silent server met the client's own bounds (sqlnet.ora's SEND_TIMEOUT, RECV_TIMEOUT).
+    {12608, ErrorKind::LostConnection}, // TNS send time-out
+    {12609, ErrorKind::LostConnection}, // TNS receive time-out
 };
 
 template <std::size_t N>

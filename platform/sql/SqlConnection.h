@@ -185,6 +185,11 @@ class Connection {
 
   // The server's version text, for information.
   virtual QString serverVersion() = 0;
+  // The version the session set-up read and what statements are written for (Oracle 8 takes no
+  // ANSI joins): of this connection's server, since the program talks to two servers at once.
+  // Empty until set, and for a server whose set-up reads none.
+  const QString& sessionVersion() const { return sessionVersion_; }
+  void setSessionVersion(const QString& version) { sessionVersion_ = version; }
 
   // What a SELECT ends in to lock the rows it reads until the transaction ends, waiting for
   // another's lock no longer than the running transaction's lock time-out ("with lock" on
@@ -213,6 +218,7 @@ class Connection {
 
  private:
   ConnectionParams params_;
+  QString sessionVersion_;
   std::shared_ptr<StatementPool> pool_;
 };
 

@@ -263,6 +263,17 @@ TEST(LedgerTexts, RunSummaryFollowsWhatTheRunDid) {
        "Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen.",
        true,
        success},
+      {"the rest posted by another seat meanwhile",
+       {.Total = 3, .PostedElsewhere = 1, .Booked = 2, .Written = 2},
+       "Verbuchen erfolgreich abgeschlossen.",
+       true,
+       success},
+      {"all posted by another seat meanwhile",
+       {.Total = 2, .PostedElsewhere = 2},
+       "Verbuchen abgeschlossen: Es wurde nichts neu gebucht, die Fälligkeiten waren bereits "
+       "verbucht.",
+       false,
+       nullptr},
       {"keys left to the next run",
        {.Total = 2, .Booked = 2, .KeysPending = true, .Failed = true},
        "In Quarn gebucht: 2 Fälligkeiten, davon mit eingetragenem Dokument: 0. Die übrigen "
@@ -524,10 +535,13 @@ TEST_P(LedgerPosting, TwoPaidDuesArePostedAndCarryTheirDocuments) {
                                       "SH-Buchung ID: " + bookings[1] + " JoNr.: 2|OK"));
   EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(), 0);
 
-  // Posted ones, an open one (H3) and one posted before (H4) are passed over without a trace.
+  // Posted ones (H1, and H4 before) are passed over as such, an open one (H3) without a trace.
   messages->texts.clear();
   EXPECT_FALSE(post(ids({"H1", "H3", "H4"}), text));
-  EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+  EXPECT_EQ(text,
+            "2 Fälligkeiten waren bereits verbucht (vermutlich inzwischen an einem anderen "
+            "Arbeitsplatz) und wurden übergangen. Das ist kein Fehler.\r\nVerbuchen nicht "
+            "erfolgreich abgeschlossen.");
   EXPECT_THAT(messages->texts, IsEmpty());
   EXPECT_EQ(count("DOKUMENTE"), "2");
   EXPECT_EQ(protocol().size(), 2);

@@ -48,6 +48,18 @@ const QString kOtherSeat = QStringLiteral(
     "An einem anderen Arbeitsplatz werden gerade Mitgliedsbeiträge verbucht. Bitte versuchen Sie "
     "es später erneut.");
 
+// What the operator reads when Quarn's journal register refuses a booking while the run holds
+// its year (the server's words follow).
+const char kRegisterRefused[] =
+    "Fehler beim Erstellen der Buchungen: Quarn hat der Buchung keine Nummer aus dem "
+    "Journalregister 00100000000090 für das Geschäftsjahr 2024 gegeben. Das Register ist in Quarn "
+    "selbst belegt: Entweder bucht dort gerade jemand mit diesem Register, oder Quarn hält noch die "
+    "Reservierung einer Sitzung, die abgebrochen wurde. An einem anderen Arbeitsplatz dieses "
+    "Programms kann es nicht liegen, denn der Lauf hielt das Geschäftsjahr. In Quarn wurde nichts "
+    "gebucht. Bitte versuchen Sie es später erneut. Bleibt die Meldung, muss die Quarn-Betreuung "
+    "in Quarn nachsehen, wer das Journalregister belegt, und eine Reservierung, deren Sitzung "
+    "nicht mehr besteht, freigeben.\r\nMeldung des Servers: ";
+
 // The result of a run that "Abbrechen" stopped before anything was booked.
 const char kStoppedRun[] =
     "Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.\r\nVerbuchen nicht "
@@ -760,9 +772,7 @@ TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAt
     const char* told;  // the error dialog, or none
   };
   const Case cases[] = {
-      {"", false,
-       "Fehler beim Erstellen der Buchungen: An einem anderen Arbeitsplatz werden gerade "
-       "Mitgliedsbeiträge verbucht. Bitte versuchen Sie es später erneut."},
+      {"", false, kRegisterRefused},
       {"QIBASE", false,
        "Fehler beim Erstellen der Buchungen: Quarn hat 6 Sekunden lang nicht geantwortet: "
        "Vermutlich sperrt gerade jemand in Quarn das Journalregister, oder die Verbindung zu Quarn "
@@ -785,7 +795,9 @@ TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAt
     qdl::setProgressViewFactory({});
     if (c.told) {
       EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
-      EXPECT_THAT(messages->texts, ElementsAre(QString::fromUtf8(c.told)));
+      ASSERT_EQ(messages->texts.size(), 1);
+      EXPECT_TRUE(messages->texts[0].startsWith(QString::fromUtf8(c.told)))
+          << messages->texts[0].toStdString();
     } else {
       EXPECT_EQ(text, kStoppedRun);
       EXPECT_THAT(messages->texts, IsEmpty());
@@ -800,6 +812,41 @@ TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAt
     posted += 2;
     expectEachDueOnce(posted);
   }
+}
+
+// Quarn's journal registers keep each reservation as a row (Register::AsRows).
+class LedgerKeptReservationSeats : public LedgerSeats {
+ protected:
+  void SetUp() override {
+    registerKind = Register::AsRows;
+    LedgerSeats::SetUp();
+  }
+};
+
+// Quarn kept the reservation of a session that is gone, so its register refuses every booking of
+// the year: the run, which holds the year, tells it as Quarn's refusal with what an administrator
+// does, not as another seat's posting, and books nothing. Once the reservation is freed in Quarn
+// the run books.
+TEST_F(LedgerKeptReservationSeats, AReservationQuarnKeptIsToldAsQuarnsRefusal) {
+  const QStringList dues = newDues(1);
+  Seat& on = seat();
+  quarnAdmin->executeImmediate(
+      "insert into REGISTERRESERVIERUNGEN (LOCKHANDLE, FIRMAID, REGID, JAHR, ATTACHMENT) values "
+      "('001/00100000000090/20242024/0', '001', '00100000000090', '20242024', -1)");
+  QString text;
+  EXPECT_FALSE(post(on, dues, text));
+  EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+  ASSERT_EQ(messages->texts.size(), 1);
+  EXPECT_TRUE(messages->texts[0].startsWith(kRegisterRefused)) << messages->texts[0].toStdString();
+  EXPECT_TRUE(messages->texts[0].contains("Register von einer anderen Sitzung reserviert"))
+      << "the server's words";
+  EXPECT_EQ(pending(), 0);
+  EXPECT_EQ(quarnCount("DOKUMENTE"), 0);
+
+  quarnAdmin->executeImmediate("delete from REGISTERRESERVIERUNGEN");
+  messages->texts.clear();
+  EXPECT_TRUE(post(on, dues, text)) << text.toStdString();
+  expectEachDueOnce(1);
 }
 
 // Quarn stops answering while a booking is under way (its document's insert held in Quarn,
@@ -1125,9 +1172,15 @@ class LedgerSeatRaces
   ProgramServer server() const { return std::get<0>(GetParam()); }
 };
 
+const char kPostedByTheOtherSeat[] =
+    "3 Fälligkeiten waren bereits verbucht (vermutlich inzwischen an einem anderen Arbeitsplatz) "
+    "und wurden übergangen. Das ist kein Fehler.\r\nVerbuchen abgeschlossen: Es wurde nichts neu "
+    "gebucht, die Fälligkeiten waren bereits verbucht.";
+
 // A seat that looked at the pending rows stops before its Quarn transaction while the other
 // seat posts the same dues to the end: its claims after that find the rows gone and the dues'
-// keys there, so it books none of them again.
+// keys there, so it books none of them again, and says that another seat posted them, which is
+// no fault.
 TEST_P(LedgerSeatRaces, ASeatHeldBeforeItsRegisterBooksNothingTheOtherSeatPostedMeanwhile) {
   inRounds(0, [&](const QStringList& dues, Seat& a, Seat& b) {
     postHeld(b, dues, "START");
@@ -1137,8 +1190,9 @@ TEST_P(LedgerSeatRaces, ASeatHeldBeforeItsRegisterBooksNothingTheOtherSeatPosted
     openGate();
     endHeld();
     EXPECT_FALSE(heldResult);
-    EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
-    EXPECT_THAT(messages->texts, ElementsAre("Es wurden 3 von 3 erfolgreich erstellt."));
+    EXPECT_EQ(heldText, kPostedByTheOtherSeat);
+    EXPECT_THAT(messages->texts, ElementsAre("Es wurden 3 von 3 erfolgreich erstellt."))
+        << "no error dialog";
   });
 }
 
@@ -1245,7 +1299,11 @@ TEST_F(LedgerKeySeats, ASeatWritingKeysTheirRunIsWritingMeanwhileTellsNoFault) {
   EXPECT_TRUE(heldResult) << heldText.toStdString();
   EXPECT_EQ(heldText, "Verbuchen erfolgreich abgeschlossen.");
   EXPECT_FALSE(otherResult);
-  EXPECT_EQ(otherText, "Verbuchen nicht erfolgreich abgeschlossen.");
+  EXPECT_EQ(otherText,
+            "2 Fälligkeiten waren bereits verbucht (vermutlich inzwischen an einem anderen "
+            "Arbeitsplatz) und wurden übergangen. Das ist kein Fehler.\r\nVerbuchen "
+            "abgeschlossen: Es wurde nichts neu gebucht, die Fälligkeiten waren bereits "
+            "verbucht.");
   EXPECT_THAT(messages->texts, ElementsAre("Es wurden 2 von 2 erfolgreich erstellt."));
   expectEachDueOnce(2);
 }

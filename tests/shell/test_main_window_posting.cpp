@@ -123,6 +123,9 @@ TEST_F(MainWindowPosting, DuesOverviewPostsThroughVerbuchenOnAnOpenLink) {
   overview->dxDBGrid->SelectAll();
   ASSERT_EQ(overview->GetSelectedIDs().size(), 2);
 
+  // The window keeps the shell's Quarn link to itself while the run posts over a link of its
+  // own: a transaction of the window's there stays as it is.
+  quarn_->startTransaction();
   QString log;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<TfmBuchenMitgliedsbeitraege*>(QApplication::activeModalWidget());
@@ -134,6 +137,8 @@ TEST_F(MainWindowPosting, DuesOverviewPostsThroughVerbuchenOnAnOpenLink) {
   });
   overview->acVerbuchen->trigger();
   EXPECT_EQ(log, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_TRUE(quarn_->inTransaction());
+  quarn_->rollback();
   // Each due carries the key of one of the two documents (in the order the grid chose them).
   const QStringList documents =
       testsupport::queryRows(*quarn_, "select DOKID from DOKUMENTE order by DOKID");

@@ -484,14 +484,13 @@ TEST_F(CustomDataAccessTest, ExportsWriteThroughTheWritersOwnLinksOnly) {
 
 // The statements of every object are adapted for the server type of the default connection.
 TEST_F(CustomDataAccessTest, StatementsFollowTheServerTypeOfTheDefaultConnection) {
-  const QString savedVersion = ServerVersion;
   db::ConnectionParams oracle;
   oracle.kind = db::ServerKind::Oracle;
   auto oracleConnection = db::createConnection(oracle);  // never opened
   const QString sql = u8("select a.ID, b.NAME from LISTE a left join LISTE b on b.ID = a.ID");
 
   BaseConfig.Connection = oracleConnection.get();
-  ServerVersion = u8("8.1.7");
+  oracleConnection->setSessionVersion(u8("8.1.7"));
   TCustomDataAccess onFirebird(connection.get());
   EXPECT_FALSE(onFirebird.Open(sql));
   EXPECT_TRUE(onFirebird.LastError().contains(u8("outer"))) << onFirebird.LastError();
@@ -500,7 +499,6 @@ TEST_F(CustomDataAccessTest, StatementsFollowTheServerTypeOfTheDefaultConnection
 
   BaseConfig.Connection = connection.get();
   EXPECT_TRUE(onFirebird.Open(sql)) << onFirebird.LastError();
-  ServerVersion = savedVersion;
 }
 
 TEST_F(CustomDataAccessTest, HtmlExportWritesEveryCharacterAsTheCellEncoderDoes) {

@@ -1,4 +1,5 @@
 #include "framework/sql/uConnectionSetup.h"
+#include "framework/sql/uTransformSql.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtSql/QSqlDatabase>
@@ -181,14 +182,7 @@ TEST(SqlConnectionSetup, ServerTypeOfAConnection) {
   }
 }
 
-class SqlPrepareSession : public ::testing::Test {
- protected:
-  void SetUp() override { saved_ = ServerVersion; }
-  void TearDown() override { ServerVersion = saved_; }
-
- private:
-  QString saved_;
-};
+using SqlPrepareSession = ::testing::Test;
 
 TEST_F(SqlPrepareSession, OracleSessionIsSetAndItsVersionRead) {
   FakeConnection oracle(paramsOf(db::ServerKind::Oracle, QStringLiteral("SCOTT")));
@@ -200,7 +194,7 @@ TEST_F(SqlPrepareSession, OracleSessionIsSetAndItsVersionRead) {
                                         "HH24:MI:SS\""),
                          QStringLiteral("alter session set nls_language = german"),
                          QStringLiteral("ALTER SESSION set NLS_NUMERIC_CHARACTERS = \".,\"")}));
-  EXPECT_EQ(ServerVersion.toStdString(), "9.2.0.1.0");
+  EXPECT_EQ(oracle.sessionVersion().toStdString(), "9.2.0.1.0");
 }
 
 TEST_F(SqlPrepareSession, OracleRoleAndVersionMayFailButTheSessionMayNot) {
@@ -208,7 +202,7 @@ TEST_F(SqlPrepareSession, OracleRoleAndVersionMayFailButTheSessionMayNot) {
   oracle.failing = {QStringLiteral("set role")};
   PrepareSession(oracle);
   EXPECT_EQ(oracle.executed.size(), 4);
-  EXPECT_EQ(ServerVersion.toStdString(), "8.0.0.0");
+  EXPECT_EQ(oracle.sessionVersion().toStdString(), "8.0.0.0");
 
   FakeConnection broken(paramsOf(db::ServerKind::Oracle, QStringLiteral("SCOTT")));
   broken.failing = {QStringLiteral("alter session set nls_language")};
@@ -223,13 +217,21 @@ TEST_F(SqlPrepareSession, UserNameNeverBecomesSql) {
     EXPECT_FALSE(sql.contains(u"drop")) << sql.toStdString();
 }
 
-TEST_F(SqlPrepareSession, FirebirdSessionNeedsNothing) {
+// The version is the connection's own: the set-up of another connection (a posting's link to
+// the program's Firebird database) leaves an Oracle 8 connection's, so that its joins are still
+// rewritten; the Firebird session needs nothing.
+TEST_F(SqlPrepareSession, EachConnectionKeepsTheVersionOfItsOwnServer) {
+  FakeConnection oracle(paramsOf(db::ServerKind::Oracle, QStringLiteral("SCOTT")));
+  oracle.version = QStringLiteral("8.1.7");
+  PrepareSession(oracle);
   testsupport::TestDatabase database;
   auto connection = database.connect();
-  ServerVersion = QStringLiteral("8.1.7");
   PrepareSession(*connection);
-  EXPECT_TRUE(ServerVersion.isEmpty());
+  EXPECT_TRUE(connection->sessionVersion().isEmpty());
   EXPECT_FALSE(connection->inTransaction());
+  EXPECT_EQ(oracle.sessionVersion().toStdString(), "8.1.7");
+  EXPECT_EQ(TransformSql(QStringLiteral("select * from A inner join B on A.I = B.I"), oracle),
+            "select * from  A, B where (A.I = B.I) ");
 }
 
 }  // namespace test_sql_connection_setup

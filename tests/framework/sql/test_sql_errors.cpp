@@ -168,6 +168,8 @@ TEST(SqlErrors, OracleNumbersGiveTheirKindAsCodesAndInTheMessage) {
       {2399, "ORA-02399: exceeded maximum connect time, you are being logged off", kLost},
       {12537, "ORA-12537: TNS:connection closed", kLost},
       {12547, "ORA-12547: TNS:lost contact", kLost},
+      {12608, "ORA-12608: TNS: Send timeout occurred", kLost},
+      {12609, "ORA-12609: TNS: Receive timeout occurred", kLost},
       {942, "ORA-00942: table or view does not exist", kNone},
   };
   for (const auto& c : cases) {

@@ -6,15 +6,8 @@ namespace test_transform_sql {
 
 using enum TServerType;
 
-// The rewriting reads the Oracle server's version; every case sets its own.
-class TransformSqlTest : public ::testing::Test {
- protected:
-  void SetUp() override { savedVersion_ = ServerVersion; }
-  void TearDown() override { ServerVersion = savedVersion_; }
-
- private:
-  QString savedVersion_;
-};
+// The rewriting reads the Oracle server's version; every case names its own.
+using TransformSqlTest = ::testing::Test;
 
 struct RewriteCase {
   const char* name;
@@ -184,8 +177,10 @@ const RewriteCase kRewriteCases[] = {
 TEST_F(TransformSqlTest, RewritesAsTheServerNeeds) {
   for (const RewriteCase& c : kRewriteCases) {
     SCOPED_TRACE(c.name);
-    ServerVersion = QString::fromLatin1(c.serverVersion);
-    EXPECT_EQ(TransformSql(QString::fromUtf8(c.sql), c.type, c.lobs).toStdString(), c.expected);
+    EXPECT_EQ(TransformSql(QString::fromUtf8(c.sql), c.type, c.lobs,
+                           QString::fromLatin1(c.serverVersion))
+                  .toStdString(),
+              c.expected);
   }
 }
 
@@ -237,11 +232,11 @@ const RefusedCase kRefusedCases[] = {
 };
 
 TEST_F(TransformSqlTest, RefusesWhatItCannotRewrite) {
-  ServerVersion = QStringLiteral("8.1.7");
   for (const RefusedCase& c : kRefusedCases) {
     SCOPED_TRACE(c.name);
     try {
-      const QString sent = TransformSql(QString::fromUtf8(c.sql), stOracle, c.lobs);
+      const QString sent =
+          TransformSql(QString::fromUtf8(c.sql), stOracle, c.lobs, QStringLiteral("8.1.7"));
       ADD_FAILURE() << "no error for " << c.sql << "\n  sent: " << sent.toStdString();
     } catch (const qdl::TransformSqlError& error) {
       EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.message)))

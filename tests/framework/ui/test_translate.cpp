@@ -6,13 +6,16 @@
 #include "framework/config/uDictionary.h"
 #include "framework/ui/uTranslate.h"
 #include "tests/framework/ui/test_translate_support.h"
+#include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -140,6 +143,25 @@ TEST_F(DictionaryFileTest, MessagesUseTheirOwnDictionaryAlsoThroughTheFrameworkH
   qdl::setTranslator(nullptr);
   EXPECT_EQ(Translator, nullptr);
   EXPECT_EQ(qdl::translateMessageText(QStringLiteral("Fehler")), u"Fehler");
+}
+
+// A message made on a helper thread (a bounded call's lost link) neither reads nor fills the
+// dictionaries, which the window's thread uses meanwhile: it stays German.
+TEST_F(DictionaryFileTest, AMessageMadeOnAHelperThreadLeavesTheDictionariesAlone) {
+  TestApplication();
+  Load("", "Fehler;Errore\r\n");
+  auto service = std::make_unique<tTranslate>();
+  ASSERT_EQ(service->LoadLanguage(QStringLiteral("ITA")), u"ITA");
+  qdl::setTranslator(std::move(service));
+  const auto noTranslator = qScopeGuard([] { qdl::setTranslator(nullptr); });
+  QStringList onHelper;
+  std::thread([&onHelper] {
+    for (const char* text : {"Fehler", "Die Datenbankverbindung ging verloren."})
+      onHelper << qdl::translateMessageText(QString::fromUtf8(text));
+  }).join();
+  EXPECT_EQ(onHelper, QStringList({"Fehler", "Die Datenbankverbindung ging verloren."}));
+  EXPECT_EQ(Translator->MessageDictionary().Count(), 1) << "nothing collected";
+  EXPECT_EQ(qdl::translateMessageText(QStringLiteral("Fehler")), u"Errore");
 }
 
 TEST_F(DictionaryFileTest, NoTranslationAndUnknownCodesTouchNoFile) {

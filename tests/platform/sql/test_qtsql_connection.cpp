@@ -400,6 +400,8 @@ TEST(QtSqlErrors, NativeCodesAreClassifiedPerServer) {
       {Dialect::Oracle, "2399", "", ErrorKind::LostConnection},
       {Dialect::Oracle, "12537", "", ErrorKind::LostConnection},
       {Dialect::Oracle, "12547", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "12608", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "12609", "", ErrorKind::LostConnection},
       {Dialect::Oracle, "942", "", ErrorKind::Other},  // table or view does not exist
       {Dialect::SQLite, "2067", "", ErrorKind::DuplicateKey},
       {Dialect::SQLite, "1555", "", ErrorKind::DuplicateKey},
