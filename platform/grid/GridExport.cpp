@@ -57,11 +57,16 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int
       CollectRows(model, first, level + 1, modelColumns, table);
       continue;
     }
-    // Group footers as their figures, like data rows; the writers add the caption.
+    // Group footers as their figures, like data rows; the writers add the caption. Data rows
+    // as the user reads them.
     exported.Kind =
         kind == MemoryModel::RowType::rkGroupFooter ? RowType::rkGroupFooter : RowType::rkData;
-    for (int column : modelColumns)
-      exported.Values.push_back(model.data(model.index(row, column, parent), Qt::EditRole));
+    for (size_t i = 0; i < modelColumns.size(); ++i) {
+      const QVariant stored = model.data(model.index(row, modelColumns[i], parent), Qt::EditRole);
+      exported.Values.push_back(exported.Kind == RowType::rkData
+                                    ? shownValue(*table.Columns[i], stored)
+                                    : stored);
+    }
     table.Rows.push_back(std::move(exported));
   }
 }
@@ -304,7 +309,9 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
     case QMetaType::QTime:
       report::xlsxWriter().worksheet_write_number(
           sheet, row, col, report::excelSerial(QDate(), value.toTime()),
-          formats.Number(report::excelDateFormat(settings.ShortTimeFormat)));
+          formats.Number(column.IsTimeOfDay()
+                             ? report::excelFormatOfValue(value, column.DisplayFormat)
+                             : report::excelDateFormat(settings.ShortTimeFormat)));
       return;
     default:
       WriteExcelText(sheet, row, col, value.toString(), nullptr);

@@ -24,8 +24,8 @@ struct ExportRow {
   enum class Type { rkData, rkGroup, rkGroupFooter };
   Type Kind = Type::rkData;
   int Level = 0;  // group depth
-  // Per exported column: the stored values of a data row; the texts of a group footer; a group
-  // row has its caption in the first column only.
+  // Per exported column: the values of a data row as the user reads them (shownValue); the
+  // figures of a group footer; a group row has its caption in the first column only.
   std::vector<QVariant> Values;
 };
 
