@@ -10,6 +10,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/FileRights.h"
+#include "tests/support/WorkbookReading.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -28,80 +29,12 @@ namespace test_report_file_devices {
 using testsupport::ReadText;
 using testsupport::ReadZipMember;
 
-// A worksheet read back: cells by row and column, texts resolved from the shared strings,
-// numbers with the Excel number format of their style.
-struct Cell {
-  bool IsNumber = false;
-  QString Text;  // the string, or the number as written
-  QString Format;
-};
-struct Sheet {
-  std::map<int, std::map<int, Cell>> Rows;  // 0-based
-  QStringList Merges;
-  // The texts of a row in column order.
-  QStringList RowTexts(int row) const {
-    QStringList texts;
-    for (const auto& [col, cell] : Rows.at(row)) texts << cell.Text;
-    return texts;
-  }
-};
-
-int ColumnOf(const QString& ref) {
-  int col = 0;
-  for (QChar c : ref) {
-    if (!c.isLetter()) break;
-    col = col * 26 + (c.unicode() - u'A' + 1);
-  }
-  return col - 1;
-}
+using Cell = testsupport::WorkbookCell;
+using Sheet = testsupport::WorkbookSheet;
 
 Sheet ReadSheet(const QString& file, int number) {
-  QStringList strings;
-  QXmlStreamReader shared(ReadZipMember(file, "xl/sharedStrings.xml"));
-  while (!shared.atEnd())
-    if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == u"si")
-      strings << shared.readElementText(QXmlStreamReader::IncludeChildElements);
-
-  std::map<int, QString> numberFormats;
-  std::vector<QString> styleFormats;
-  QXmlStreamReader styles(ReadZipMember(file, "xl/styles.xml"));
-  bool inCellXfs = false;
-  while (!styles.atEnd()) {
-    const auto token = styles.readNext();
-    if (token == QXmlStreamReader::StartElement && styles.name() == u"numFmt")
-      numberFormats[styles.attributes().value(QStringLiteral("numFmtId")).toInt()] =
-          styles.attributes().value(QStringLiteral("formatCode")).toString();
-    if (styles.name() == u"cellXfs") inCellXfs = token == QXmlStreamReader::StartElement;
-    if (token == QXmlStreamReader::StartElement && inCellXfs && styles.name() == u"xf") {
-      const int id = styles.attributes().value(QStringLiteral("numFmtId")).toInt();
-      styleFormats.push_back(numberFormats.count(id) ? numberFormats[id] : QString::number(id));
-    }
-  }
-
-  Sheet sheet;
-  const QByteArray member = "xl/worksheets/sheet" + QByteArray::number(number) + ".xml";
-  QXmlStreamReader xml(ReadZipMember(file, member.constData()));
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    if (xml.name() == u"mergeCell")
-      sheet.Merges << xml.attributes().value(QStringLiteral("ref")).toString();
-    if (xml.name() != u"c") continue;
-    const QString ref = xml.attributes().value(QStringLiteral("r")).toString();
-    const QString type = xml.attributes().value(QStringLiteral("t")).toString();
-    const int style = xml.attributes().value(QStringLiteral("s")).toInt();
-    const int row =
-        QStringView(ref).mid(ref.indexOf(QRegularExpression(QStringLiteral("\\d")))).toInt() - 1;
-    QString value;
-    while (!(xml.isEndElement() && xml.name() == u"c") && !xml.atEnd())
-      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"v")
-        value = xml.readElementText();
-    if (value.isEmpty()) continue;  // blank cells of a merge
-    Cell cell;
-    cell.IsNumber = type.isEmpty();
-    cell.Text = type == u"s" ? strings.value(value.toInt()) : value;
-    cell.Format = style < static_cast<int>(styleFormats.size()) ? styleFormats[style] : QString();
-    sheet.Rows[row][ColumnOf(ref)] = cell;
-  }
+  Sheet sheet = testsupport::ReadWorkbookSheet(file, number);
+  EXPECT_TRUE(sheet.Errors.isEmpty()) << sheet.Errors.join(u'\n').toStdString();
   return sheet;
 }
 
