@@ -47,10 +47,11 @@ ExportTable collectRows(View& view);
 // `error` when it cannot be written. An Excel file tells `rowWritten` after each row and then
 // asks `stop` (qdl::stopRequested); every file runs `complete` once it is whole, then asks `stop`
 // a last time, right before it replaces an earlier one. A stop drops the file: nothing written,
-// `error` left as it was.
+// `error` left as it was. An Excel file's texts longer than a cell holds are cut
+// (report::excelText); `cutTexts` tells how many.
 bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat format,
                  QString* error = nullptr, std::stop_token stop = {},
                  const std::function<void()>& rowWritten = {},
-                 const std::function<void()>& complete = {});
+                 const std::function<void()>& complete = {}, int* cutTexts = nullptr);
 
 }  // namespace grid

@@ -59,4 +59,49 @@ QString formatSummary(SummaryKind kind, const QVariant& value, const QString& di
   return caption + QStringLiteral(": ") + formatValue(value, displayFormat);
 }
 
+QString summaryFormat(const Column& column, const QVariant& value) {
+  if (column.SummaryKind == SummaryKind::skNone || !qdl::isNumericValue(value)) return {};
+  if (column.SummaryKind == SummaryKind::skCount) return QStringLiteral("'%1: '0").arg(texts::count());
+  if (column.IsDuration()) return {};
+  QString number = column.DisplayFormat;
+  if (number.isEmpty()) {
+    // As formatValue shows a number without format: whole ones as their digits, floating ones
+    // grouped with the decimals they have.
+    const int type = value.typeId();
+    const bool floating = type == QMetaType::Double || type == QMetaType::Float;
+    const QString digits = QString::number(value.toDouble(), 'f', 15);
+    qsizetype decimals = 0;
+    if (floating && digits.contains(u'.')) {
+      const QString fraction = digits.section(u'.', 1);
+      decimals = fraction.size();
+      while (decimals > 0 && fraction[decimals - 1] == u'0') --decimals;
+    }
+    number = !floating ? QStringLiteral("0")
+             : decimals ? QStringLiteral(",0.") + QString(decimals, u'#')
+                        : QStringLiteral(",0");
+  }
+  const QString text = formatSummary(column.SummaryKind, value, QString());
+  const QString caption = text.left(text.indexOf(QStringLiteral(": ")) + 2);
+  return prefixFormatSections(number, u'\'' + caption + u'\'');
+}
+
+QString prefixFormatSections(const QString& format, const QString& prefix) {
+  QString result = prefix;
+  QChar quote;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format[i];
+    result += c;
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'\\' && i + 1 < format.size()) {
+      result += format[++i];
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u';') {
+      result += prefix;
+    }
+  }
+  return result;
+}
+
 }  // namespace grid

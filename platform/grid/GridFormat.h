@@ -18,5 +18,12 @@ QVariant shownValue(const Column& column, const QVariant& stored);
 QString cellText(const Column& column, const QVariant& stored);
 // The footer text of a summary: the kind's caption, ": " and the formatted value.
 QString formatSummary(SummaryKind kind, const QVariant& value, const QString& displayFormat);
+// The float format that shows a footer's figure as formatSummary does, its caption a literal, so
+// that a spreadsheet keeps the figure a number; empty where the footer is no plain figure (none,
+// not a number, a duration).
+QString summaryFormat(const Column& column, const QVariant& value);
+// Puts `prefix` in front of every section of a number format (sections split at ";" outside
+// quotes), an Excel format or a float format alike.
+QString prefixFormatSections(const QString& format, const QString& prefix);
 
 }  // namespace grid

@@ -54,14 +54,18 @@ bool exportDocumentAs(const Document& document, QWidget* parent) {
       chooser ? chooser(parent) : chooseDocumentExportInDialog(parent);
   if (target.FileName.isEmpty() || !target.Device) return false;
   const QString fileName = withDeviceExtension(target.FileName, *target.Device);
+  QString note;
   try {
-    target.Device->Create(fileName)->Output(document);
+    const std::unique_ptr<Device> device = target.Device->Create(fileName);
+    device->Output(document);
+    note = device->Note();
   } catch (const std::exception& error) {
     qdl::messageDlg(QString::fromUtf8(error.what()), qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
   qdl::messageDlg(QStringLiteral("Die Datei %1 wurde gespeichert.")
-                      .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())),
+                          .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())) +
+                      note,
                   qdl::MsgDlgType::mtInformation, qdl::mbOK);
   return true;
 }

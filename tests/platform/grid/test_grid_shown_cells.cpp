@@ -14,6 +14,8 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace test_grid_shown_cells {
@@ -122,6 +124,49 @@ TEST_F(ShownCells, GroupCaptionsReadAsTheCells) {
   const grid::Column& von = *view.State().ColumnByField("VON");
   EXPECT_EQ(grid::cellText(von, 930), "15:30");
   EXPECT_EQ(grid::cellText(von, 0), "");
+}
+
+// The preview's workbooks keep a footer's figure a number, its caption in the number format, as
+// the grid's own export does; the format shows the figure as the footer reads.
+TEST(ShownFooters, ThePreviewsWorkbooksKeepTheFiguresNumbers) {
+  QTemporaryDir folder;
+  grid::View view("dxDBGrid");
+  grid::ViewState& state = view.State();
+  grid::Column* name = state.AddColumn("dxDBGridNAME", "NAME", "Name");
+  name->SummaryKind = grid::SummaryKind::skCount;
+  grid::Column* amount = state.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
+  amount->SetMoney();
+  amount->SummaryKind = grid::SummaryKind::skSum;
+  grid::Column* hours = state.AddColumn("dxDBGridSTUNDEN", "STUNDEN", "Stunden");
+  hours->SummaryKind = grid::SummaryKind::skSum;
+  grid::MemoryModel* model = view.UseMemoryMode();
+  model->SetFields({"NAME", "BETRAG", "STUNDEN"});
+  model->AppendRow({"Anna", 1200.5, 1.25});
+  model->AppendRow({"Berta", 34.0, 2.5});
+  model->Rebuild();
+
+  const std::pair<const grid::Column*, QVariant> figures[] = {
+      {name, 2}, {amount, 1234.5}, {hours, 3.75}, {hours, 1234.0}, {hours, 7}};
+  for (const auto& [column, value] : figures)
+    EXPECT_EQ(grid::formatValue(value, grid::summaryFormat(*column, value)),
+              grid::formatSummary(column->SummaryKind, value, column->DisplayFormat))
+        << column->FieldName.toStdString() << " " << value.toString().toStdString();
+
+  const report::Document document = grid::buildPrintDocument(view, "Summen");
+  for (const char* device : {"XLSData", "XLSReport"}) {
+    SCOPED_TRACE(device);
+    const QString file = folder.filePath(QString::fromLatin1(device) + ".xlsx");
+    report::findFileDevice(QString::fromLatin1(device))->Create(file)->Output(document);
+    const testsupport::WorkbookSheet sheet = testsupport::ReadWorkbookSheet(file, 1);
+    ASSERT_TRUE(sheet.Errors.isEmpty()) << sheet.Errors.join(u'\n').toStdString();
+    std::map<QString, QString> footer;  // number format -> value
+    for (const auto& [row, cells] : sheet.Rows)
+      for (const auto& [col, cell] : cells)
+        if (cell.IsNumber && cell.Format.contains(u'"')) footer[cell.Format] = cell.Text;
+    EXPECT_EQ(footer["\"Anzahl: \"0"], "2");
+    EXPECT_EQ(footer["\"Summe: \"#,##0.00"], "1234.5");
+    EXPECT_EQ(footer["\"Summe: \"#,##0.##"], "3.75");
+  }
 }
 
 }  // namespace test_grid_shown_cells

@@ -117,6 +117,58 @@ TEST_F(FileDeviceTest, DevicesAreListedInOrderWithExtensionAndDescription) {
     EXPECT_FALSE(devices[i].Description.isEmpty());
     EXPECT_EQ(findFileDevice(expected[i].first.toLower()), &devices[i]);
   }
+  // The save dialog names each type once: the name chosen picks its own device.
+  QStringList filters;
+  for (const FileDeviceInfo& device : devices) filters << device.FileFilter;
+  EXPECT_EQ(filters.removeDuplicates(), 0) << filters.join(u'|').toStdString();
+}
+
+// The texts of workbooks hold only what XML can hold, so that every reader opens them; a
+// literal "_x000D_" stays that text; a text longer than a cell holds is cut after a whole
+// character (an emoji never becomes "?"), and the user is told how many were cut.
+TEST_F(FileDeviceTest, WorkbookTextsStayValidAndALongOneIsCutOnAWholeCharacter) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString filler(32766, u'a');
+  const struct {
+    QString Text, Read;
+  } texts[] = {
+      {QString::fromUtf16(u"A\uFFFEB\uFFFFC"), "ABC"},
+      {QString::fromUtf16(u"x\u0001y\u001Fz\u0000!", 8), "xyz!"},
+      {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), "ab"},
+      {"Zeile_x000D_Ende _x005F_ _x", "Zeile_x000D_Ende _x005F_ _x"},
+      {"Tab\tund\nZeile", "Tab\tund\nZeile"},
+      {filler + emoji + "zz", filler},
+      {QString(40000, u'b'), QString(32767, u'b')},
+      {"Danach", "Danach"},
+  };
+  Document document;
+  document.Name = QStringLiteral("Texte");
+  Page page{QSizeF(210, 297), 1, 1, {}};
+  double top = 20;
+  for (const auto& text : texts) {
+    DrawCommand command;
+    command.Type = DrawCommand::Kind::Text;
+    command.Rect = QRectF(20, top, 80, 5);
+    command.Lines.push_back({command.Rect, text.Text});
+    page.Commands.push_back(command);
+    top += 10;
+  }
+  document.Pages.push_back(page);
+  for (const char* name : {"XLSReport", "XLSData"}) {
+    SCOPED_TRACE(name);
+    const QString file = Dir.filePath(QString::fromLatin1(name) + ".xlsx");
+    const std::unique_ptr<Device> device = findFileDevice(QString::fromLatin1(name))->Create(file);
+    device->Output(document);
+    const Sheet sheet = ReadSheet(file, 1);
+    QStringList read;
+    for (const auto& [row, cells] : sheet.Rows)
+      for (const auto& [col, cell] : cells) read << cell.Text;
+    ASSERT_EQ(read.size(), static_cast<qsizetype>(std::size(texts)));
+    for (size_t i = 0; i < std::size(texts); ++i)
+      EXPECT_EQ(read[static_cast<qsizetype>(i)], texts[i].Read) << i;
+    EXPECT_TRUE(device->Note().contains(QStringLiteral("2 Texte"))) << device->Note().toStdString();
+    EXPECT_TRUE(device->Note().contains(QStringLiteral("32.767"))) << device->Note().toStdString();
+  }
 }
 
 TEST_F(FileDeviceTest, LayoutWorkbookHasASheetPerPageWithNumbersAsFormattedNumbers) {
