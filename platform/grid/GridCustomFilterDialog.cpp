@@ -55,8 +55,7 @@ CustomFilterDialog::CustomFilterDialog(const Column& column, std::vector<QVarian
       operator_->setCurrentIndex(at);
       // A pattern is typed text; any other value shows as its cell does.
       const FilterCondition& condition = current.front();
-      const bool pattern =
-          condition.Operator == Op::foLike || condition.Operator == Op::foNotLike;
+      const bool pattern = condition.Operator == Op::foLike || condition.Operator == Op::foNotLike;
       if (!condition.Value.isNull())
         value_->setEditText(pattern ? formatValue(condition.Value, column.DisplayFormat)
                                     : cellText(column, condition.Value));

@@ -62,9 +62,8 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int
         kind == MemoryModel::RowType::rkGroupFooter ? RowType::rkGroupFooter : RowType::rkData;
     for (size_t i = 0; i < modelColumns.size(); ++i) {
       const QVariant stored = model.data(model.index(row, modelColumns[i], parent), Qt::EditRole);
-      exported.Values.push_back(exported.Kind == RowType::rkData
-                                    ? shownValue(*table.Columns[i], stored)
-                                    : stored);
+      exported.Values.push_back(
+          exported.Kind == RowType::rkData ? shownValue(*table.Columns[i], stored) : stored);
     }
     table.Rows.push_back(std::move(exported));
   }
@@ -371,8 +370,7 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
         if (row.Kind == RowType::rkData)
           WriteExcelCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats, cut);
         else if (row.Kind == RowType::rkGroupFooter)
-          WriteExcelFooterCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats,
-                               cut);
+          WriteExcelFooterCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats, cut);
         else
           WriteExcelText(sheet, excelRow, excelCol, value.toString(), formats.Bold(), cut);
       }

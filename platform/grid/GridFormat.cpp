@@ -61,7 +61,8 @@ QString formatSummary(SummaryKind kind, const QVariant& value, const QString& di
 
 QString summaryFormat(const Column& column, const QVariant& value) {
   if (column.SummaryKind == SummaryKind::skNone || !qdl::isNumericValue(value)) return {};
-  if (column.SummaryKind == SummaryKind::skCount) return QStringLiteral("'%1: '0").arg(texts::count());
+  if (column.SummaryKind == SummaryKind::skCount)
+    return QStringLiteral("'%1: '0").arg(texts::count());
   if (column.IsDuration()) return {};
   QString number = column.DisplayFormat;
   if (number.isEmpty()) {
@@ -76,7 +77,7 @@ QString summaryFormat(const Column& column, const QVariant& value) {
       decimals = fraction.size();
       while (decimals > 0 && fraction[decimals - 1] == u'0') --decimals;
     }
-    number = !floating ? QStringLiteral("0")
+    number = !floating  ? QStringLiteral("0")
              : decimals ? QStringLiteral(",0.") + QString(decimals, u'#')
                         : QStringLiteral(",0");
   }

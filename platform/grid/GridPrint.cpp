@@ -174,8 +174,8 @@ bool exportViewAs(View& view, QWidget* parent) {
                     qdl::mbOK);
     return false;
   }
-  qdl::messageDlg(exportedText(exportFileName(fileName), cutTexts),
-                  qdl::MsgDlgType::mtInformation, qdl::mbOK);
+  qdl::messageDlg(exportedText(exportFileName(fileName), cutTexts), qdl::MsgDlgType::mtInformation,
+                  qdl::mbOK);
   return true;
 }
 

@@ -46,14 +46,16 @@ QByteArray excelText(const QString& text, bool* cut) {
 QString cutTextsNote(int cutTexts) {
   if (cutTexts <= 0) return {};
   const QString limit = QLocale(QLocale::German).toString(kExcelMaxText);
-  return cutTexts == 1
-             ? QStringLiteral("\nEin Text war länger als die %1 Zeichen, die eine Zelle fasst, "
-                              "und wurde gekürzt.")
-                   .arg(limit)
-             : QStringLiteral("\n%1 Texte waren länger als die %2 Zeichen, die eine Zelle fasst, "
-                              "und wurden gekürzt.")
-                   .arg(cutTexts)
-                   .arg(limit);
+  if (cutTexts == 1)
+    return QStringLiteral(
+               "\nEin Text war länger als die %1 Zeichen, die eine Zelle fasst, und "
+               "wurde gekürzt.")
+        .arg(limit);
+  return QStringLiteral(
+             "\n%1 Texte waren länger als die %2 Zeichen, die eine Zelle fasst, und "
+             "wurden gekürzt.")
+      .arg(cutTexts)
+      .arg(limit);
 }
 
 }  // namespace report

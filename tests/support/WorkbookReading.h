@@ -76,8 +76,7 @@ inline WorkbookSheet ReadWorkbookSheet(const QString& file, int number) {
   QXmlStreamReader shared(ReadZipMember(file, "xl/sharedStrings.xml"));
   while (!shared.atEnd())
     if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == u"si")
-      strings << DecodeWorkbookText(
-          shared.readElementText(QXmlStreamReader::IncludeChildElements));
+      strings << DecodeWorkbookText(shared.readElementText(QXmlStreamReader::IncludeChildElements));
   checked(shared, "xl/sharedStrings.xml");
 
   std::map<int, QString> numberFormats;

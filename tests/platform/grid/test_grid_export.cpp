@@ -399,8 +399,9 @@ TEST(GridExcelExport, TextsStayValidAndLongOnesAreCutAndCounted) {
     EXPECT_EQ(cell->Text, texts[i].second) << i;
   }
   ASSERT_EQ(messages->texts.size(), 1);
-  EXPECT_TRUE(messages->texts[0].contains("exportiert.\n2 Texte waren länger als die 32.767 "
-                                          "Zeichen, die eine Zelle fasst, und wurden gekürzt."))
+  EXPECT_TRUE(
+      messages->texts[0].contains("exportiert.\n2 Texte waren länger als die 32.767 "
+                                  "Zeichen, die eine Zelle fasst, und wurden gekürzt."))
       << messages->texts[0].toStdString();
 }
 

@@ -14,9 +14,9 @@
 
 #include <QtCore/QTemporaryDir>
 
-#include <map>
-
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace test_grid_shown_cells {
 
@@ -70,7 +70,8 @@ TEST_F(ShownCells, PaperAndFilesReadAsTheScreen) {
   const QString printed = ReadText(text);
   for (const QStringList& row : screen)
     EXPECT_TRUE(QRegularExpression(row.join(QStringLiteral("\\s+"))).match(printed).hasMatch())
-        << row.join(u'|').toStdString() << "\n" << printed.toStdString();
+        << row.join(u'|').toStdString() << "\n"
+        << printed.toStdString();
   for (const char* raw : {"840", "930", "1Brief"})
     EXPECT_FALSE(printed.contains(QString::fromLatin1(raw))) << raw;
 
