@@ -16,13 +16,6 @@ QString element(const QString& name, const QString& encodedValue) {
   return u'<' + name + u'>' + encodedValue + QStringLiteral("</") + name + u'>';
 }
 
-// XML 1.0 allows TAB, LF, CR and everything from the blank up, except the surrogate halves and
-// U+FFFE/U+FFFF; the surrogates are checked in pairs by the caller.
-bool isXmlCharacter(char16_t unit) {
-  if (unit < 0x20) return unit == u'\t' || unit == u'\n' || unit == u'\r';
-  return unit != 0xFFFE && unit != 0xFFFF;
-}
-
 bool isBlankOrControl(QChar character) { return character.unicode() <= 32; }
 
 // A text the integer conversion accepts: an optional sign and decimal digits, in 32-bit range.
@@ -41,6 +34,30 @@ bool isInteger(const QString& text) {
 
 // --- XML ---
 
+namespace qdl {
+
+bool isXmlCharacter(char32_t code) {
+  return code == u'\t' || code == u'\n' || code == u'\r' || (code >= 0x20 && code <= 0xD7FF) ||
+         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+QString xmlSafeText(const QString& text) {
+  QString result;
+  result.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar character = text.at(i);
+    if (character.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      result += character;
+      result += text.at(++i);
+    } else if (isXmlCharacter(character.unicode())) {
+      result += character;
+    }
+  }
+  return result;
+}
+
+}  // namespace qdl
+
 QString EncodeXmlText(const QString& text) {
   QString result;
   result.reserve(text.size());
@@ -52,7 +69,7 @@ QString EncodeXmlText(const QString& text) {
       result += text.at(++i);
       continue;
     }
-    if (character.isSurrogate() || !isXmlCharacter(unit)) continue;
+    if (!qdl::isXmlCharacter(unit)) continue;  // a lone surrogate half too
     switch (unit) {
       case u'&':
         result += QStringLiteral("&amp;");

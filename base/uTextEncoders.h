@@ -22,6 +22,14 @@ class QIODevice;
 // does not allow (controls other than TAB, LF and CR, unpaired surrogates, U+FFFE, U+FFFF) are
 // left out, so that the document stays readable.
 QString EncodeXmlText(const QString& text);
+namespace qdl {
+// Whether XML 1.0 can hold the code point: TAB, LF, CR and everything from the blank up, but the
+// surrogate halves, U+FFFE and U+FFFF.
+bool isXmlCharacter(char32_t code);
+// The text without what XML 1.0 cannot hold (NULs and the other controls but TAB, LF and CR,
+// unpaired surrogate halves, U+FFFE, U+FFFF), for a writer that takes a text as it is.
+QString xmlSafeText(const QString& text);
+}  // namespace qdl
 QString BuildXmlElement(const QString& name, const QString& value);
 QString BuildXmlElementInt(const QString& name, int value);
 // At most six decimals, no trailing zeros, "." as decimal point whatever the locale.

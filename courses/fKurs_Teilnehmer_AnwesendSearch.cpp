@@ -46,10 +46,6 @@ QDate presetDate(const QString& value) {
   return date.isValid() ? date : currentDateTime().date();
 }
 
-QString attendanceTimeText(int minutes) {
-  return minutes < 1 ? QString() : MinutesToTimeText(minutes, false);
-}
-
 }  // namespace qdl
 
 TfmKurs_Teilnehmer_AnwesendSearch::TfmKurs_Teilnehmer_AnwesendSearch(QWidget* parent)
@@ -74,11 +70,7 @@ TfmKurs_Teilnehmer_AnwesendSearch::TfmKurs_Teilnehmer_AnwesendSearch(QWidget* pa
                                            QString::fromLatin1(field), QString::fromUtf8(caption));
     if (column->FieldName == QLatin1String("ABGERECHNET_TN"))
       column->CheckBoxKind = grid::CheckBoxKind::ckInteger;
-    if (column->FieldName.startsWith(QLatin1String("UHRZEIT_")))
-      column->Presenter = [](const QVariant& value, int role) -> QVariant {
-        if (role != Qt::DisplayRole) return {};
-        return qdl::attendanceTimeText(value.toInt());
-      };
+    if (column->FieldName.startsWith(QLatin1String("UHRZEIT_"))) column->SetTimeOfDay();
   }
   state.NotifyChanged();
 

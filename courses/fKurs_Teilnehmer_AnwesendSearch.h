@@ -43,6 +43,4 @@ QDate firstOfThisMonth();
 // The date of a preset date condition's value ("'d.M.yyyy'" as the condition builders write
 // it); today when it is none.
 QDate presetDate(const QString& value);
-// A time of day in minutes as "hh:mm"; empty below 1.
-QString attendanceTimeText(int minutes);
 }  // namespace qdl

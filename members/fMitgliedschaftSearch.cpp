@@ -464,7 +464,8 @@ void TfmMitgliedschaftSearch::acExportFuerMitgliedskarteExecute() {
   const QString fileName = CardFileChooser ? CardFileChooser(this) : QString();
   if (!fileName.isEmpty()) {
     QString error;
-    const bool written = grid::exportViewTo(*cxGridEMK, fileName, &error);
+    int cutTexts = 0;
+    const bool written = grid::exportViewTo(*cxGridEMK, fileName, &error, &cutTexts);
     // Stopped in the progress window: nothing written, nothing to mark.
     if (!written && error.isEmpty()) {
       qdl::messageDlg(grid::outputStoppedText(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
@@ -474,7 +475,7 @@ void TfmMitgliedschaftSearch::acExportFuerMitgliedskarteExecute() {
       qdl::messageDlg(QStringLiteral("Die Datei konnte nicht geschrieben werden.\r\n") + error,
                       qdl::MsgDlgType::mtError, qdl::mbOK);
     else
-      qdl::messageDlg(grid::exportedText(grid::exportFileName(fileName)),
+      qdl::messageDlg(grid::exportedText(grid::exportFileName(fileName), cutTexts),
                       qdl::MsgDlgType::mtInformation, qdl::mbOK);
   }
   if (qdl::messageDlg(QStringLiteral("Mitglieder als exportiert setzen?"),

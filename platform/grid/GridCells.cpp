@@ -17,19 +17,21 @@ QVariant checkValue(const Column& column, bool checked) {
 
 QVariant cellData(const RowStore& store, int row, int field, const Column& column, int role) {
   if (field < 0) return {};
-  if (column.Presenter && (role == Qt::DisplayRole || role == Qt::DecorationRole))
-    return column.Presenter(store.Value(row, field), role);
   switch (role) {
     case Qt::DisplayRole:
       if (column.CheckBoxKind != CheckBoxKind::ckNone) return {};
-      return formatValue(store.Value(row, field), column.DisplayFormat);
+      return cellText(column, store.Value(row, field));
+    case Qt::DecorationRole:
+      return column.Presenter ? column.Presenter(store.Value(row, field), role) : QVariant();
     case Qt::EditRole:
       return store.Value(row, field);
     case Qt::CheckStateRole:
       if (column.CheckBoxKind == CheckBoxKind::ckNone) return {};
       return cellChecked(store.Value(row, field)) ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-      if (store.IsNumeric(field) && column.CheckBoxKind == CheckBoxKind::ckNone)
+      // Shown otherwise (a kind's name, a time of day), a number stands as the text does.
+      if (store.IsNumeric(field) && column.CheckBoxKind == CheckBoxKind::ckNone &&
+          !column.Presenter && !column.IsTimeOfDay())
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
       return {};
     default:

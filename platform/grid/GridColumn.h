@@ -72,12 +72,18 @@ class Column : public QObject {
   void SetDuration() { DisplayFormat = durationFormat(); }
   bool IsDuration() const { return DisplayFormat == durationFormat(); }
   static QString durationFormat() { return QStringLiteral("[h]:mm"); }
+  // Declares a time-of-day column: its values are minutes since midnight, shown as "hh:mm"
+  // (nothing below one minute), sorted as numbers, written to workbooks as time cells.
+  void SetTimeOfDay() { DisplayFormat = timeOfDayFormat(); }
+  bool IsTimeOfDay() const { return DisplayFormat == timeOfDayFormat(); }
+  static QString timeOfDayFormat() { return QStringLiteral("hh:nn"); }
   grid::CheckBoxKind CheckBoxKind = grid::CheckBoxKind::ckNone;
   grid::SummaryKind SummaryKind = grid::SummaryKind::skNone;  // total footer and group footers
   bool ReadOnly = false;
   bool Customizable = true;  // offered in the column customization window
-  // Shows the value otherwise than as its text (an image column, a stored sort prefix left off):
-  // what a data cell gives for the display and decoration roles. Sorting and filtering still
+  // Shows the value otherwise than as its text (an image column, a stored sort prefix left off,
+  // a kind's name for its number): what a data cell gives for the display and decoration roles,
+  // on the screen, on paper and in files (shownValue). Sorting and filtering still
   // take the stored value.
   std::function<QVariant(const QVariant& value, int role)> Presenter;
   // Shows a stored colour as a swatch instead of its number; `toColour` reads the stored value.

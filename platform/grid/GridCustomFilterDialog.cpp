@@ -47,14 +47,18 @@ CustomFilterDialog::CustomFilterDialog(const Column& column, std::vector<QVarian
     operator_->addItem(qdl::componentText(text), static_cast<int>(op));
   value_->setEditable(true);
   value_->setInsertPolicy(QComboBox::NoInsert);
-  for (const QVariant& value : values_) value_->addItem(formatValue(value, column.DisplayFormat));
+  for (const QVariant& value : values_) value_->addItem(cellText(column, value));
   value_->setCurrentIndex(-1);
   if (current.size() == 1) {
     const int at = operator_->findData(static_cast<int>(current.front().Operator));
     if (at >= 0) {
       operator_->setCurrentIndex(at);
-      if (!current.front().Value.isNull())
-        value_->setEditText(formatValue(current.front().Value, column.DisplayFormat));
+      // A pattern is typed text; any other value shows as its cell does.
+      const FilterCondition& condition = current.front();
+      const bool pattern = condition.Operator == Op::foLike || condition.Operator == Op::foNotLike;
+      if (!condition.Value.isNull())
+        value_->setEditText(pattern ? formatValue(condition.Value, column.DisplayFormat)
+                                    : cellText(column, condition.Value));
     }
   }
   const auto valueNeeded = [this] { value_->setEnabled(TakesValue(ChosenOperator())); };
@@ -87,7 +91,7 @@ std::optional<QVariant> CustomFilterDialog::ReadValue(const QString& typed) cons
   if (op == Op::foLike || op == Op::foNotLike) return QVariant(text);
   // a value of the list stands for itself, in its own kind
   for (const QVariant& value : values_)
-    if (formatValue(value, column_.DisplayFormat) == text) return value;
+    if (cellText(column_, value) == text) return value;
   const QVariant sample = values_.empty() ? QVariant() : values_.front();
   const qdl::FormatSettings& settings = qdl::formatSettings();
   if (qdl::isNumericValue(sample)) {

@@ -13,6 +13,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/ReportExcelFormat.h"
 #include "platform/report/ReportXlsxDateTime.h"
+#include "platform/report/ReportXlsxText.h"
 #include "platform/report/XlsxWriterApi.h"
 
 #include <QtCore/QDateTime>
@@ -25,8 +26,6 @@ namespace grid {
 namespace {
 
 using RowType = ExportRow::Type;
-
-QString PrefixNumberSections(const QString& excelFormat, const QString& prefix);
 
 ExportTable EmptyTable(const ViewState& view, std::vector<int>& modelColumns) {
   ExportTable table;
@@ -57,11 +56,15 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int
       CollectRows(model, first, level + 1, modelColumns, table);
       continue;
     }
-    // Group footers as their figures, like data rows; the writers add the caption.
+    // Group footers as their figures, like data rows; the writers add the caption. Data rows
+    // as the user reads them.
     exported.Kind =
         kind == MemoryModel::RowType::rkGroupFooter ? RowType::rkGroupFooter : RowType::rkData;
-    for (int column : modelColumns)
-      exported.Values.push_back(model.data(model.index(row, column, parent), Qt::EditRole));
+    for (size_t i = 0; i < modelColumns.size(); ++i) {
+      const QVariant stored = model.data(model.index(row, modelColumns[i], parent), Qt::EditRole);
+      exported.Values.push_back(
+          exported.Kind == RowType::rkData ? shownValue(*table.Columns[i], stored) : stored);
+    }
     table.Rows.push_back(std::move(exported));
   }
 }
@@ -221,7 +224,6 @@ QByteArray XmlContent(const ExportTable& table) {
 
 // --- Excel ---
 
-constexpr int kExcelMaxText = 32767;
 constexpr size_t kExcelMaxRows = 1048576;
 
 class WorkbookFormats {
@@ -250,11 +252,14 @@ class WorkbookFormats {
   std::map<QString, lxw_format*> numbers_;
 };
 
+// Counts into `cutTexts` a text longer than a cell holds.
 void WriteExcelText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QString& text,
-                    lxw_format* format) {
+                    lxw_format* format, int& cutTexts) {
   if (text.isEmpty()) return;
-  report::xlsxWriter().worksheet_write_string(
-      sheet, row, col, report::excelText(text.left(kExcelMaxText)).constData(), format);
+  bool cut = false;
+  const QByteArray written = report::excelText(text, &cut);
+  if (cut) ++cutTexts;
+  report::xlsxWriter().worksheet_write_string(sheet, row, col, written.constData(), format);
 }
 
 // Minutes as Excel keeps a duration: a fraction of a day, shown in hours past 24.
@@ -262,7 +267,7 @@ constexpr double kMinutesPerDay = 24 * 60;
 const char* const kExcelDurationFormat = "[hh]:mm";
 
 void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Column& column,
-                    const QVariant& value, WorkbookFormats& formats) {
+                    const QVariant& value, WorkbookFormats& formats, int& cutTexts) {
   if (value.isNull()) return;
   if (column.IsDuration() && IsNumber(value)) {
     report::xlsxWriter().worksheet_write_number(
@@ -305,21 +310,23 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
     case QMetaType::QTime:
       report::xlsxWriter().worksheet_write_number(
           sheet, row, col, report::excelSerial(QDate(), value.toTime()),
-          formats.Number(report::excelDateFormat(settings.ShortTimeFormat)));
+          formats.Number(column.IsTimeOfDay()
+                             ? report::excelFormatOfValue(value, column.DisplayFormat)
+                             : report::excelDateFormat(settings.ShortTimeFormat)));
       return;
     default:
-      WriteExcelText(sheet, row, col, value.toString(), nullptr);
+      WriteExcelText(sheet, row, col, value.toString(), nullptr, cutTexts);
       return;
   }
-  WriteExcelText(sheet, row, col, formatValue(value, column.DisplayFormat), nullptr);
+  WriteExcelText(sheet, row, col, formatValue(value, column.DisplayFormat), nullptr, cutTexts);
 }
 
 // A footer sum stays a number in the sheet; its caption ("Summe: ") becomes literal text of the
 // number format, so the cell reads as in the view.
 void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Column& column,
-                          const QVariant& value, WorkbookFormats& formats) {
+                          const QVariant& value, WorkbookFormats& formats, int& cutTexts) {
   if (!IsNumber(value)) {
-    WriteExcelText(sheet, row, col, FooterText(column, value), nullptr);
+    WriteExcelText(sheet, row, col, FooterText(column, value), nullptr, cutTexts);
     return;
   }
   const QString text = FooterText(column, value);
@@ -331,12 +338,12 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, co
   if (number.isEmpty()) number = QStringLiteral("General");
   report::xlsxWriter().worksheet_write_number(
       sheet, row, col, duration ? value.toDouble() / kMinutesPerDay : value.toDouble(),
-      formats.Number(PrefixNumberSections(number, report::excelLiteral(caption))));
+      formats.Number(prefixFormatSections(number, report::excelLiteral(caption))));
 }
 
 bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* error,
                     const std::stop_token& stop, const std::function<void()>& rowWritten,
-                    const std::function<void()>& complete) {
+                    const std::function<void()>& complete, int* cutTexts) {
   const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 1);
   qdl::ReplacingFile file(fileName);
   if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX || !file.Open()) {
@@ -350,22 +357,23 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
   lxw_worksheet* sheet =
       workbook ? report::xlsxWriter().workbook_add_worksheet(workbook, nullptr) : nullptr;
   bool stopped = false;
+  int cut = 0;
   if (sheet) {
     WorkbookFormats formats(workbook);
     for (size_t col = 0; col < table.Columns.size(); ++col)
       WriteExcelText(sheet, 0, static_cast<lxw_col_t>(col), table.Columns[col]->Caption,
-                     formats.Bold());
+                     formats.Bold(), cut);
     lxw_row_t excelRow = 1;
     for (const ExportRow& row : table.Rows) {
       for (size_t col = 0; col < table.Columns.size(); ++col) {
         const QVariant& value = row.Values[col];
         const auto excelCol = static_cast<lxw_col_t>(col);
         if (row.Kind == RowType::rkData)
-          WriteExcelCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats);
+          WriteExcelCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats, cut);
         else if (row.Kind == RowType::rkGroupFooter)
-          WriteExcelFooterCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats);
+          WriteExcelFooterCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats, cut);
         else
-          WriteExcelText(sheet, excelRow, excelCol, value.toString(), formats.Bold());
+          WriteExcelText(sheet, excelRow, excelCol, value.toString(), formats.Bold(), cut);
       }
       ++excelRow;
       if (rowWritten) rowWritten();
@@ -376,7 +384,7 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
     }
     for (size_t col = 0; col < table.Footer.size() && col < table.Columns.size(); ++col)
       WriteExcelFooterCell(sheet, excelRow, static_cast<lxw_col_t>(col), *table.Columns[col],
-                           table.Footer[col], formats);
+                           table.Footer[col], formats, cut);
   }
   if (stopped) {
     // Dropped at once: closing would first write the rows so far.
@@ -391,6 +399,7 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
     Fail(error, fileName, file);
     return false;
   }
+  if (cutTexts) *cutTexts = cut;
   return true;
 }
 
@@ -426,10 +435,11 @@ ExportTable collectRows(View& view) {
 
 bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat format,
                  QString* error, std::stop_token stop, const std::function<void()>& rowWritten,
-                 const std::function<void()>& complete) {
+                 const std::function<void()>& complete, int* cutTexts) {
+  if (cutTexts) *cutTexts = 0;
   switch (format) {
     case ExportFormat::efXlsx:
-      return WriteExcelFile(table, fileName, error, stop, rowWritten, complete);
+      return WriteExcelFile(table, fileName, error, stop, rowWritten, complete, cutTexts);
     case ExportFormat::efHtml:
       return WriteTextFile(fileName, HtmlContent(table), error, stop, complete);
     case ExportFormat::efXml:
@@ -439,27 +449,5 @@ bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat
   }
   return false;
 }
-
-namespace {
-
-// Puts `prefix` in front of every section of an Excel number format.
-QString PrefixNumberSections(const QString& excelFormat, const QString& prefix) {
-  QString result = prefix;
-  bool quoted = false;
-  for (qsizetype i = 0; i < excelFormat.size(); ++i) {
-    const QChar c = excelFormat[i];
-    result += c;
-    if (c == u'\\' && i + 1 < excelFormat.size()) {
-      result += excelFormat[++i];
-    } else if (c == u'"') {
-      quoted = !quoted;
-    } else if (c == u';' && !quoted) {
-      result += prefix;
-    }
-  }
-  return result;
-}
-
-}  // namespace
 
 }  // namespace grid

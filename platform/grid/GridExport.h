@@ -24,8 +24,8 @@ struct ExportRow {
   enum class Type { rkData, rkGroup, rkGroupFooter };
   Type Kind = Type::rkData;
   int Level = 0;  // group depth
-  // Per exported column: the stored values of a data row; the texts of a group footer; a group
-  // row has its caption in the first column only.
+  // Per exported column: the values of a data row as the user reads them (shownValue); the
+  // figures of a group footer; a group row has its caption in the first column only.
   std::vector<QVariant> Values;
 };
 
@@ -47,10 +47,11 @@ ExportTable collectRows(View& view);
 // `error` when it cannot be written. An Excel file tells `rowWritten` after each row and then
 // asks `stop` (qdl::stopRequested); every file runs `complete` once it is whole, then asks `stop`
 // a last time, right before it replaces an earlier one. A stop drops the file: nothing written,
-// `error` left as it was.
+// `error` left as it was. An Excel file's texts longer than a cell holds are cut
+// (report::excelText); `cutTexts` tells how many.
 bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat format,
                  QString* error = nullptr, std::stop_token stop = {},
                  const std::function<void()>& rowWritten = {},
-                 const std::function<void()>& complete = {});
+                 const std::function<void()>& complete = {}, int* cutTexts = nullptr);
 
 }  // namespace grid

@@ -40,7 +40,7 @@ FilterDropDown::FilterDropDown(const Column& column, std::vector<QVariant> value
   AddEntry(Entry::eBlanks, texts::blanks());
   AddEntry(Entry::eNonBlanks, texts::filterNonBlanks());
   for (size_t i = 0; i < values_.size(); ++i) {
-    auto* item = new QListWidgetItem(formatValue(values_[i], column.DisplayFormat), list_);
+    auto* item = new QListWidgetItem(cellText(column, values_[i]), list_);
     item->setData(kEntryRole, static_cast<int>(Entry::eValue));
     item->setData(kValueRole, static_cast<int>(i));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);

@@ -376,7 +376,7 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
       const Node* node = NodeOf(index);
       const Column* groupColumn = view_->GroupItems()[static_cast<size_t>(node->level)];
       QString text = groupColumn->Caption + QStringLiteral(" : ") +
-                     formatValue(node->value, groupColumn->DisplayFormat) +
+                     cellText(*groupColumn, node->value) +
                      QStringLiteral(" (%1)").arg(node->rowCount);
       if (SummariesInGroupRows) {
         const auto& columns = view_->Columns();

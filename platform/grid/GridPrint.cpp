@@ -11,6 +11,7 @@
 #include "platform/report/ReportDocumentExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
+#include "platform/report/ReportXlsxText.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -137,9 +138,10 @@ void printView(View& view, const QString& caption, const PrintOptions& options) 
   preview.exec();
 }
 
-QString exportedText(const QString& fileName) {
+QString exportedText(const QString& fileName, int cutTexts) {
   return QStringLiteral("Die Ansicht wurde in die Datei %1 exportiert.")
-      .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+             .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())) +
+         report::cutTextsNote(cutTexts);
 }
 
 QString exportFileName(const QString& fileName) {
@@ -150,7 +152,7 @@ QString exportFileName(const QString& fileName) {
 
 QString outputStoppedText() { return report::outputStoppedText(); }
 
-bool exportViewTo(View& view, const QString& fileName, QString* error) {
+bool exportViewTo(View& view, const QString& fileName, QString* error, int* cutTexts) {
   // One run up to the file being in place: "Abbrechen" counts whenever its click is handled,
   // also while the workbook is closed after the last row or as the progress window closes.
   const qdl::ProgressRun run;
@@ -171,7 +173,7 @@ bool exportViewTo(View& view, const QString& fileName, QString* error) {
         },
         // The last word before the file replaces an earlier one: the window closes first, so
         // that a click it still holds counts.
-        [&] { progress.reset(); });
+        [&] { progress.reset(); }, cutTexts);
   } catch (const std::exception& failure) {
     if (error) *error = QString::fromUtf8(failure.what());
     return false;
@@ -183,14 +185,15 @@ bool exportViewAs(View& view, QWidget* parent) {
   const QString fileName = chooser ? chooser(parent) : ChooseExportFileInDialog(parent);
   if (fileName.isEmpty()) return false;
   QString error;
-  if (!exportViewTo(view, fileName, &error)) {
+  int cutTexts = 0;
+  if (!exportViewTo(view, fileName, &error, &cutTexts)) {
     // Without a reason the user stopped it.
     qdl::messageDlg(error.isEmpty() ? outputStoppedText() : error,
                     error.isEmpty() ? qdl::MsgDlgType::mtInformation : qdl::MsgDlgType::mtError,
                     qdl::mbOK);
     return false;
   }
-  qdl::messageDlg(exportedText(exportFileName(fileName)), qdl::MsgDlgType::mtInformation,
+  qdl::messageDlg(exportedText(exportFileName(fileName), cutTexts), qdl::MsgDlgType::mtInformation,
                   qdl::mbOK);
   return true;
 }

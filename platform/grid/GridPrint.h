@@ -45,14 +45,15 @@ bool exportViewAs(View& view, QWidget* parent);
 // extension "xlsx" whatever the name had. Returns false and the reason in `error`; many rows
 // show the progress window. The export is one qdl::ProgressRun up to the file being in place:
 // "Abbrechen", whenever its click is handled, writes no file, leaves an earlier one as it was
-// and `error` empty.
-bool exportViewTo(View& view, const QString& fileName, QString* error = nullptr);
+// and `error` empty. `cutTexts` tells how many texts were longer than a cell holds and cut.
+bool exportViewTo(View& view, const QString& fileName, QString* error = nullptr,
+                  int* cutTexts = nullptr);
 
 // "The output was stopped", for the user, after a print or an export stopped.
 QString outputStoppedText();
 
-// "The view was exported to <file>", for the user.
-QString exportedText(const QString& fileName);
+// "The view was exported to <file>", for the user, and how many texts were cut to a cell's size.
+QString exportedText(const QString& fileName, int cutTexts = 0);
 
 // The name the export writes: `fileName` with its extension replaced by "xlsx".
 QString exportFileName(const QString& fileName);

@@ -206,11 +206,11 @@ class PrintLayouter {
           PrintDataRow(row);
           break;
         case RowType::rkGroupFooter:
-          PrintFooterRow(row.Texts);
+          PrintFooterRow(row.Texts, row.Source->Values);
           break;
       }
     }
-    if (!table_.Footer.empty()) PrintFooterRow(footer_);
+    if (!table_.Footer.empty()) PrintFooterRow(footer_, table_.Footer);
     if (!filterText.isEmpty()) PrintFilterLine(filterText);
     return std::move(document_);
   }
@@ -613,10 +613,15 @@ class PrintLayouter {
     return texts;
   }
 
-  void PrintFooterRow(const std::vector<QString>& texts) {
+  void PrintFooterRow(const std::vector<QString>& texts, const std::vector<QVariant>& values) {
     std::vector<PrintedCell> cells;
-    for (size_t i = 0; i < table_.Columns.size(); ++i)
+    for (size_t i = 0; i < table_.Columns.size(); ++i) {
       cells.emplace_back(i < texts.size() ? texts[i] : QString(), true, columns_[i].Alignment);
+      // Spreadsheet devices keep the figure, its caption in the format.
+      const QVariant value = i < values.size() ? values[i] : QVariant();
+      cells.back().DisplayFormat = summaryFormat(*table_.Columns[i], value);
+      if (!cells.back().DisplayFormat.isEmpty()) cells.back().Value = value;
+    }
     PrintCells(cells, FooterFill());
   }
 

@@ -1,5 +1,6 @@
 #include "platform/office/DocxMerge.h"
 
+#include "base/uTextEncoders.h"
 #include "platform/office/DocxPackage_p.h"
 #include "platform/office/DocxXml_p.h"
 #include "platform/zip/ZipArchive.h"
@@ -380,8 +381,7 @@ void LetterTemplate::WriteField(QXmlStreamWriter& writer, const FieldSpec& field
     } else if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
       text += c;
       text += value.at(++i);
-    } else if (c.unicode() >= 0x20 && !c.isSurrogate() && c.unicode() != 0xFFFE &&
-               c.unicode() != 0xFFFF) {
+    } else if (c != u'\r' && qdl::isXmlCharacter(c.unicode())) {
       text += c;
     }
   }

@@ -1,6 +1,7 @@
 #include "platform/office/HtmlDataFile.h"
 
 #include "base/uCodePage.h"
+#include "base/uTextEncoders.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -24,12 +25,6 @@ const QHash<QString, QChar>& namedEntities() {
       {QStringLiteral("ograve"), u'ò'}, {QStringLiteral("ugrave"), u'ù'},
   };
   return entities;
-}
-
-// Whether XML 1.0 can hold the code point.
-bool isXmlCharacter(uint code) {
-  return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
 // The text of a cell: tags go (a <BR> becomes a line break), entities are decoded.
@@ -62,7 +57,7 @@ QString cellText(QStringView html) {
           if (ok && code > 0 && code <= 0x10FFFF) {
             // A code point XML cannot hold (a lone surrogate half, a control character) would
             // break the letters: it goes.
-            if (isXmlCharacter(code)) {
+            if (qdl::isXmlCharacter(code)) {
               const char32_t point = code;
               text += QString::fromUcs4(&point, 1);
             }

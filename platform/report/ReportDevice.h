@@ -32,6 +32,9 @@ class Device {
   void OutputPage(Page page);
 
   PageReceiveHook OnPageReceive;
+  // What the user should know of an output that succeeded (texts cut to a cell's size), to stand
+  // after its confirmation; empty by default.
+  virtual QString Note() const { return {}; }
 
  private:
   Document Collected;

@@ -53,8 +53,8 @@ void setDocumentExportChooser(DocumentExportChooser chooser) {
 
 QString outputStoppedText() { return QStringLiteral("Die Ausgabe wurde abgebrochen."); }
 
-void writeDocument(const Document& document, const FileDeviceInfo& device,
-                   const QString& fileName) {
+QString writeDocument(const Document& document, const FileDeviceInfo& device,
+                      const QString& fileName) {
   // One run, page by page: "Abbrechen" drops the file before it is complete (a device left
   // without End writes nothing), also a click handled only as the window closes.
   const qdl::ProgressRun run;
@@ -75,6 +75,7 @@ void writeDocument(const Document& document, const FileDeviceInfo& device,
   }
   qdl::throwIfStopped(run.Token());
   output->End();
+  return output->Note();
 }
 
 bool exportDocumentAs(const Document& document, QWidget* parent) {
@@ -83,8 +84,9 @@ bool exportDocumentAs(const Document& document, QWidget* parent) {
       chooser ? chooser(parent) : chooseDocumentExportInDialog(parent);
   if (target.FileName.isEmpty() || !target.Device) return false;
   const QString fileName = withDeviceExtension(target.FileName, *target.Device);
+  QString note;
   try {
-    writeDocument(document, *target.Device, fileName);
+    note = writeDocument(document, *target.Device, fileName);
   } catch (const qdl::WorkStopped&) {
     qdl::messageDlg(outputStoppedText(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
     return false;
@@ -93,7 +95,8 @@ bool exportDocumentAs(const Document& document, QWidget* parent) {
     return false;
   }
   qdl::messageDlg(QStringLiteral("Die Datei %1 wurde gespeichert.")
-                      .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())),
+                          .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())) +
+                      note,
                   qdl::MsgDlgType::mtInformation, qdl::mbOK);
   return true;
 }

@@ -33,10 +33,12 @@ QString outputStoppedText();
 // From this many pages on, the export shows the progress window with "Abbrechen".
 inline constexpr int kExportProgressPages = 50;
 
-// Writes the pages through the device, page by page as one qdl::ProgressRun; throws
+// Writes the pages through the device, page by page as one qdl::ProgressRun, and gives the
+// device's note for the user (texts it had to cut), empty when there is none; throws
 // qdl::WorkStopped when "Abbrechen" stopped it (no file is written then) and with the reason when
 // the file cannot be written.
-void writeDocument(const Document& document, const FileDeviceInfo& device, const QString& fileName);
+QString writeDocument(const Document& document, const FileDeviceInfo& device,
+                      const QString& fileName);
 
 // Asks for file and device and writes the pages there (writeDocument), under the name with the
 // device's extension; a failure is shown as an error message, a stop says so. False when

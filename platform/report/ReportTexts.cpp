@@ -54,11 +54,11 @@ QString reportSourceText(ReportTextId id) {
     case ReportTextId::XlsReportDescription:
       return QStringLiteral("Excel-Datei (Berichtslayout)");
     case ReportTextId::XlsReportFilter:
-      return QStringLiteral("Excel-Dateien (*.xlsx)");
+      return QStringLiteral("Excel-Dateien im Berichtslayout (*.xlsx)");
     case ReportTextId::XlsDataDescription:
       return QStringLiteral("Excel-Datei (nur Daten)");
     case ReportTextId::XlsDataFilter:
-      return QStringLiteral("Excel-Dateien (*.xlsx)");
+      return QStringLiteral("Excel-Dateien, nur Daten (*.xlsx)");
     case ReportTextId::RtfDescription:
       return QStringLiteral("RTF-Datei");
     case ReportTextId::RtfFilter:

@@ -1,10 +1,8 @@
 #pragma once
 // Cell values as the report's and the grid's xlsx output write them: dates and times as the
-// serial number of a date cell, texts as libxlsxwriter takes them.
+// serial number of a date cell.
 
-#include <QtCore/QByteArray>
 #include <QtCore/QDate>
-#include <QtCore/QString>
 #include <QtCore/QTime>
 
 namespace report {
@@ -24,9 +22,5 @@ inline double excelSerial(const QDate& date, const QTime& time) {
 inline bool excelDateCellIsExact(const QDate& date) {
   return !date.isValid() || date >= QDate(1900, 3, 1);
 }
-
-// The text of a string cell: libxlsxwriter takes a C string, which ends at a NUL, so NULs are
-// left out as the ";"-separated files do.
-inline QByteArray excelText(const QString& text) { return QString(text).remove(QChar(0)).toUtf8(); }
 
 }  // namespace report

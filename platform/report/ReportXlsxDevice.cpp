@@ -4,6 +4,7 @@
 #include "platform/report/ReportTexts_p.h"
 #include "platform/report/ReportXlsxDateTime.h"
 #include "platform/report/ReportXlsxDevice_p.h"
+#include "platform/report/ReportXlsxText.h"
 #include "platform/report/XlsxWriterApi.h"
 
 #include <QtCore/QDateTime>
@@ -21,7 +22,6 @@ namespace report {
 namespace {
 
 constexpr double kSameEdgeMm = 0.5;  // edges closer than this share a row or column
-constexpr int kExcelMaxText = 32767;
 
 // A text of a page as a spreadsheet cell sees it.
 struct SheetText {
@@ -128,14 +128,17 @@ class WorkbookFormats {
   std::map<QString, lxw_format*> Formats;
 };
 
-// Numbers and dates as values, everything else as the printed text.
+// Numbers and dates as values, everything else as the printed text; a text longer than a cell
+// holds counts in `cutTexts`.
 bool WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetText& text,
-               lxw_format* format) {
+               lxw_format* format, int& cutTexts) {
   const QVariant& value = text.Value;
   const auto writeText = [&] {
-    return xlsxWriter().worksheet_write_string(sheet, row, col,
-                                               excelText(text.Text.left(kExcelMaxText)).constData(),
-                                               format) == LXW_NO_ERROR;
+    bool cut = false;
+    const QByteArray written = excelText(text.Text, &cut);
+    if (cut) ++cutTexts;
+    return xlsxWriter().worksheet_write_string(sheet, row, col, written.constData(), format) ==
+           LXW_NO_ERROR;
   };
   double number = 0;
   switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
@@ -172,7 +175,7 @@ void JoinInto(SheetText& cell, const SheetText& text) {
 }
 
 bool WriteLayoutSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Page& page,
-                      int pageIndex) {
+                      int pageIndex, int& cutTexts) {
   const QString name = reportText(ReportTextId::PageNoDesc).arg(pageIndex + 1).left(31);
   lxw_worksheet* sheet = xlsxWriter().workbook_add_worksheet(workbook, name.toUtf8().constData());
   if (!sheet) return false;
@@ -241,7 +244,7 @@ bool WriteLayoutSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Pa
             sheet, excelRow, excelCol, static_cast<lxw_row_t>(lastRow),
             static_cast<lxw_col_t>(lastCol), "", format) != LXW_NO_ERROR)
       return false;
-    if (!WriteCell(sheet, excelRow, excelCol, text, format)) return false;
+    if (!WriteCell(sheet, excelRow, excelCol, text, format, cutTexts)) return false;
   }
   return true;
 }
@@ -307,7 +310,8 @@ std::vector<std::vector<SheetText>> DataLines(const Document& document) {
   return lines;
 }
 
-bool WriteDataSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Document& document) {
+bool WriteDataSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Document& document,
+                    int& cutTexts) {
   const QString name = reportText(ReportTextId::DataSheetName).left(31);
   lxw_worksheet* sheet = xlsxWriter().workbook_add_worksheet(workbook, name.toUtf8().constData());
   if (!sheet) return false;
@@ -329,7 +333,7 @@ bool WriteDataSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Docu
     }
     for (const auto& [col, text] : cells)
       if (!WriteCell(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text,
-                     formats.For(text, false)))
+                     formats.For(text, false), cutTexts))
         return false;
   }
   return true;
@@ -352,12 +356,13 @@ bool WriteWorkbook(const QString& path, Fill fill) {
 }  // namespace
 
 void XlsReportDevice::Render(const Document& document) {
+  CutTexts = 0;
   writeFileThroughTemporary(FileName, [&](const QString& path) {
     return WriteWorkbook(path, [&](lxw_workbook* workbook, WorkbookFormats& formats) {
       if (document.Pages.empty())
         return xlsxWriter().workbook_add_worksheet(workbook, nullptr) != nullptr;
       for (size_t i = 0; i < document.Pages.size(); ++i)
-        if (!WriteLayoutSheet(workbook, formats, document.Pages[i], static_cast<int>(i)))
+        if (!WriteLayoutSheet(workbook, formats, document.Pages[i], static_cast<int>(i), CutTexts))
           return false;
       return true;
     });
@@ -365,11 +370,16 @@ void XlsReportDevice::Render(const Document& document) {
 }
 
 void XlsDataDevice::Render(const Document& document) {
+  CutTexts = 0;
   writeFileThroughTemporary(FileName, [&](const QString& path) {
     return WriteWorkbook(path, [&](lxw_workbook* workbook, WorkbookFormats& formats) {
-      return WriteDataSheet(workbook, formats, document);
+      return WriteDataSheet(workbook, formats, document, CutTexts);
     });
   });
 }
+
+QString XlsReportDevice::Note() const { return cutTextsNote(CutTexts); }
+
+QString XlsDataDevice::Note() const { return cutTextsNote(CutTexts); }
 
 }  // namespace report

@@ -13,9 +13,11 @@ class XlsReportDevice final : public Device {
  public:
   explicit XlsReportDevice(QString fileName) : FileName(std::move(fileName)) {}
   void Render(const Document& document) override;
+  QString Note() const override;
 
  private:
   QString FileName;
+  int CutTexts = 0;  // of the last output
 };
 
 // One sheet of rows: the texts of each printed line (texts whose tops lie within half a line of
@@ -27,9 +29,11 @@ class XlsDataDevice final : public Device {
  public:
   explicit XlsDataDevice(QString fileName) : FileName(std::move(fileName)) {}
   void Render(const Document& document) override;
+  QString Note() const override;
 
  private:
   QString FileName;
+  int CutTexts = 0;  // of the last output
 };
 
 }  // namespace report

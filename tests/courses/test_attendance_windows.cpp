@@ -14,6 +14,7 @@
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridPrint.h"
 #include "platform/grid/GridQueryModel.h"
 #include "platform/grid/GridView.h"
 #include "tests/courses/AttendanceFixture.h"
@@ -21,8 +22,10 @@
 #include "tests/support/FormComponents.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/WorkbookReading.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -178,6 +181,25 @@ TEST_F(AttendanceWindows, TheListOpensOnThisMonthAndTheWindowRefusesAnEmptyEnd) 
   const int von = list->dxDBGrid->State().ColumnByField(QStringLiteral("UHRZEIT_VON"))->Index;
   EXPECT_EQ(model->index(0, von).data().toString(), QStringLiteral("09:00"));
   EXPECT_EQ(model->index(1, von).data().toString(), QString()) << "0 minutes show empty";
+  // "Ansicht Drucken" and "Ansicht Exportieren" read the times as the list shows them.
+  const report::Document printout = grid::buildPrintDocument(*list->dxDBGrid, "Anwesenheit");
+  QStringList printed;
+  for (const report::Page& page : printout.Pages)
+    for (const report::DrawCommand& command : page.Commands) printed << command.Text();
+  EXPECT_TRUE(printed.contains("09:00") && printed.contains("10:00")) << printed.join('|');
+  EXPECT_FALSE(printed.contains("540") || printed.contains("600")) << printed.join('|');
+  QTemporaryDir folder;
+  QString error;
+  ASSERT_TRUE(grid::exportViewTo(*list->dxDBGrid, folder.filePath("liste.xlsx"), &error))
+      << error.toStdString();
+  const testsupport::WorkbookSheet sheet =
+      testsupport::ReadWorkbookSheet(folder.filePath("liste.xlsx"), 1);
+  int vonAt = 0;  // the column under the caption "Von"
+  while (sheet.At(0, vonAt) && sheet.At(0, vonAt)->Text != u"Von") ++vonAt;
+  const testsupport::WorkbookCell* nine = sheet.At(1, vonAt);
+  ASSERT_NE(nine, nullptr);
+  EXPECT_EQ(nine->Text.toDouble(), 0.375);  // 09:00 as a time cell
+  EXPECT_EQ(nine->Format, u"hh:mm");
   list->close();
   ProcessDeletes();
 

@@ -7,6 +7,7 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/RecordingProgress.h"
+#include "tests/support/WorkbookReading.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -359,6 +360,49 @@ TEST(GridExcelExport, TextsLoseTheirNulsAndDatesAreDateCellsWhereEveryReaderAgre
     EXPECT_TRUE(cell.match(sheet).hasMatch()) << sheet;
   }
   EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy\"")) << styles;
+}
+
+// The workbook holds only what XML can hold, so that every reader opens it and no text after a
+// stray U+FFFF is lost; a literal "_x000D_" stays that text; a text longer than a cell holds is
+// cut after a whole character, and the confirmation says how many were cut.
+TEST(GridExcelExport, TextsStayValidAndLongOnesAreCutAndCounted) {
+  QTemporaryDir folder;
+  grid::View view("dxDBGrid");
+  view.State().AddColumn("dxDBGridTEXT", "TEXT", "Text");
+  grid::MemoryModel* model = view.UseMemoryMode();
+  model->SetFields({"TEXT"});
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString filler(32766, u'a');
+  const std::pair<QString, QString> texts[] = {
+      {QString::fromUtf16(u"A\uFFFEB\uFFFFC"), "ABC"},
+      {QString::fromUtf16(u"x\u0001y\u001Fz"), "xyz"},
+      {"Zeile_x000D_Ende _x005F_ _x", "Zeile_x000D_Ende _x005F_ _x"},
+      {filler + emoji + "zz", filler},
+      {QString(40000, u'b'), QString(32767, u'b')},
+      {"Danach", "Danach"},
+  };
+  for (const auto& [text, read] : texts) model->AppendRow({text});
+  model->Rebuild();
+  auto messages = std::make_shared<testsupport::RecordingMessages>();
+  qdl::setMessageDialogService(messages);
+  grid::setExportFileChooser([&](QWidget*) { return folder.filePath("texte.xlsx"); });
+  EXPECT_TRUE(grid::exportViewAs(view, nullptr));
+  grid::setExportFileChooser({});
+  qdl::setMessageDialogService(nullptr);
+
+  const testsupport::WorkbookSheet sheet =
+      testsupport::ReadWorkbookSheet(folder.filePath("texte.xlsx"), 1);
+  ASSERT_TRUE(sheet.Errors.isEmpty()) << sheet.Errors.join(u'\n').toStdString();
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    const testsupport::WorkbookCell* cell = sheet.At(static_cast<int>(i) + 1, 0);
+    ASSERT_NE(cell, nullptr) << i;
+    EXPECT_EQ(cell->Text, texts[i].second) << i;
+  }
+  ASSERT_EQ(messages->texts.size(), 1);
+  EXPECT_TRUE(
+      messages->texts[0].contains("exportiert.\n2 Texte waren länger als die 32.767 "
+                                  "Zeichen, die eine Zelle fasst, und wurden gekürzt."))
+      << messages->texts[0].toStdString();
 }
 
 }  // namespace test_grid_export

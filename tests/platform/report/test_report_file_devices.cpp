@@ -10,6 +10,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/FileRights.h"
+#include "tests/support/WorkbookReading.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -28,80 +29,12 @@ namespace test_report_file_devices {
 using testsupport::ReadText;
 using testsupport::ReadZipMember;
 
-// A worksheet read back: cells by row and column, texts resolved from the shared strings,
-// numbers with the Excel number format of their style.
-struct Cell {
-  bool IsNumber = false;
-  QString Text;  // the string, or the number as written
-  QString Format;
-};
-struct Sheet {
-  std::map<int, std::map<int, Cell>> Rows;  // 0-based
-  QStringList Merges;
-  // The texts of a row in column order.
-  QStringList RowTexts(int row) const {
-    QStringList texts;
-    for (const auto& [col, cell] : Rows.at(row)) texts << cell.Text;
-    return texts;
-  }
-};
-
-int ColumnOf(const QString& ref) {
-  int col = 0;
-  for (QChar c : ref) {
-    if (!c.isLetter()) break;
-    col = col * 26 + (c.unicode() - u'A' + 1);
-  }
-  return col - 1;
-}
+using Cell = testsupport::WorkbookCell;
+using Sheet = testsupport::WorkbookSheet;
 
 Sheet ReadSheet(const QString& file, int number) {
-  QStringList strings;
-  QXmlStreamReader shared(ReadZipMember(file, "xl/sharedStrings.xml"));
-  while (!shared.atEnd())
-    if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == u"si")
-      strings << shared.readElementText(QXmlStreamReader::IncludeChildElements);
-
-  std::map<int, QString> numberFormats;
-  std::vector<QString> styleFormats;
-  QXmlStreamReader styles(ReadZipMember(file, "xl/styles.xml"));
-  bool inCellXfs = false;
-  while (!styles.atEnd()) {
-    const auto token = styles.readNext();
-    if (token == QXmlStreamReader::StartElement && styles.name() == u"numFmt")
-      numberFormats[styles.attributes().value(QStringLiteral("numFmtId")).toInt()] =
-          styles.attributes().value(QStringLiteral("formatCode")).toString();
-    if (styles.name() == u"cellXfs") inCellXfs = token == QXmlStreamReader::StartElement;
-    if (token == QXmlStreamReader::StartElement && inCellXfs && styles.name() == u"xf") {
-      const int id = styles.attributes().value(QStringLiteral("numFmtId")).toInt();
-      styleFormats.push_back(numberFormats.count(id) ? numberFormats[id] : QString::number(id));
-    }
-  }
-
-  Sheet sheet;
-  const QByteArray member = "xl/worksheets/sheet" + QByteArray::number(number) + ".xml";
-  QXmlStreamReader xml(ReadZipMember(file, member.constData()));
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    if (xml.name() == u"mergeCell")
-      sheet.Merges << xml.attributes().value(QStringLiteral("ref")).toString();
-    if (xml.name() != u"c") continue;
-    const QString ref = xml.attributes().value(QStringLiteral("r")).toString();
-    const QString type = xml.attributes().value(QStringLiteral("t")).toString();
-    const int style = xml.attributes().value(QStringLiteral("s")).toInt();
-    const int row =
-        QStringView(ref).mid(ref.indexOf(QRegularExpression(QStringLiteral("\\d")))).toInt() - 1;
-    QString value;
-    while (!(xml.isEndElement() && xml.name() == u"c") && !xml.atEnd())
-      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"v")
-        value = xml.readElementText();
-    if (value.isEmpty()) continue;  // blank cells of a merge
-    Cell cell;
-    cell.IsNumber = type.isEmpty();
-    cell.Text = type == u"s" ? strings.value(value.toInt()) : value;
-    cell.Format = style < static_cast<int>(styleFormats.size()) ? styleFormats[style] : QString();
-    sheet.Rows[row][ColumnOf(ref)] = cell;
-  }
+  Sheet sheet = testsupport::ReadWorkbookSheet(file, number);
+  EXPECT_TRUE(sheet.Errors.isEmpty()) << sheet.Errors.join(u'\n').toStdString();
   return sheet;
 }
 
@@ -183,6 +116,58 @@ TEST_F(FileDeviceTest, DevicesAreListedInOrderWithExtensionAndDescription) {
         << devices[i].FileFilter;
     EXPECT_FALSE(devices[i].Description.isEmpty());
     EXPECT_EQ(findFileDevice(expected[i].first.toLower()), &devices[i]);
+  }
+  // The save dialog names each type once: the name chosen picks its own device.
+  QStringList filters;
+  for (const FileDeviceInfo& device : devices) filters << device.FileFilter;
+  EXPECT_EQ(filters.removeDuplicates(), 0) << filters.join(u'|').toStdString();
+}
+
+// The texts of workbooks hold only what XML can hold, so that every reader opens them; a
+// literal "_x000D_" stays that text; a text longer than a cell holds is cut after a whole
+// character (an emoji never becomes "?"), and the user is told how many were cut.
+TEST_F(FileDeviceTest, WorkbookTextsStayValidAndALongOneIsCutOnAWholeCharacter) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString filler(32766, u'a');
+  const struct {
+    QString Text, Read;
+  } texts[] = {
+      {QString::fromUtf16(u"A\uFFFEB\uFFFFC"), "ABC"},
+      {QString::fromUtf16(u"x\u0001y\u001Fz\u0000!", 8), "xyz!"},
+      {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), "ab"},
+      {"Zeile_x000D_Ende _x005F_ _x", "Zeile_x000D_Ende _x005F_ _x"},
+      {"Tab\tund\nZeile", "Tab\tund\nZeile"},
+      {filler + emoji + "zz", filler},
+      {QString(40000, u'b'), QString(32767, u'b')},
+      {"Danach", "Danach"},
+  };
+  Document document;
+  document.Name = QStringLiteral("Texte");
+  Page page{QSizeF(210, 297), 1, 1, {}};
+  double top = 20;
+  for (const auto& text : texts) {
+    DrawCommand command;
+    command.Type = DrawCommand::Kind::Text;
+    command.Rect = QRectF(20, top, 80, 5);
+    command.Lines.push_back({command.Rect, text.Text});
+    page.Commands.push_back(command);
+    top += 10;
+  }
+  document.Pages.push_back(page);
+  for (const char* name : {"XLSReport", "XLSData"}) {
+    SCOPED_TRACE(name);
+    const QString file = Dir.filePath(QString::fromLatin1(name) + ".xlsx");
+    const std::unique_ptr<Device> device = findFileDevice(QString::fromLatin1(name))->Create(file);
+    device->Output(document);
+    const Sheet sheet = ReadSheet(file, 1);
+    QStringList read;
+    for (const auto& [row, cells] : sheet.Rows)
+      for (const auto& [col, cell] : cells) read << cell.Text;
+    ASSERT_EQ(read.size(), static_cast<qsizetype>(std::size(texts)));
+    for (size_t i = 0; i < std::size(texts); ++i)
+      EXPECT_EQ(read[static_cast<qsizetype>(i)], texts[i].Read) << i;
+    EXPECT_TRUE(device->Note().contains(QStringLiteral("2 Texte"))) << device->Note().toStdString();
+    EXPECT_TRUE(device->Note().contains(QStringLiteral("32.767"))) << device->Note().toStdString();
   }
 }
 
