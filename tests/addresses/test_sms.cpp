@@ -440,7 +440,8 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
 }
 
 // Any page can be left with fields empty, so that the account is set up before the text is
-// written; "Speichern" names what the account lacks and writes nothing until it is complete.
+// written; "Speichern" names what the account lacks and writes nothing until it is complete, then
+// says that it saved.
 TEST_F(SmsWindow, PagesAreLeftWithFieldsEmptyAndSavingTheAccountNamesWhatIsMissing) {
   form->show();
   QApplication::setActiveWindow(form.get());
@@ -468,12 +469,12 @@ TEST_F(SmsWindow, PagesAreLeftWithFieldsEmptyAndSavingTheAccountNamesWhatIsMissi
   form->edUser->setText(QStringLiteral("neu"));
   form->edSendername->setText(QStringLiteral("Verein"));
   form->btnSpeichernClick();
-  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(dialogs->texts, QStringList{QStringLiteral("Die SMS-Zugangsdaten wurden gespeichert.")});
   EXPECT_EQ(TfmSendSMS().edUser->text(), QStringLiteral("neu"));
 }
 
-// An account no longer used is removed by saving it emptied; a partly emptied one is still
-// refused, and the sender number alone is no account.
+// An account no longer used is removed by saving it emptied, which says so; a partly emptied one is
+// still refused, and the sender number alone is no account.
 TEST_F(SmsWindow, AnEmptiedAccountSavedLeavesTheSettingsAndAPartlyFilledOneIsRefused) {
   const QString cannot = QStringLiteral("Die Einstellungen können nicht gespeichert werden:\n");
   const QString all = QStringLiteral(
@@ -501,7 +502,9 @@ TEST_F(SmsWindow, AnEmptiedAccountSavedLeavesTheSettingsAndAPartlyFilledOneIsRef
   form->edSendernummer->clear();
   dialogs->texts.clear();
   form->btnSpeichernClick();
-  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(dialogs->texts,
+            QStringList{QStringLiteral("Die SMS-Zugangsdaten wurden entfernt, da alle Felder leer "
+                                       "sind. Ohne sie kann keine SMS gesendet werden.")});
   const QString text = iniText();
   EXPECT_FALSE(text.contains(QStringLiteral("[SMS]"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("verein"))) << text.toStdString();
