@@ -388,6 +388,8 @@ void TfmSendSMS::LoadProtocol() {
     ++row;
   }
   log->Close();
+  // Each column as wide as what it shows, so that the window can widen for them.
+  cxGridSendsms->resizeColumnsToContents();
 }
 
 void TfmSendSMS::ShowModal() {

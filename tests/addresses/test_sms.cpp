@@ -14,6 +14,7 @@
 #include <QtNetwork/QSslConfiguration>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableWidget>
 
@@ -182,10 +183,23 @@ TEST_F(SmsWindow, SentMessageIsTheExactRequestAndEachRecipientIsLogged) {
                             QStringLiteral("Response: {\"blockId\":\"B-4711\",\"message\":\"\"}")));
   EXPECT_FALSE(debugLog.join(u'\n').contains(QStringLiteral("geheim")));
 
+  // The protocol's columns show their values whole, the window widening for them (it stayed as
+  // wide as the message page, the text cut to its first words).
+  form->show();
+  QCoreApplication::sendPostedEvents();
+  const int openedWidth = form->width();
   form->pc->setCurrentWidget(form->tsProtokoll);
-  ASSERT_EQ(form->cxGridSendsms->rowCount(), 2);
-  EXPECT_EQ(form->cxGridSendsms->item(0, 6)->text(), QStringLiteral("B-4711"));
-  EXPECT_EQ(form->cxGridSendsms->item(1, 4)->text(), QStringLiteral("TESTER"));
+  QCoreApplication::sendPostedEvents();
+  QTableWidget* log = form->cxGridSendsms;
+  ASSERT_EQ(log->rowCount(), 2);
+  EXPECT_EQ(log->item(0, 6)->text(), QStringLiteral("B-4711"));
+  EXPECT_EQ(log->item(1, 4)->text(), QStringLiteral("TESTER"));
+  for (int column = 0; column < log->columnCount(); ++column)
+    EXPECT_GE(log->columnWidth(column),
+              log->fontMetrics().horizontalAdvance(log->item(0, column)->text().section(u'\n', 0, 0)))
+        << column;
+  EXPECT_GT(form->width(), openedWidth);
+  EXPECT_LE(log->horizontalHeader()->length(), log->viewport()->width()) << "no sideways scrolling";
 }
 
 TEST_F(SmsWindow, EveryFailedAnswerIsReportedPerRecipientAndNothingIsLogged) {
