@@ -896,4 +896,34 @@ TEST_F(WindowFit, TheCountryWindowStaysStillWhileTheUserTypes) {
   testsupport::processDeletes();
 }
 
+// The sports event's and the holiday turn's windows, each on its participants' page, need no
+// scrolling on a desktop of 1366 x 768 that keeps a title bar and a panel of its own: their
+// pages scrolled there, the window asking for 760 of the screen's 768 pixels.
+TEST_F(WindowFit, TheEventWindowsFitBesideATitleBarAndAPanel) {
+  constexpr int kTitleBar = 36;
+  constexpr int kPanel = 32;
+  const struct {
+    const char* recordClass;
+    const char* page;
+  } windows[] = {{"TSport", "tsTeilnehmer"}, {"TFerienturnus", "tsTeilnehmer"}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(window.recordClass);
+    const qdl::RecordClass* recordClass =
+        qdl::RecordClassRegistry::Instance().Find(QString::fromLatin1(window.recordClass));
+    ASSERT_NE(recordClass, nullptr);
+    std::unique_ptr<TBaseVKey> record = recordClass->create(connection_.get());
+    qdl::guarded([&] { record->ShowEditForm(TEditMode::emNew, false); });
+    QWidget* form = OpenedWindow(record->fmEditForm());
+    ASSERT_NE(form, nullptr);
+    auto* page = form->findChild<QWidget*>(QString::fromLatin1(window.page));
+    ASSERT_NE(page, nullptr);
+    if (auto* pages = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+      pages->setCurrentWidget(page);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LE(form->minimumSizeHint().height(), kScreenHeight - kTitleBar - kPanel);
+    EXPECT_TRUE(form->findChildren<QScrollArea*>().isEmpty());
+    Check(form, QString::fromLatin1(window.recordClass));
+  }
+}
+
 }  // namespace test_window_fit
