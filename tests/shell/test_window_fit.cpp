@@ -1,8 +1,9 @@
 // Every list, edit window, overview, report dialog and dialog the program registers, opened
 // offscreen on a screen of 1366 x 768 on the program's database: its frame lies on the screen,
 // a window stored as maximised opens maximised and stays so, no control's caption is cut, no text
-// clipped at top and bottom, no list scrolls sideways where the window could grow, no date field
-// is stretched far beyond a date, and no page's controls stand apart in empty bands.
+// clipped at top and bottom, no list scrolls sideways where the window could grow, no date or
+// other short field is stretched far beyond its value, and no page's controls stand apart in
+// empty bands.
 
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniWindowPositions.h"
@@ -232,21 +233,23 @@ QStringList SidewaysScrolling(QWidget* window) {
   return faults;
 }
 
-// Date and time fields far wider than their value: a filter row or a form that stretches them
-// across the window ("Bezahldatum" fields of 330 pixels).
-QStringList WideDateFields(QWidget* window) {
+// Date, time and other short fields far wider than their value: a filter row or a form that
+// stretches them across the window ("Bezahldatum" fields of 330 pixels, a country's key of three
+// letters in a field of 400 beside a place squeezed to a few letters).
+QStringList WideShortFields(QWidget* window) {
   QStringList faults;
   for (TEnhEdit* edit : window->findChildren<TEnhEdit*>()) {
     const CheckEdit::tCheckMode mode = edit->CheckMode();
     if (!edit->isVisibleTo(window) ||
-        (mode != CheckEdit::cDate && mode != CheckEdit::cTime && mode != CheckEdit::cHHMM))
+        (mode != CheckEdit::cDate && mode != CheckEdit::cTime && mode != CheckEdit::cHHMM &&
+         edit->maxLength() > 8))
       continue;
-    const int date = edit->minimumSizeHint().width();
-    if (edit->width() > 3 * date)
-      faults << QStringLiteral("date or time field %1 %2 wide for a value of %3")
+    const int value = edit->minimumSizeHint().width();
+    if (edit->width() > 3 * value)
+      faults << QStringLiteral("short field %1 %2 wide for a value of %3")
                     .arg(edit->objectName())
                     .arg(edit->width())
-                    .arg(date);
+                    .arg(value);
   }
   return faults;
 }
@@ -400,7 +403,7 @@ QStringList MisnamedFields(QWidget* window) {
 
 QStringList Faults(QWidget* window) {
   return CutCaptions(window) + UnlabelledLanguages(window) + SidewaysScrolling(window) +
-         CutColumns(window) + WideDateFields(window) + EmptyBands(window);
+         CutColumns(window) + WideShortFields(window) + EmptyBands(window);
 }
 
 // The window as a picture in the folder QDL_WINDOWFIT_SHOTS names, where it names one: a person
