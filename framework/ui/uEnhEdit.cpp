@@ -315,6 +315,8 @@ void TEnhEdit::KeepLineToTheLeft() {
   if (!line || (line->direction() != QBoxLayout::LeftToRight &&
                 line->direction() != QBoxLayout::RightToLeft))
     return;
+  // A share of the line given to the field would only push it to the line's end.
+  line->setStretchFactor(this, 0);
   if (!(line->expandingDirections() & Qt::Horizontal)) line->addStretch();
 }
 
