@@ -338,8 +338,12 @@ void TfmSendSMS::btnSpeichernClick() {
   if (std::all_of(account.begin(), account.end(),
                   [](const TEnhEdit* edit) { return edit->text().isEmpty(); })) {
     if (!OpenIniFiles()) return;
-    GlobalIniEraseSection(QString::fromLatin1(kSmsIniSection));
-    CloseIniFiles();
+    const bool erased = GlobalIniEraseSection(QString::fromLatin1(kSmsIniSection));
+    // A write that failed was reported where it failed.
+    if (CloseIniFiles() && erased)
+      qdl::messageDlg(QStringLiteral("Die SMS-Zugangsdaten wurden entfernt, da alle Felder leer "
+                                     "sind. Ohne sie kann keine SMS gesendet werden."),
+                      qdl::MsgDlgType::mtInformation, qdl::mbOK);
     return;
   }
   // The account as it is to be sent with; the sender number may stay empty.
@@ -362,7 +366,9 @@ void TfmSendSMS::btnSpeichernClick() {
   written =
       GlobalIniWriteString(section, QStringLiteral("AccountingUid"), edAccountingUid->text()) &&
       written;
-  CloseIniFiles();
+  if (CloseIniFiles() && written)
+    qdl::messageDlg(QStringLiteral("Die SMS-Zugangsdaten wurden gespeichert."),
+                    qdl::MsgDlgType::mtInformation, qdl::mbOK);
 }
 
 void TfmSendSMS::LoadProtocol() {
@@ -382,6 +388,8 @@ void TfmSendSMS::LoadProtocol() {
     ++row;
   }
   log->Close();
+  // Each column as wide as what it shows, so that the window can widen for them.
+  cxGridSendsms->resizeColumnsToContents();
 }
 
 void TfmSendSMS::ShowModal() {

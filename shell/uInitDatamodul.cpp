@@ -7,6 +7,7 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSprache.h"
 #include "framework/data/uUserCan.h"
+#include "framework/sql/DatabaseNameLength.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uOpenErrorText.h"
 #include "framework/sql/uServerType.h"
@@ -99,6 +100,7 @@ bool TInitDatamodul::OpenDatabase(TdmDaten& DataModule, const QString& Language)
     return false;
   }
   SetServerType(GetServerType(*DataModule.SQLConnection));
+  qdl::refuseLongDatabaseName(*DataModule.SQLConnection);
   // The login that follows reads the operator table: a database made just now gets its
   // structure first.
   if (HasNoTables(*DataModule.SQLConnection))

@@ -282,6 +282,21 @@ bool IsShortValue(CheckEdit::tCheckMode mode) {
   return mode == CheckEdit::cDate || mode == CheckEdit::cTime || mode == CheckEdit::cHHMM;
 }
 
+// The most characters of a short value: a key of a few letters (a country, a province, a
+// currency), a postal code, a date.
+constexpr int kShortValue = 8;
+
+// A field whose values are short: a date or time, or a text of at most kShortValue characters.
+bool IsShortField(CheckEdit::tCheckMode mode, int maxLength) {
+  return IsShortValue(mode) || maxLength <= kShortValue;
+}
+
+void SetShortPolicy(QWidget* field, bool isShort) {
+  QSizePolicy policy = field->sizePolicy();
+  policy.setHorizontalPolicy(isShort ? QSizePolicy::Maximum : QSizePolicy::Expanding);
+  field->setSizePolicy(policy);
+}
+
 // The box layout below `layout` that holds `widget` itself.
 QBoxLayout* BoxHolding(QLayout* layout, QWidget* widget) {
   if (!layout) return nullptr;
@@ -300,34 +315,36 @@ void TEnhEdit::KeepLineToTheLeft() {
   if (!line || (line->direction() != QBoxLayout::LeftToRight &&
                 line->direction() != QBoxLayout::RightToLeft))
     return;
+  // A share of the line given to the field would only push it to the line's end.
+  line->setStretchFactor(this, 0);
   if (!(line->expandingDirections() & Qt::Horizontal)) line->addStretch();
 }
 
 bool TEnhEdit::event(QEvent* event) {
-  if (event->type() == QEvent::Polish && IsShortValue(CheckMode())) KeepLineToTheLeft();
+  // The length a form gives its field is known once it is set up, before the field shows.
+  if (event->type() == QEvent::Polish && IsShortField(CheckMode(), maxLength())) {
+    SetShortPolicy(this, true);
+    KeepLineToTheLeft();
+  }
   return QLineEdit::event(event);
 }
 
 void TEnhEdit::SetCheckMode(CheckEdit::tCheckMode mode) {
-  const bool wasShort = IsShortValue(CheckMode());
+  const bool wasShort = IsShortField(CheckMode(), maxLength());
   properties_.SetCheckMode(mode);
-  if (wasShort == IsShortValue(mode)) return;
-  // A line edit's own policy again for a field that stops being a date or time.
-  QSizePolicy policy = sizePolicy();
-  policy.setHorizontalPolicy(IsShortValue(mode) ? QSizePolicy::Maximum : QSizePolicy::Expanding);
-  setSizePolicy(policy);
+  // A line edit's own policy again for a field that stops being short.
+  if (wasShort != IsShortField(mode, maxLength())) SetShortPolicy(this, !wasShort);
 }
 
 QSize TEnhEdit::sizeHint() const {
   QSize size = QLineEdit::sizeHint();
   // The value with room for the cursor and a typed character more.
-  if (IsShortValue(CheckMode()))
+  if (IsShortField(CheckMode(), maxLength()))
     size.setWidth(minimumSizeHint().width() + 2 * fontMetrics().horizontalAdvance(u'0'));
   return size;
 }
 
 QSize TEnhEdit::minimumSizeHint() const {
-  constexpr int kShortValue = 8;  // characters
   QSize size = QLineEdit::minimumSizeHint();
   const QString sample = CheckMode() == CheckEdit::cDate
                              ? qdl::formatDate(QDate(2000, 12, 31))

@@ -14,6 +14,7 @@
 #include <QtNetwork/QSslConfiguration>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableWidget>
 
@@ -182,10 +183,23 @@ TEST_F(SmsWindow, SentMessageIsTheExactRequestAndEachRecipientIsLogged) {
                             QStringLiteral("Response: {\"blockId\":\"B-4711\",\"message\":\"\"}")));
   EXPECT_FALSE(debugLog.join(u'\n').contains(QStringLiteral("geheim")));
 
+  // The protocol's columns show their values whole, the window widening for them (it stayed as
+  // wide as the message page, the text cut to its first words).
+  form->show();
+  QCoreApplication::sendPostedEvents();
+  const int openedWidth = form->width();
   form->pc->setCurrentWidget(form->tsProtokoll);
-  ASSERT_EQ(form->cxGridSendsms->rowCount(), 2);
-  EXPECT_EQ(form->cxGridSendsms->item(0, 6)->text(), QStringLiteral("B-4711"));
-  EXPECT_EQ(form->cxGridSendsms->item(1, 4)->text(), QStringLiteral("TESTER"));
+  QCoreApplication::sendPostedEvents();
+  QTableWidget* log = form->cxGridSendsms;
+  ASSERT_EQ(log->rowCount(), 2);
+  EXPECT_EQ(log->item(0, 6)->text(), QStringLiteral("B-4711"));
+  EXPECT_EQ(log->item(1, 4)->text(), QStringLiteral("TESTER"));
+  for (int column = 0; column < log->columnCount(); ++column)
+    EXPECT_GE(log->columnWidth(column),
+              log->fontMetrics().horizontalAdvance(log->item(0, column)->text().section(u'\n', 0, 0)))
+        << column;
+  EXPECT_GT(form->width(), openedWidth);
+  EXPECT_LE(log->horizontalHeader()->length(), log->viewport()->width()) << "no sideways scrolling";
 }
 
 TEST_F(SmsWindow, EveryFailedAnswerIsReportedPerRecipientAndNothingIsLogged) {
@@ -440,7 +454,8 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
 }
 
 // Any page can be left with fields empty, so that the account is set up before the text is
-// written; "Speichern" names what the account lacks and writes nothing until it is complete.
+// written; "Speichern" names what the account lacks and writes nothing until it is complete, then
+// says that it saved.
 TEST_F(SmsWindow, PagesAreLeftWithFieldsEmptyAndSavingTheAccountNamesWhatIsMissing) {
   form->show();
   QApplication::setActiveWindow(form.get());
@@ -468,12 +483,12 @@ TEST_F(SmsWindow, PagesAreLeftWithFieldsEmptyAndSavingTheAccountNamesWhatIsMissi
   form->edUser->setText(QStringLiteral("neu"));
   form->edSendername->setText(QStringLiteral("Verein"));
   form->btnSpeichernClick();
-  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(dialogs->texts, QStringList{QStringLiteral("Die SMS-Zugangsdaten wurden gespeichert.")});
   EXPECT_EQ(TfmSendSMS().edUser->text(), QStringLiteral("neu"));
 }
 
-// An account no longer used is removed by saving it emptied; a partly emptied one is still
-// refused, and the sender number alone is no account.
+// An account no longer used is removed by saving it emptied, which says so; a partly emptied one is
+// still refused, and the sender number alone is no account.
 TEST_F(SmsWindow, AnEmptiedAccountSavedLeavesTheSettingsAndAPartlyFilledOneIsRefused) {
   const QString cannot = QStringLiteral("Die Einstellungen können nicht gespeichert werden:\n");
   const QString all = QStringLiteral(
@@ -501,7 +516,9 @@ TEST_F(SmsWindow, AnEmptiedAccountSavedLeavesTheSettingsAndAPartlyFilledOneIsRef
   form->edSendernummer->clear();
   dialogs->texts.clear();
   form->btnSpeichernClick();
-  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(dialogs->texts,
+            QStringList{QStringLiteral("Die SMS-Zugangsdaten wurden entfernt, da alle Felder leer "
+                                       "sind. Ohne sie kann keine SMS gesendet werden.")});
   const QString text = iniText();
   EXPECT_FALSE(text.contains(QStringLiteral("[SMS]"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("verein"))) << text.toStdString();

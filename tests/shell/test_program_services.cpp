@@ -37,6 +37,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <future>
 #include <ostream>
 
@@ -334,14 +335,16 @@ class StoppedBillTest : public ProgramServicesTest, public testing::WithParamInt
 
 // The course bill over a month of many open attendances, started from the main menu: at the
 // chosen moment "Abbrechen" is clicked as a person clicks, the click reaching the program at its
-// next turn of events, whichever that is. The bill's dialog comes back with no preview, no
-// question, no message and no attendance marked billed.
+// next turn of events, whichever that is. The bill's dialog comes back where it stood, with no
+// preview, no question, no message and no attendance marked billed.
 TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
   const BillMoment& moment = GetParam();
   bool clicked = false;
   QStringList phases, unexpected;
   QString status;
+  std::optional<QPoint> shownAt, backAt;
   EXPECT_TRUE(RunCourseBillPreview([&](QWidget* bill) {
+    if (bill && !shownAt) shownAt = bill->pos();
     QDialog* progress = qdl::progressWindow();
     if (QWidget* modal = QApplication::activeModalWidget();
         modal && modal != bill && modal != progress) {
@@ -349,7 +352,10 @@ TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
       modal->close();
     }
     if (!progress) {
-      if (clicked && bill) status = StatusShown(*bill);
+      if (clicked && bill) {
+        status = StatusShown(*bill);
+        backAt = bill->pos();
+      }
       return clicked;
     }
     const QString message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
@@ -366,6 +372,8 @@ TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
   EXPECT_TRUE(phases.contains(QString::fromUtf8(moment.message)))
       << phases.join(u'|').toStdString();
   EXPECT_EQ(status, QStringLiteral("Die Ausgabe wurde abgebrochen."));
+  ASSERT_TRUE(shownAt && backAt);
+  EXPECT_EQ(*backAt, *shownAt);
   EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
   EXPECT_EQ(shelltest::FirstRow(*database_.connect(),

@@ -474,4 +474,39 @@ TEST_F(StartupTest, SplashShownOnlyWithItsPicture) {
   }
 }
 
+// Firebird's monitoring tables hold a database's file name in 255 bytes, and the engine follows a
+// link to the file's own name: a database whose file lies deeper is refused as it opens, in German,
+// before the login or the structure update looks at it, whether named directly or through a short
+// link. A name within the limit opens as before.
+TEST_F(StartupTest, ADatabaseFileNamedInMoreBytesThanFirebirdHoldsIsRefusedAtTheStart) {
+  const QString deepFolder = QDir(data_.path()).filePath(QString(120, u'a') + u'/' +
+                                                         QString(120, u'b'));
+  ASSERT_TRUE(QDir().mkpath(deepFolder));
+  const QString deep = deepFolder + QStringLiteral("/daten.fdb");
+  ASSERT_TRUE(QFile::copy(database_.path(), deep));
+  const qsizetype bytes = QFile::encodeName(deep).size();
+  ASSERT_GT(bytes, 255);
+  const QString link = QDir(data_.path()).filePath(QStringLiteral("kurz.fdb"));
+  ASSERT_TRUE(QFile::link(deep, link));
+  for (const QString& name : {deep, link}) {
+    SCOPED_TRACE(name.toStdString());
+    script_ = {};
+    dialogs_->texts.clear();
+    TdmDaten dataModule;
+    Prepare(dataModule);
+    dataModule.CommandLineDatabase = database_.params();
+    dataModule.CommandLineDatabase->database = name;
+    EXPECT_FALSE(dataModule.DataModuleCreate());
+    EXPECT_EQ(script_.calls, QStringList{"OpenDatabase"});
+    ASSERT_EQ(dialogs_->texts.size(), 1);
+    EXPECT_THAT(dialogs_->texts[0].toStdString(),
+                HasSubstr(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: Ihre "
+                                         "Datei liegt unter einem Pfad von %2 Bytes, Firebird "
+                                         "verarbeitet aber höchstens 255 Bytes.")
+                              .arg(name)
+                              .arg(bytes)
+                              .toStdString()));
+  }
+}
+
 }  // namespace test_startup

@@ -1,8 +1,9 @@
 // Every list, edit window, overview, report dialog and dialog the program registers, opened
 // offscreen on a screen of 1366 x 768 on the program's database: its frame lies on the screen,
 // a window stored as maximised opens maximised and stays so, no control's caption is cut, no text
-// clipped at top and bottom, no list scrolls sideways where the window could grow, no date field
-// is stretched far beyond a date, and no page's controls stand apart in empty bands.
+// clipped at top and bottom, no list scrolls sideways where the window could grow, no date or
+// other short field is stretched far beyond its value, and no page's controls stand apart in
+// empty bands.
 
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniWindowPositions.h"
@@ -232,21 +233,23 @@ QStringList SidewaysScrolling(QWidget* window) {
   return faults;
 }
 
-// Date and time fields far wider than their value: a filter row or a form that stretches them
-// across the window ("Bezahldatum" fields of 330 pixels).
-QStringList WideDateFields(QWidget* window) {
+// Date, time and other short fields far wider than their value: a filter row or a form that
+// stretches them across the window ("Bezahldatum" fields of 330 pixels, a country's key of three
+// letters in a field of 400 beside a place squeezed to a few letters).
+QStringList WideShortFields(QWidget* window) {
   QStringList faults;
   for (TEnhEdit* edit : window->findChildren<TEnhEdit*>()) {
     const CheckEdit::tCheckMode mode = edit->CheckMode();
     if (!edit->isVisibleTo(window) ||
-        (mode != CheckEdit::cDate && mode != CheckEdit::cTime && mode != CheckEdit::cHHMM))
+        (mode != CheckEdit::cDate && mode != CheckEdit::cTime && mode != CheckEdit::cHHMM &&
+         edit->maxLength() > 8))
       continue;
-    const int date = edit->minimumSizeHint().width();
-    if (edit->width() > 3 * date)
-      faults << QStringLiteral("date or time field %1 %2 wide for a value of %3")
+    const int value = edit->minimumSizeHint().width();
+    if (edit->width() > 3 * value)
+      faults << QStringLiteral("short field %1 %2 wide for a value of %3")
                     .arg(edit->objectName())
                     .arg(edit->width())
-                    .arg(date);
+                    .arg(value);
   }
   return faults;
 }
@@ -400,7 +403,7 @@ QStringList MisnamedFields(QWidget* window) {
 
 QStringList Faults(QWidget* window) {
   return CutCaptions(window) + UnlabelledLanguages(window) + SidewaysScrolling(window) +
-         CutColumns(window) + WideDateFields(window) + EmptyBands(window);
+         CutColumns(window) + WideShortFields(window) + EmptyBands(window);
 }
 
 // The window as a picture in the folder QDL_WINDOWFIT_SHOTS names, where it names one: a person
@@ -894,6 +897,36 @@ TEST_F(WindowFit, TheCountryWindowStaysStillWhileTheUserTypes) {
       << "the messages that once moved the fields";
   if (guard) guard->close();
   testsupport::processDeletes();
+}
+
+// The sports event's and the holiday turn's windows, each on its participants' page, need no
+// scrolling on a desktop of 1366 x 768 that keeps a title bar and a panel of its own: their
+// pages scrolled there, the window asking for 760 of the screen's 768 pixels.
+TEST_F(WindowFit, TheEventWindowsFitBesideATitleBarAndAPanel) {
+  constexpr int kTitleBar = 36;
+  constexpr int kPanel = 32;
+  const struct {
+    const char* recordClass;
+    const char* page;
+  } windows[] = {{"TSport", "tsTeilnehmer"}, {"TFerienturnus", "tsTeilnehmer"}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(window.recordClass);
+    const qdl::RecordClass* recordClass =
+        qdl::RecordClassRegistry::Instance().Find(QString::fromLatin1(window.recordClass));
+    ASSERT_NE(recordClass, nullptr);
+    std::unique_ptr<TBaseVKey> record = recordClass->create(connection_.get());
+    qdl::guarded([&] { record->ShowEditForm(TEditMode::emNew, false); });
+    QWidget* form = OpenedWindow(record->fmEditForm());
+    ASSERT_NE(form, nullptr);
+    auto* page = form->findChild<QWidget*>(QString::fromLatin1(window.page));
+    ASSERT_NE(page, nullptr);
+    if (auto* pages = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+      pages->setCurrentWidget(page);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LE(form->minimumSizeHint().height(), kScreenHeight - kTitleBar - kPanel);
+    EXPECT_TRUE(form->findChildren<QScrollArea*>().isEmpty());
+    Check(form, QString::fromLatin1(window.recordClass));
+  }
 }
 
 }  // namespace test_window_fit
