@@ -7,6 +7,7 @@
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/data/ReaderAccount.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uConnectionSetup.h"
@@ -906,6 +907,7 @@ void TDBStrukturUpdateBase::CreateMissingTables() {
       DdlQuery.SQL << statement;
       RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
     }
+    GrantToReader(table.Name);
   }
 }
 
@@ -1030,7 +1032,22 @@ void TDBStrukturUpdateBase::CreateTable(const QString& Table, qdl::TableKey Key)
                << QStringLiteral(" (ID ") + idType + QStringLiteral(" NOT NULL, ")
                << QStringLiteral("  RVS ") + MapType(QStringLiteral("INTEGER")) + u')';
   RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  GrantToReader(Table);
   Changed = true;
+}
+
+void TDBStrukturUpdateBase::GrantToReader(const QString& Table) {
+  if (dryRun_ || ServerType() != TServerType::stInterBase) return;
+  try {
+    const std::optional<QString> grant = qdl::readerGrantFor(*Connection, Table);
+    if (!grant) return;
+    DdlQuery.Clear();
+    DdlQuery.SQL << *grant;
+    RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  } catch (const db::SqlError& error) {
+    // The data sources' next reading grants it where its account may.
+    qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), error.message());
+  }
 }
 
 void TDBStrukturUpdateBase::DropTable(const QString& Table) {

@@ -328,7 +328,9 @@ TEST_F(MailMergeServerReader, APlainProgramAccountReadsOnceAnAdministratorSetThe
               testing::AllOf(testing::HasSubstr("noch nicht eingerichtet"),
                              testing::HasSubstr("quendorlast --set-up-reader --database " +
                                                 params.database.toStdString()),
-                             testing::HasSubstr("Das Konto " + user + " braucht dafür kein"),
+                             testing::HasSubstr("\"GRANT SELECT ON LESEKONTO TO " + user + "\""),
+                             testing::Not(testing::HasSubstr("kein weiteres Recht")),
+                             testing::Not(testing::HasSubstr("Meldung des Servers")),
                              testing::Not(testing::HasSubstr("PLG$"))));
   // It made nothing: neither the user list nor the database knows a reader.
   EXPECT_FALSE(state().join(u'\n').contains(u"LESEKONTO"));
@@ -373,7 +375,11 @@ TEST_F(MailMergeServerReader, TheFirstReadingOfAnAdministratorSetsThePasswordOnc
   EXPECT_EQ(kept.at(0), login.user);
   EXPECT_TRUE(kept.at(1).startsWith(u'#'));
   EXPECT_FALSE(kept.at(1).contains(login.password));
-  EXPECT_THAT(userAttributes(*program, login.user), testing::IsEmpty());
+  // The list marks it as this database's reader, and holds nothing of its password.
+  const QStringList attributes = userAttributes(*program, login.user);
+  ASSERT_EQ(attributes.size(), 1);
+  EXPECT_TRUE(attributes.front().startsWith(QStringLiteral("QDL_DATENBANK=")));
+  EXPECT_FALSE(attributes.front().contains(login.password));
   EXPECT_THAT(userAttributes(*program, old), testing::IsEmpty());
   EXPECT_THAT(state(), testing::Not(testing::Contains(QStringLiteral("%1 M QDL_LESEN").arg(old))));
   db::ConnectionParams oldReader = params;
