@@ -272,7 +272,7 @@ void grantReading(db::Connection& admin, const QString& user) {
           admin, [&] { return !ungrantedRelations(admin, relation).isEmpty(); },
           grantStatement(relation));
     } catch (const db::SqlError& error) {
-      if (!error.hasCode(kNoPermission)) throw;
+      if (error.isLostConnection() || error.isCancelled()) throw;
     }
   }
   makeUnlessThere(
@@ -391,7 +391,14 @@ std::optional<ReaderLogin> readLogin(db::Connection& connection, const QString& 
   if (statement->next()) {
     const QString user = statement->value(0).toString().trimmed();
     const QString stored = statement->value(1).toString();
-    if (!user.isEmpty() && stored.startsWith(u'#')) login = ReaderLogin{user, unscrambled(stored)};
+    if (!user.isEmpty()) {
+      // A password that does not unscramble is one the server refuses.
+      login = ReaderLogin{user, QString()};
+      try {
+        if (stored.startsWith(u'#')) login->password = unscrambled(stored);
+      } catch (const std::exception&) {
+      }
+    }
   }
   statement->close();
   return login;
