@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -81,7 +82,8 @@ QString newPassword() {
 // A name of its own for each database's reader: the server's user list is one for all its
 // databases.
 QString newReaderName() {
-  return QString::fromLatin1(kReaderUser) + u'_' + randomText(kReaderNameLength, kReaderNameLetters);
+  return QString::fromLatin1(kReaderUser) + u'_' +
+         randomText(kReaderNameLength, kReaderNameLetters);
 }
 
 // Whether `user` has the form of a name newReaderName makes, which only an administrator can
@@ -103,28 +105,37 @@ QString unscrambled(const QString& stored) {
 }
 
 // What no letter needs and the reader never reads: the reader's own password, the operators'
-// password hashes and the rights tables, and every view built on them.
-const char* const kSecretRelations =
-    "with recursive SECRET (NAME) as ("
-    "select rdb$relation_name from rdb$relations where rdb$relation_name in ('LESEKONTO', "
-    "'OPERATOR', 'RECHTE_GRUPPE', 'RECHTE_ACTION', 'RECHTE_SPERRE', 'RECHTE_SPEEDMENU', "
-    "'RECHTE_AUTOSTART') "
-    "union all select d.rdb$dependent_name from rdb$dependencies d "
-    "join SECRET s on d.rdb$depended_on_name = s.NAME "
-    "where d.rdb$dependent_type = 1 and d.rdb$depended_on_type = 0) ";
+// password hashes and the rights tables.
+const std::array<const char*, 7> kSecretTables{
+    "LESEKONTO",     "OPERATOR",         "RECHTE_GRUPPE",   "RECHTE_ACTION",
+    "RECHTE_SPERRE", "RECHTE_SPEEDMENU", "RECHTE_AUTOSTART"};
+
+// A common table expression SECRET: kSecretTables that the database holds, and every view built
+// on them.
+QString secretRelations() {
+  QStringList names;
+  for (const char* table : kSecretTables) names << quotedText(QString::fromLatin1(table));
+  return QStringLiteral(
+             "with recursive SECRET (NAME) as (select rdb$relation_name from rdb$relations "
+             "where rdb$relation_name in (%1) union all select d.rdb$dependent_name from "
+             "rdb$dependencies d join SECRET s on d.rdb$depended_on_name = s.NAME "
+             "where d.rdb$dependent_type = 1 and d.rdb$depended_on_type = 0) ")
+      .arg(names.join(QStringLiteral(", ")));
+}
 
 // Tables and views of the program that the role may not read yet; the system's own are readable
 // by everyone already.
 const char* const kUngrantedRelations =
     "select r.rdb$relation_name from rdb$relations r "
-    "where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$relation_name not in (select NAME from SECRET) and not exists ("
+    "where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$relation_name not in (select NAME from "
+    "SECRET) and not exists ("
     "select 1 from rdb$user_privileges p where p.rdb$user = :R and p.rdb$user_type = 13 "
     "and p.rdb$relation_name = r.rdb$relation_name and p.rdb$privilege = 'S' "
     "and p.rdb$field_name is null)";
 
 // Of all, or of `only`.
 QStringList ungrantedRelations(db::Connection& connection, const QString& only = {}) {
-  QString sql = QString::fromLatin1(kSecretRelations) + QString::fromLatin1(kUngrantedRelations);
+  QString sql = secretRelations() + QString::fromLatin1(kUngrantedRelations);
   QVariantMap params{{QStringLiteral("R"), QString::fromLatin1(kReaderRole)}};
   if (!only.isEmpty()) {
     sql += QStringLiteral(" and r.rdb$relation_name = :T");
@@ -134,7 +145,7 @@ QStringList ungrantedRelations(db::Connection& connection, const QString& only =
 }
 
 // A right as rdb$user_privileges keeps it, and the statement that takes it back.
-struct Right {
+struct GrantedRight {
   QString relation;
   QString privilege;  // S, I, U, D, R
   QString field;      // a column's right; empty for the table's
@@ -145,16 +156,17 @@ struct Right {
 
 // The REVOKE of `right`, given by whoever gave it (an administrator may name the grantor); none
 // for a right or grantee of a kind no program of ours gives.
-std::optional<QString> revokeStatement(const Right& right, const QString& currentUser) {
-  static const std::map<QString, QString> privileges{{QStringLiteral("S"), QStringLiteral("select")},
-                                                     {QStringLiteral("I"), QStringLiteral("insert")},
-                                                     {QStringLiteral("U"), QStringLiteral("update")},
-                                                     {QStringLiteral("D"), QStringLiteral("delete")},
-                                                     {QStringLiteral("R"), QStringLiteral("references")}};
+std::optional<QString> revokeStatement(const GrantedRight& right, const QString& currentUser) {
+  static const std::map<QString, QString> privileges{
+      {QStringLiteral("S"), QStringLiteral("select")},
+      {QStringLiteral("I"), QStringLiteral("insert")},
+      {QStringLiteral("U"), QStringLiteral("update")},
+      {QStringLiteral("D"), QStringLiteral("delete")},
+      {QStringLiteral("R"), QStringLiteral("references")}};
   static const std::map<int, QString> grantees{
-      {1, QStringLiteral("view ")},       {2, QStringLiteral("trigger ")},
-      {5, QStringLiteral("procedure ")},  {8, QStringLiteral("user ")},
-      {13, QStringLiteral("role ")},      {15, QStringLiteral("function ")},
+      {1, QStringLiteral("view ")},      {2, QStringLiteral("trigger ")},
+      {5, QStringLiteral("procedure ")}, {8, QStringLiteral("user ")},
+      {13, QStringLiteral("role ")},     {15, QStringLiteral("function ")},
       {18, QStringLiteral("package ")}};
   const auto privilege = privileges.find(right.privilege);
   const auto grantee = grantees.find(right.granteeType);
@@ -166,21 +178,23 @@ std::optional<QString> revokeStatement(const Right& right, const QString& curren
       .arg(privilege->second,
            right.field.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(quotedName(right.field)),
            quotedName(right.relation), to,
-           right.grantor == currentUser ? QString()
-                                        : QStringLiteral(" granted by ") + quotedName(right.grantor));
+           right.grantor == currentUser
+               ? QString()
+               : QStringLiteral(" granted by ") + quotedName(right.grantor));
 }
 
 // The rights `where` picks (after `with`, a common table expression it uses).
-std::vector<Right> rights(db::Connection& connection, const QString& with, const QString& where,
-                          const QVariantMap& params) {
+std::vector<GrantedRight> rightsWhere(db::Connection& connection, const QString& with,
+                                      const QString& where, const QVariantMap& params) {
   const std::unique_ptr<db::Statement> statement = connection.prepare(
-      with + QStringLiteral("select trim(p.rdb$relation_name), p.rdb$privilege, "
-                            "trim(p.rdb$field_name), trim(p.rdb$user), p.rdb$user_type, "
-                            "trim(p.rdb$grantor) from rdb$user_privileges p where ") +
+      with +
+      QStringLiteral("select trim(p.rdb$relation_name), p.rdb$privilege, "
+                     "trim(p.rdb$field_name), trim(p.rdb$user), p.rdb$user_type, "
+                     "trim(p.rdb$grantor) from rdb$user_privileges p where ") +
       where);
   for (auto it = params.begin(); it != params.end(); ++it) statement->setParam(it.key(), *it);
   statement->open();
-  std::vector<Right> found;
+  std::vector<GrantedRight> found;
   while (statement->next())
     found.push_back({statement->value(0).toString(), statement->value(1).toString().trimmed(),
                      statement->value(2).toString(), statement->value(3).toString(),
@@ -190,23 +204,23 @@ std::vector<Right> rights(db::Connection& connection, const QString& with, const
 }
 
 // Rights of the reader's role on what it never reads (an older version granted LESEKONTO).
-std::vector<Right> secretRights(db::Connection& connection) {
-  return rights(connection, QString::fromLatin1(kSecretRelations),
-                QStringLiteral("p.rdb$user = :R and p.rdb$user_type = 13 "
-                               "and p.rdb$relation_name in (select NAME from SECRET)"),
-                {{QStringLiteral("R"), QString::fromLatin1(kReaderRole)}});
+std::vector<GrantedRight> secretRights(db::Connection& connection) {
+  return rightsWhere(connection, secretRelations(),
+                     QStringLiteral("p.rdb$user = :R and p.rdb$user_type = 13 "
+                                    "and p.rdb$relation_name in (select NAME from SECRET)"),
+                     {{QStringLiteral("R"), QString::fromLatin1(kReaderRole)}});
 }
 
-QString currentUser(db::Connection& connection) {
+QString attachedUser(db::Connection& connection) {
   return column(connection, QStringLiteral("select trim(current_user) from rdb$database")).value(0);
 }
 
 // Takes back each of `found` that `still` lists again after the try; throws where one stays.
-void revokeEach(db::Connection& admin, const std::vector<Right>& found,
-                const std::function<std::vector<Right>()>& still) {
+void revokeEach(db::Connection& admin, const std::vector<GrantedRight>& found,
+                const std::function<std::vector<GrantedRight>()>& still) {
   if (found.empty()) return;
-  const QString user = currentUser(admin);
-  for (const Right& right : found)
+  const QString user = attachedUser(admin);
+  for (const GrantedRight& right : found)
     if (const std::optional<QString> revoke = revokeStatement(right, user)) {
       try {
         admin.executeImmediate(*revoke);
@@ -214,7 +228,7 @@ void revokeEach(db::Connection& admin, const std::vector<Right>& found,
         // Judged by the second look.
       }
     }
-  const std::vector<Right> left = still();
+  const std::vector<GrantedRight> left = still();
   if (left.empty()) return;
   throw ReaderAccountError(
       QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen, das Datenbankkonto %2 kann "
@@ -282,7 +296,7 @@ void grantReading(db::Connection& admin, const QString& user) {
 
 // Whether the reader's own attachment holds every right grantReading gives and none it takes:
 // the role in force (the engine drops a role not granted to the user), every table and view
-// granted to it, nothing of kSecretRelations. Then the program's account has nothing to make,
+// granted to it, nothing of secretRelations(). Then the program's account has nothing to make,
 // and its attachment, which costs as much as the reader's, is spared.
 bool readerHasEveryGrant(db::Connection& reader) {
   return column(reader, QStringLiteral("select current_role from rdb$database")) ==
@@ -428,7 +442,8 @@ QString databaseIdentity(db::Connection& admin) {
     identity = statement->value(0).toString().trimmed().toUtf8() + '\n' +
                statement->value(1).toDateTime().toString(Qt::ISODateWithMs).toUtf8();
   statement->close();
-  return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
+  return QString::fromLatin1(
+      QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
 }
 
 // Whether `user` is a reader the set-up made for this database: a name of its form, marked in
@@ -478,20 +493,19 @@ void retireOtherReaders(db::Connection& admin, const QString& reader) {
       "and p.rdb$user <> :U");
   const QVariantMap params{{QStringLiteral("R"), QString::fromLatin1(kReaderRole)},
                            {QStringLiteral("U"), reader}};
-  const QString user = currentUser(admin);
-  for (const Right& right : rights(admin, QString(), where, params)) {
+  const QString user = attachedUser(admin);
+  for (const GrantedRight& right : rightsWhere(admin, QString(), where, params)) {
     try {
-      admin.executeImmediate(
-          QStringLiteral("revoke %1 from user %2%3")
-              .arg(QString::fromLatin1(kReaderRole), quotedName(right.grantee),
-                   right.grantor == user
-                       ? QString()
-                       : QStringLiteral(" granted by ") + quotedName(right.grantor)));
+      admin.executeImmediate(QStringLiteral("revoke %1 from user %2%3")
+                                 .arg(QString::fromLatin1(kReaderRole), quotedName(right.grantee),
+                                      right.grantor == user ? QString()
+                                                            : QStringLiteral(" granted by ") +
+                                                                  quotedName(right.grantor)));
     } catch (const db::SqlError&) {
       // Judged by the look below.
     }
   }
-  if (!rights(admin, QString(), where, params).empty())
+  if (!rightsWhere(admin, QString(), where, params).empty())
     throw ReaderAccountError(
         QStringLiteral("Die Rolle %1 konnte anderen Konten als %2 nicht genommen werden.")
             .arg(QString::fromLatin1(kReaderRole), reader),
@@ -519,8 +533,8 @@ void keepLoginTableClosed(db::Connection& admin) {
       "(p.rdb$privilege = 'S' and p.rdb$user <> 'PUBLIC' and p.rdb$user not starting with :U)))");
   const QVariantMap params{{QStringLiteral("L"), QString::fromLatin1(kReaderLoginTable)},
                            {QStringLiteral("U"), QString::fromLatin1(kReaderUser)}};
-  revokeEach(admin, rights(admin, QString(), where, params),
-             [&] { return rights(admin, QString(), where, params); });
+  revokeEach(admin, rightsWhere(admin, QString(), where, params),
+             [&] { return rightsWhere(admin, QString(), where, params); });
 }
 
 // A table whose security class is missing is open to every user of the server: so Firebird 3
@@ -684,16 +698,16 @@ db::SqlError readerRefusal(const db::SqlError& error) {
   static const QRegularExpression table(
       QStringLiteral("access to (?:TABLE|VIEW) \"?([^\"\\s]+)\"?"));
   const QString name = table.match(error.message()).captured(1);
-  static const QStringList secret{QString::fromLatin1(kReaderLoginTable), QStringLiteral("OPERATOR"),
-                                  QStringLiteral("RECHTE_")};
-  const bool secretTable =
-      std::any_of(secret.begin(), secret.end(), [&](const QString& s) { return name.startsWith(s); });
-  QString text = name.isEmpty() ? QStringLiteral("Die Datenquellen dürfen nicht alles lesen, "
-                                                 "was diese Abfrage liest.")
-                                : QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen.").arg(name);
-  if (secretTable)
+  if (name.isEmpty())
+    return db::SqlError(QStringLiteral("Die Datenquellen dürfen nicht alles lesen, was diese "
+                                       "Abfrage liest.\nMeldung des Servers: ") +
+                            error.message(),
+                        error.kind(), error.codes(), error.sqlCode());
+  QString text = QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen.").arg(name);
+  if (std::any_of(kSecretTables.begin(), kSecretTables.end(),
+                  [&](const char* secret) { return name == QLatin1String(secret); }))
     text += QStringLiteral(" Kennwörter und Rechte der Benutzer liest keine Datenquelle.");
-  else if (!name.isEmpty())
+  else
     text += QStringLiteral(
                 " Das Programm konnte ihnen das Recht nicht geben, weil ein anderes Konto die "
                 "Tabelle angelegt hat; deren Besitzer oder SYSDBA gibt es mit \"GRANT SELECT ON "

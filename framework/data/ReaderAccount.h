@@ -3,8 +3,8 @@
 // database: a user with the role QDL_LESEN, which may SELECT from every table and view and
 // nothing else (no generator, no procedure, no write to the monitoring tables, not the table
 // that keeps the reader's own password, nor the operators' password hashes and the rights
-// tables, nor a view on them: a letter needs none of them). A read-only transaction alone does not keep such SQL
-// from moving a generator or ending other attachments.
+// tables, nor a view on them: a letter needs none of them). A read-only transaction alone does not
+// keep such SQL from moving a generator or ending other attachments.
 //
 // The role, its grants and the role's grant to the user are made through an attachment of the
 // program's own account where something is missing, which must then be allowed to (the
@@ -53,9 +53,9 @@ bool isServerDatabase(const QString& database);
 // LESEKONTO, the role and its grants; every right on LESEKONTO but its owner's and a program
 // account's SELECT is taken back, and the role from every other user. `admin` must be allowed
 // to change the server's user list: SYSDBA, or an account with the user list's administrator
-// role that holds RDB$ADMIN in the database (the attachment goes under that role). Seats reading at that moment read on; the next attachment takes the new
-// password. Throws db::SqlError, in German where a right is missing. Embedded nothing is needed:
-// returns false; true when set up.
+// role that holds RDB$ADMIN in the database (the attachment goes under that role). Seats reading at
+// that moment read on; the next attachment takes the new password. Throws db::SqlError, in German
+// where a right is missing. Embedded nothing is needed: returns false; true when set up.
 bool setUpReaderAccount(const db::ConnectionParams& admin);
 
 // A connection to the database of `main` as the reader, opened. Role and grants are checked on

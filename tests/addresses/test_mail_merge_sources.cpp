@@ -122,7 +122,8 @@ class MailMergeSourcesBase : public testing::Test {
              "select ID from MITGLIED",
              "select trim(rdb$relation_name) from rdb$relations "
              "where coalesce(rdb$system_flag, 0) = 0 order by 1",
-             "select trim(rdb$user) || ' ' || trim(rdb$privilege) || ' ' || trim(rdb$relation_name) "
+             "select trim(rdb$user) || ' ' || trim(rdb$privilege) || ' ' || "
+             "trim(rdb$relation_name) "
              "from rdb$user_privileges where rdb$user <> 'SYSDBA' order by 1",
              "select gen_id(G_COMMON_ID, 0) from rdb$database",
          }) {
@@ -543,8 +544,8 @@ TEST_F(MailMergeServerReader, TheSetUpChangesNoAccountButAReaderItMadeForThisDat
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto write = program->prepare(
-        QStringLiteral("update LESEKONTO set BENUTZER = :U, KENNWORT = :K"));
+    auto write =
+        program->prepare(QStringLiteral("update LESEKONTO set BENUTZER = :U, KENNWORT = :K"));
     write->setParam(QStringLiteral("U"), c.account.user);
     write->setParam(QStringLiteral("K"),
                     u'#' + TextToCharCodes(ScrambleText(QStringLiteral("geraten"), false)));
@@ -559,8 +560,9 @@ TEST_F(MailMergeServerReader, TheSetUpChangesNoAccountButAReaderItMadeForThisDat
     EXPECT_EQ(connection->params().user, reader);
     EXPECT_EQ(adresseRows(*connection), 2);
     // The account the row named holds no role of the reader's.
-    EXPECT_THAT(state(), testing::Not(testing::Contains(
-                             QStringLiteral("%1 M QDL_LESEN").arg(c.account.user))));
+    EXPECT_THAT(
+        state(),
+        testing::Not(testing::Contains(QStringLiteral("%1 M QDL_LESEN").arg(c.account.user))));
   }
 }
 
@@ -576,9 +578,9 @@ TEST_F(MailMergeServerReader, RightsOnWhatTheReaderNeverReadsAreTakenBack) {
   {
     auto seat = db::createConnection(olderSeat.params());
     seat->open();
-    for (const char* grant : {"grant select on LESEKONTO to role QDL_LESEN",
-                              "grant select on LESEKONTO to PUBLIC",
-                              "grant select on OPERATOR to role QDL_LESEN"})
+    for (const char* grant :
+         {"grant select on LESEKONTO to role QDL_LESEN", "grant select on LESEKONTO to PUBLIC",
+          "grant select on OPERATOR to role QDL_LESEN"})
       seat->executeImmediate(QString::fromUtf8(grant));
     seat->close();
   }
@@ -598,8 +600,8 @@ TEST_F(MailMergeServerReader, RightsOnWhatTheReaderNeverReadsAreTakenBack) {
   EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("QDL_LESEN S LESEKONTO"))));
   EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("PUBLIC S LESEKONTO"))));
   EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("QDL_LESEN S OPERATOR"))));
-  EXPECT_THAT(rights, testing::Contains(
-                          QStringLiteral("%1 S LESEKONTO").arg(olderSeat.params().user)));
+  EXPECT_THAT(rights,
+              testing::Contains(QStringLiteral("%1 S LESEKONTO").arg(olderSeat.params().user)));
 }
 
 // The structure update as the seats run it, adding one table.
@@ -625,8 +627,8 @@ TEST_F(MailMergeServerReader, APlainAccountReadsATableAddedAfterTheSetUp) {
   auto seat = db::createConnection(plain.params());
   seat->open();
   QString error;
-  ASSERT_TRUE(qdl::MailMergeQuery(seat.get()).Check(QStringLiteral("select ID from ADRESSE"),
-                                                    &error))
+  ASSERT_TRUE(
+      qdl::MailMergeQuery(seat.get()).Check(QStringLiteral("select ID from ADRESSE"), &error))
       << error.toStdString();
 
   const TSchemaRegistry registry;
