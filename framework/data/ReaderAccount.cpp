@@ -348,14 +348,15 @@ ReaderAccountError notSetUp(const db::SqlError& error, const db::ConnectionParam
       error.kind(), error.codes(), error.sqlCode());
 }
 
+// The account read the row: it needs no further right.
 ReaderAccountError loginNoLongerFits(const db::SqlError& error, const db::ConnectionParams& main,
-                                     const QString& reader, bool grantNeeded) {
+                                     const QString& reader) {
   return ReaderAccountError(
       QStringLiteral("Der Server nimmt das gespeicherte Kennwort des Kontos %1 nicht an, unter "
                      "dem die Datenquellen lesen (vermutlich wurde es außerhalb des Programms "
                      "geändert, oder die Datenbank kommt von einem anderen Server). ")
               .arg(reader) +
-          setUpHint(main, grantNeeded)
+          setUpHint(main, false)
               .replace(QStringLiteral("richtet es einmal ein"),
                        QStringLiteral("richtet es neu ein")),
       error.kind(), error.codes(), error.sqlCode());
@@ -736,9 +737,8 @@ std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams&
         admin->close();
       } catch (const db::SqlError& error) {
         if (!error.hasCode(kNoPermission)) throw;
-        const bool grantNeeded = !readsLoginTableUngranted(*program);
-        if (refused) throw loginNoLongerFits(error, main, refused->user, grantNeeded);
-        throw notSetUp(error, main, grantNeeded);
+        if (refused) throw loginNoLongerFits(error, main, refused->user);
+        throw notSetUp(error, main, !readsLoginTableUngranted(*program));
       }
     } else {
       grantReading(*program, login->user);
@@ -751,8 +751,7 @@ std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams&
       return connection;
     } catch (const db::SqlError& error) {
       if (!error.hasCode(kLoginRefused)) throw;
-      if (refused)
-        throw loginNoLongerFits(error, main, login->user, !readsLoginTableUngranted(*program));
+      if (refused) throw loginNoLongerFits(error, main, login->user);
       // Renewed meanwhile by an administrator: the row holds the new one; else it is set up
       // anew where the account may.
       refused = login;

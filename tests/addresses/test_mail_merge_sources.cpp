@@ -507,7 +507,7 @@ TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetU
   ownerConnection->close();
 }
 
-// Whether `params` log in, and read (a user that logs in with a role it lacks goes without).
+// Whether the server takes the login of `params`.
 bool logsIn(const db::ConnectionParams& params) {
   try {
     auto connection = db::createConnection(params);
@@ -568,7 +568,7 @@ TEST_F(MailMergeServerReader, TheSetUpChangesNoAccountButAReaderItMadeForThisDat
 
 // Rights that a seat of an older version gave on what the reader never reads are taken back: on
 // LESEKONTO by the set-up (whoever gave them; the SELECT an administrator gave a program account
-// stays), on the operators' table by the next reading.
+// stays), on the operators' table by the set-up and by every reading.
 TEST_F(MailMergeServerReader, RightsOnWhatTheReaderNeverReadsAreTakenBack) {
   ASSERT_TRUE(qdl::setUpReaderAccount(params));
   const testsupport::PlainAccount olderSeat(params);
