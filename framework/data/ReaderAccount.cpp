@@ -687,11 +687,12 @@ bool setUpReaderAccount(const db::ConnectionParams& admin) {
   return true;
 }
 
-std::optional<QString> readerGrantFor(db::Connection& connection, const QString& relation) {
-  if (connection.kind() != db::ServerKind::Firebird || !roleExists(connection) ||
-      ungrantedRelations(connection, relation.toUpper()).isEmpty())
-    return std::nullopt;
-  return grantStatement(relation.toUpper());
+QStringList readerGrantsDue(db::Connection& connection) {
+  if (connection.kind() != db::ServerKind::Firebird || !roleExists(connection)) return {};
+  QStringList grants;
+  for (const QString& relation : ungrantedRelations(connection))
+    grants << grantStatement(relation);
+  return grants;
 }
 
 db::SqlError readerRefusal(const db::SqlError& error) {

@@ -25,6 +25,8 @@
 
 #include "platform/sql/SqlConnection.h"
 
+#include <QtCore/QStringList>
+
 #include <memory>
 #include <optional>
 
@@ -70,10 +72,10 @@ bool setUpReaderAccount(const db::ConnectionParams& admin);
 // user.
 std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams& main);
 
-// The statement that lets the reader read `relation`, a table or view just made (by the
-// structure update, whose account owns it and so may grant it); none where the database has no
-// reader's role yet, the role reads it already, or it is one the reader never reads.
-std::optional<QString> readerGrantFor(db::Connection& connection, const QString& relation);
+// The statements that let the reader read every table and view it may read and lacks, for the
+// structure update, whose account owns what it made and so may grant it; none where the
+// database has no reader's role yet.
+QStringList readerGrantsDue(db::Connection& connection);
 
 // A refusal to read met by a data source, in German: which table, and who may give the right.
 // Any other error as it is.

@@ -231,7 +231,10 @@ bool TDBStrukturUpdateBase::RunLoops() {
     Reconnected = false;
     Changed = false;
     stepResult = UpdateStructure(UpdateNumber);
-    if (stepResult && Changed) IncUpdateNumber(1);
+    if (stepResult && Changed) {
+      GrantToReader();
+      IncUpdateNumber(1);
+    }
   } while (stepResult && Changed);
 
   // The data steps are written for the final structure: while a structure step is due (one of
@@ -248,7 +251,10 @@ bool TDBStrukturUpdateBase::RunLoops() {
 
   // Only a database that reached the final structure: on an older one a later step still makes
   // the table and would fail on finding it.
-  if (UpdateNumber > GetLastStructureStep()) CreateMissingTables();
+  if (UpdateNumber > GetLastStructureStep()) {
+    CreateMissingTables();
+    GrantToReader();
+  }
   return result;
 }
 
@@ -907,7 +913,6 @@ void TDBStrukturUpdateBase::CreateMissingTables() {
       DdlQuery.SQL << statement;
       RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
     }
-    GrantToReader(table.Name);
   }
 }
 
@@ -1032,21 +1037,26 @@ void TDBStrukturUpdateBase::CreateTable(const QString& Table, qdl::TableKey Key)
                << QStringLiteral(" (ID ") + idType + QStringLiteral(" NOT NULL, ")
                << QStringLiteral("  RVS ") + MapType(QStringLiteral("INTEGER")) + u')';
   RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
-  GrantToReader(Table);
   Changed = true;
 }
 
-void TDBStrukturUpdateBase::GrantToReader(const QString& Table) {
+void TDBStrukturUpdateBase::GrantToReader() {
   if (dryRun_ || ServerType() != TServerType::stInterBase) return;
+  QStringList grants;
   try {
-    const std::optional<QString> grant = qdl::readerGrantFor(*Connection, Table);
-    if (!grant) return;
-    DdlQuery.Clear();
-    DdlQuery.SQL << *grant;
-    RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+    grants = qdl::readerGrantsDue(*Connection);
   } catch (const db::SqlError& error) {
-    // The data sources' next reading grants it where its account may.
     qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), error.message());
+  }
+  for (const QString& grant : grants) {
+    DdlQuery.Clear();
+    DdlQuery.SQL << grant;
+    try {
+      RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+    } catch (const db::SqlError& error) {
+      // Another account's table: its owner grants it (a data source reading it says so).
+      qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), error.message());
+    }
   }
 }
 
