@@ -203,12 +203,16 @@ std::vector<GrantedRight> rightsWhere(db::Connection& connection, const QString&
   return found;
 }
 
-// Rights of the reader's role on what it never reads (an older version granted LESEKONTO).
+// Rights on what the reader never reads that reach it: its role's (an older version granted
+// LESEKONTO), a reader's own, everyone's.
 std::vector<GrantedRight> secretRights(db::Connection& connection) {
   return rightsWhere(connection, secretRelations(),
-                     QStringLiteral("p.rdb$user = :R and p.rdb$user_type = 13 "
-                                    "and p.rdb$relation_name in (select NAME from SECRET)"),
-                     {{QStringLiteral("R"), QString::fromLatin1(kReaderRole)}});
+                     QStringLiteral("p.rdb$relation_name in (select NAME from SECRET) and "
+                                    "((p.rdb$user = :R and p.rdb$user_type = 13) or "
+                                    "(p.rdb$user_type = 8 and (p.rdb$user = 'PUBLIC' or "
+                                    "p.rdb$user starting with :U)))"),
+                     {{QStringLiteral("R"), QString::fromLatin1(kReaderRole)},
+                      {QStringLiteral("U"), QString::fromLatin1(kReaderUser)}});
 }
 
 QString attachedUser(db::Connection& connection) {
@@ -690,8 +694,7 @@ bool setUpReaderAccount(const db::ConnectionParams& admin) {
 QStringList readerGrantsDue(db::Connection& connection) {
   if (connection.kind() != db::ServerKind::Firebird || !roleExists(connection)) return {};
   QStringList grants;
-  for (const QString& relation : ungrantedRelations(connection))
-    grants << grantStatement(relation);
+  for (const QString& relation : ungrantedRelations(connection)) grants << grantStatement(relation);
   return grants;
 }
 

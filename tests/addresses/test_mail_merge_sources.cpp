@@ -580,7 +580,7 @@ TEST_F(MailMergeServerReader, RightsOnWhatTheReaderNeverReadsAreTakenBack) {
     seat->open();
     for (const char* grant :
          {"grant select on LESEKONTO to role QDL_LESEN", "grant select on LESEKONTO to PUBLIC",
-          "grant select on OPERATOR to role QDL_LESEN"})
+          "grant select on OPERATOR to role QDL_LESEN", "grant select on OPERATOR to PUBLIC"})
       seat->executeImmediate(QString::fromUtf8(grant));
     seat->close();
   }
@@ -600,6 +600,7 @@ TEST_F(MailMergeServerReader, RightsOnWhatTheReaderNeverReadsAreTakenBack) {
   EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("QDL_LESEN S LESEKONTO"))));
   EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("PUBLIC S LESEKONTO"))));
   EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("QDL_LESEN S OPERATOR"))));
+  EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("PUBLIC S OPERATOR"))));
   EXPECT_THAT(rights,
               testing::Contains(QStringLiteral("%1 S LESEKONTO").arg(olderSeat.params().user)));
 }
