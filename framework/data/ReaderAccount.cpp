@@ -437,15 +437,17 @@ std::optional<ReaderLogin> keptLogin(db::Connection& program, const QString& pro
 }
 
 // What names this database to the server's user list, which is one for all its databases: its
-// file and when it was made (a copy or a restore is made anew).
+// file and when it was made (a copy or a restore is made anew), as the server writes them,
+// whatever the seat's time zone.
 QString databaseIdentity(db::Connection& admin) {
   const std::unique_ptr<db::Statement> statement = admin.prepare(
-      QStringLiteral("select mon$database_name, mon$creation_date from mon$database"));
+      QStringLiteral("select mon$database_name, cast(mon$creation_date as varchar(30)) "
+                     "from mon$database"));
   statement->open();
   QByteArray identity;
   if (statement->next())
     identity = statement->value(0).toString().trimmed().toUtf8() + '\n' +
-               statement->value(1).toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+               statement->value(1).toString().toUtf8();
   statement->close();
   return QString::fromLatin1(
       QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
@@ -693,8 +695,14 @@ bool setUpReaderAccount(const db::ConnectionParams& admin) {
 
 QStringList readerGrantsDue(db::Connection& connection) {
   if (connection.kind() != db::ServerKind::Firebird || !roleExists(connection)) return {};
+  // Only what the account owns: it may grant that.
   QStringList grants;
-  for (const QString& relation : ungrantedRelations(connection)) grants << grantStatement(relation);
+  for (const QString& relation :
+       column(connection,
+              secretRelations() + QString::fromLatin1(kUngrantedRelations) +
+                  QStringLiteral(" and r.rdb$owner_name = current_user"),
+              {{QStringLiteral("R"), QString::fromLatin1(kReaderRole)}}))
+    grants << grantStatement(relation);
   return grants;
 }
 

@@ -72,9 +72,9 @@ bool setUpReaderAccount(const db::ConnectionParams& admin);
 // user.
 std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams& main);
 
-// The statements that let the reader read every table and view it may read and lacks, for the
-// structure update, whose account owns what it made and so may grant it; none where the
-// database has no reader's role yet.
+// The statements that let the reader read every table and view it may read and lacks that the
+// connection's account owns, for the structure update, whose account owns what it made and so
+// may grant it; none where the database has no reader's role yet.
 QStringList readerGrantsDue(db::Connection& connection);
 
 // A refusal to read met by a data source, in German: which table, and who may give the right.

@@ -1054,7 +1054,7 @@ void TDBStrukturUpdateBase::GrantToReader() {
     try {
       RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
     } catch (const db::SqlError& error) {
-      // Another account's table: its owner grants it (a data source reading it says so).
+      // The data sources' next reading tries again.
       qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), error.message());
     }
   }
