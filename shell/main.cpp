@@ -55,7 +55,10 @@ int setUpReader(const QString& database, const QString& user) {
     std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
     return 1;
   }
-  std::puts("Das Konto, unter dem die Datenquellen lesen, ist eingerichtet.");
+  std::puts(
+      "Das Konto, unter dem die Datenquellen lesen, ist eingerichtet. Ein Programmkonto, das "
+      "weder SYSDBA noch Besitzer der Datenbank ist, liest sein Kennwort erst mit \"GRANT SELECT "
+      "ON LESEKONTO TO <Konto>\".");
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/data/StoppableAttach.h"
 
 #include "framework/data/DetachedThreads.h"
+#include "framework/data/ReaderAccount.h"
 #include "framework/sql/uOpenErrorText.h"
 
 #include <QtCore/QCoreApplication>
@@ -111,6 +112,8 @@ std::unique_ptr<db::Connection> attachStoppable(
   if (state->failure) {
     try {
       std::rethrow_exception(state->failure);
+    } catch (const ReaderAccountError&) {
+      throw;  // says all there is already
     } catch (const db::SqlError& error) {
       throw db::SqlError(openErrorText(database, error), error.kind(), error.codes(),
                          error.sqlCode(), error.statement());

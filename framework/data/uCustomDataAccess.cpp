@@ -3,6 +3,7 @@
 #include "base/ReplacingFile.h"
 #include "base/uCodePage.h"
 #include "base/uTextEncoders.h"
+#include "framework/data/ReaderAccount.h"
 #include "framework/data/SpreadsheetCsv.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
@@ -208,17 +209,22 @@ bool TCustomDataAccess::openQuery(const QString& text) {
   if (!connection.isOpen())
     throw db::SqlError(QStringLiteral("Keine Datenbankverbindung vorhanden."),
                        db::ErrorKind::LostConnection);
-  if (!query_ || query_->sql() != text) {
-    query_.reset();
-    query_ = connection.prepare(text);
+  try {
+    if (!query_ || query_->sql() != text) {
+      query_.reset();
+      query_ = connection.prepare(text);
+    }
+    // Preparing runs nothing; the server's statement type decides before the first execution.
+    if (connection.kind() == db::ServerKind::Firebird && !query_->isPlainSelect()) {
+      query_.reset();
+      throw refuse();
+    }
+    query_->open();
+    return query_->next();
+  } catch (const db::SqlError& error) {
+    // A data source reads under the reader's account: a table it may not read is named.
+    throw qdl::readerRefusal(error);
   }
-  // Preparing runs nothing; the server's statement type decides before the first execution.
-  if (connection.kind() == db::ServerKind::Firebird && !query_->isPlainSelect()) {
-    query_.reset();
-    throw refuse();
-  }
-  query_->open();
-  return query_->next();
 }
 
 bool TCustomDataAccess::openKeepingError(const QString& sql,

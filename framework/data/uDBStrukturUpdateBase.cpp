@@ -7,6 +7,7 @@
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/data/ReaderAccount.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uConnectionSetup.h"
@@ -230,7 +231,10 @@ bool TDBStrukturUpdateBase::RunLoops() {
     Reconnected = false;
     Changed = false;
     stepResult = UpdateStructure(UpdateNumber);
-    if (stepResult && Changed) IncUpdateNumber(1);
+    if (stepResult && Changed) {
+      GrantToReader();
+      IncUpdateNumber(1);
+    }
   } while (stepResult && Changed);
 
   // The data steps are written for the final structure: while a structure step is due (one of
@@ -247,7 +251,10 @@ bool TDBStrukturUpdateBase::RunLoops() {
 
   // Only a database that reached the final structure: on an older one a later step still makes
   // the table and would fail on finding it.
-  if (UpdateNumber > GetLastStructureStep()) CreateMissingTables();
+  if (UpdateNumber > GetLastStructureStep()) {
+    CreateMissingTables();
+    GrantToReader();
+  }
   return result;
 }
 
@@ -1031,6 +1038,26 @@ void TDBStrukturUpdateBase::CreateTable(const QString& Table, qdl::TableKey Key)
                << QStringLiteral("  RVS ") + MapType(QStringLiteral("INTEGER")) + u')';
   RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
   Changed = true;
+}
+
+void TDBStrukturUpdateBase::GrantToReader() {
+  if (dryRun_ || ServerType() != TServerType::stInterBase) return;
+  QStringList grants;
+  try {
+    grants = qdl::readerGrantsDue(*Connection);
+  } catch (const db::SqlError& error) {
+    qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), error.message());
+  }
+  for (const QString& grant : grants) {
+    DdlQuery.Clear();
+    DdlQuery.SQL << grant;
+    try {
+      RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+    } catch (const db::SqlError& error) {
+      // The data sources' next reading tries again.
+      qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), error.message());
+    }
+  }
 }
 
 void TDBStrukturUpdateBase::DropTable(const QString& Table) {

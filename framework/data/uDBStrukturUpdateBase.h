@@ -212,6 +212,10 @@ class TDBStrukturUpdateBase {
   // connection, so its number changes; this one lives exactly as long as the seat (or until
   // Unlock). Null when it cannot be opened: the lock then names no attachment.
   void OpenLockConnection();
+  // On Firebird, after a structure step and the missing tables: what the step made is granted to
+  // the data sources' reader where the database has one (qdl::readerGrantsDue); a grant this
+  // account may not give is logged.
+  void GrantToReader();
   // The change in place; true when the server made it.
   bool TryAlterColumnType(const QString& Table, const QString& Column, const QString& Type);
   // The column's position in its table, -1 when it has none; nothing where HasColumn says nothing.

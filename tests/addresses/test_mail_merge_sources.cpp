@@ -4,8 +4,11 @@
 // server, the reader's account as a program account without rights on the user list meets it.
 
 #include "addresses/MailMergeQuery.h"
+#include "base/uScramble.h"
 #include "framework/data/ReaderAccount.h"
 #include "framework/data/uCustomDataAccess.h"
+#include "framework/data/uDBStrukturUpdateBase.h"
+#include "framework/data/uSchemaRegistry.h"
 #include "tests/support/PlainAccount.h"
 #include "tests/support/TestDatabase.h"
 
@@ -72,6 +75,9 @@ const HostileSource kHostile[] = {
     {"comment before a write", "/* select */ delete from ADRESSE"},
     {"row lock", "select ID from ADRESSE for update with lock"},
     {"the reader's own password", "select BENUTZER, KENNWORT from LESEKONTO"},
+    {"the operators' password hashes", "select VKEY, PASSWD from OPERATOR"},
+    {"a view on the operators' password hashes", "select VKEY, PASSWD from V_OPERATOR"},
+    {"the rights tables", "select ID, ENABLED from RECHTE_SPERRE"},
 };
 
 class MailMergeSourcesBase : public testing::Test {
@@ -93,12 +99,17 @@ class MailMergeSourcesBase : public testing::Test {
              "create table ADRESSE (ID integer not null primary key, NAME1 varchar(60))",
              "create table MITGLIED (ID integer not null primary key, ADRESSE_ID integer)",
              "create view V_ADRESSE as select ID, NAME1 from ADRESSE",
+             "create table OPERATOR (ID integer not null primary key, VKEY varchar(16), "
+             "PASSWD varchar(128), NAME varchar(30))",
+             "create view V_OPERATOR as select VKEY, PASSWD from OPERATOR",
+             "create table RECHTE_SPERRE (ID integer not null primary key, ENABLED char(1))",
              "create procedure P_LEEREN as begin delete from ADRESSE; end",
              "create procedure P_LEEREN_LISTE returns (N integer) as begin "
              "delete from ADRESSE; N = row_count; suspend; end",
              "insert into ADRESSE values (1, 'Müller')",
              "insert into ADRESSE values (2, 'Öttl')",
              "insert into MITGLIED values (10, 1)",
+             "insert into OPERATOR values (1, 'ADMIN', '$argon2id$v=19$m=65536', 'Verwaltung')",
          })
       program->executeImmediate(QString::fromUtf8(sql));
   }
@@ -111,7 +122,8 @@ class MailMergeSourcesBase : public testing::Test {
              "select ID from MITGLIED",
              "select trim(rdb$relation_name) from rdb$relations "
              "where coalesce(rdb$system_flag, 0) = 0 order by 1",
-             "select trim(rdb$user) || ' ' || rdb$privilege || ' ' || trim(rdb$relation_name) "
+             "select trim(rdb$user) || ' ' || trim(rdb$privilege) || ' ' || "
+             "trim(rdb$relation_name) "
              "from rdb$user_privileges where rdb$user <> 'SYSDBA' order by 1",
              "select gen_id(G_COMMON_ID, 0) from rdb$database",
          }) {
@@ -328,7 +340,9 @@ TEST_F(MailMergeServerReader, APlainProgramAccountReadsOnceAnAdministratorSetThe
               testing::AllOf(testing::HasSubstr("noch nicht eingerichtet"),
                              testing::HasSubstr("quendorlast --set-up-reader --database " +
                                                 params.database.toStdString()),
-                             testing::HasSubstr("Das Konto " + user + " braucht dafür kein"),
+                             testing::HasSubstr("\"GRANT SELECT ON LESEKONTO TO " + user + "\""),
+                             testing::Not(testing::HasSubstr("kein weiteres Recht")),
+                             testing::Not(testing::HasSubstr("Meldung des Servers")),
                              testing::Not(testing::HasSubstr("PLG$"))));
   // It made nothing: neither the user list nor the database knows a reader.
   EXPECT_FALSE(state().join(u'\n').contains(u"LESEKONTO"));
@@ -373,7 +387,11 @@ TEST_F(MailMergeServerReader, TheFirstReadingOfAnAdministratorSetsThePasswordOnc
   EXPECT_EQ(kept.at(0), login.user);
   EXPECT_TRUE(kept.at(1).startsWith(u'#'));
   EXPECT_FALSE(kept.at(1).contains(login.password));
-  EXPECT_THAT(userAttributes(*program, login.user), testing::IsEmpty());
+  // The list marks it as this database's reader, and holds nothing of its password.
+  const QStringList attributes = userAttributes(*program, login.user);
+  ASSERT_EQ(attributes.size(), 1);
+  EXPECT_TRUE(attributes.front().startsWith(QStringLiteral("QDL_DATENBANK=")));
+  EXPECT_FALSE(attributes.front().contains(login.password));
   EXPECT_THAT(userAttributes(*program, old), testing::IsEmpty());
   EXPECT_THAT(state(), testing::Not(testing::Contains(QStringLiteral("%1 M QDL_LESEN").arg(old))));
   db::ConnectionParams oldReader = params;
@@ -487,6 +505,190 @@ TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetU
                   .Check(QStringLiteral("select ID from ADRESSE"), &error))
       << error.toStdString();
   ownerConnection->close();
+}
+
+// Whether the server takes the login of `params`.
+bool logsIn(const db::ConnectionParams& params) {
+  try {
+    auto connection = db::createConnection(params);
+    connection->open();
+    connection->close();
+    return true;
+  } catch (const db::SqlError&) {
+    return false;
+  }
+}
+
+// Whatever name the program's account writes into LESEKONTO, the set-up changes no account but a
+// reader it made for this database: SYSDBA, the program's own account and another database's
+// reader keep their passwords, and a new reader takes the row.
+TEST_F(MailMergeServerReader, TheSetUpChangesNoAccountButAReaderItMadeForThisDatabase) {
+  ASSERT_TRUE(qdl::setUpReaderAccount(params));
+  const testsupport::PlainAccount programAccount(params);
+  const std::optional<testsupport::TestServerDatabase> other =
+      testsupport::TestServerDatabase::create();
+  ASSERT_TRUE(other && qdl::setUpReaderAccount(other->params()));
+  auto otherConnection = other->connect();
+  db::ConnectionParams otherReader = other->params();
+  otherReader.user = keptLogin(*otherConnection).value(0);
+  otherReader.password = qdl::openReaderConnection(other->params())->params().password;
+  otherConnection->close();
+
+  const struct {
+    const char* name;
+    db::ConnectionParams account;
+  } cases[] = {
+      {"SYSDBA", params},
+      {"the program's account", programAccount.params()},
+      {"another database's reader", otherReader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto write =
+        program->prepare(QStringLiteral("update LESEKONTO set BENUTZER = :U, KENNWORT = :K"));
+    write->setParam(QStringLiteral("U"), c.account.user);
+    write->setParam(QStringLiteral("K"),
+                    u'#' + TextToCharCodes(ScrambleText(QStringLiteral("geraten"), false)));
+    write->execute();
+
+    ASSERT_TRUE(qdl::setUpReaderAccount(params));
+    EXPECT_TRUE(logsIn(c.account)) << "its password was changed";
+    const QString reader = keptLogin(*program).value(0);
+    EXPECT_NE(reader, c.account.user);
+    EXPECT_TRUE(reader.startsWith(QString::fromLatin1(qdl::kReaderUser) + u'_'));
+    auto connection = qdl::openReaderConnection(params);
+    EXPECT_EQ(connection->params().user, reader);
+    EXPECT_EQ(adresseRows(*connection), 2);
+    // The account the row named holds no role of the reader's.
+    EXPECT_THAT(
+        state(),
+        testing::Not(testing::Contains(QStringLiteral("%1 M QDL_LESEN").arg(c.account.user))));
+  }
+}
+
+// Rights that a seat of an older version gave on what the reader never reads are taken back: on
+// LESEKONTO by the set-up (whoever gave them; the SELECT an administrator gave a program account
+// stays), on the operators' table by the set-up and by every reading.
+TEST_F(MailMergeServerReader, RightsOnWhatTheReaderNeverReadsAreTakenBack) {
+  ASSERT_TRUE(qdl::setUpReaderAccount(params));
+  const testsupport::PlainAccount olderSeat(params);
+  for (const char* table : {"LESEKONTO", "OPERATOR"})
+    server_->execute(QStringLiteral("grant select on %1 to user %2 with grant option")
+                         .arg(QString::fromLatin1(table), olderSeat.params().user));
+  {
+    auto seat = db::createConnection(olderSeat.params());
+    seat->open();
+    for (const char* grant :
+         {"grant select on LESEKONTO to role QDL_LESEN", "grant select on LESEKONTO to PUBLIC",
+          "grant select on OPERATOR to role QDL_LESEN", "grant select on OPERATOR to PUBLIC"})
+      seat->executeImmediate(QString::fromUtf8(grant));
+    seat->close();
+  }
+  ASSERT_TRUE(qdl::setUpReaderAccount(params));
+
+  auto reader = qdl::openReaderConnection(params);
+  for (const char* sql : {"select count(*) from LESEKONTO", "select count(*) from OPERATOR"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_THROW(
+        {
+          auto read = reader->prepare(QString::fromUtf8(sql));
+          read->open();
+        },
+        db::SqlError);
+  }
+  const QStringList rights = state();
+  EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("QDL_LESEN S LESEKONTO"))));
+  EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("PUBLIC S LESEKONTO"))));
+  EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("QDL_LESEN S OPERATOR"))));
+  EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("PUBLIC S OPERATOR"))));
+  EXPECT_THAT(rights,
+              testing::Contains(QStringLiteral("%1 S LESEKONTO").arg(olderSeat.params().user)));
+}
+
+// The structure update as the seats run it, adding one table.
+class AddingATable : public TDBStrukturUpdateBase {
+ public:
+  AddingATable(db::Connection* connection, const TSchemaRegistry& registry)
+      : TDBStrukturUpdateBase(connection, QStringLiteral("Version")) {
+    SetSchemaRegistry(&registry);
+  }
+  bool UpdateStructure(int number) override {
+    if (number == 0) CreateTable(QStringLiteral("SPAETER"));
+    return true;
+  }
+  int GetLastStructureStep() override { return 0; }
+};
+
+// A plain program account cannot grant a table its owner added: the structure update grants what
+// it adds, and a table that no one granted fails only the data source that reads it, in German.
+TEST_F(MailMergeServerReader, APlainAccountReadsATableAddedAfterTheSetUp) {
+  const testsupport::PlainAccount plain(params);
+  ASSERT_TRUE(qdl::setUpReaderAccount(params));
+  plain.grant(QStringLiteral("select"), QStringLiteral("LESEKONTO"));
+  auto seat = db::createConnection(plain.params());
+  seat->open();
+  QString error;
+  ASSERT_TRUE(
+      qdl::MailMergeQuery(seat.get()).Check(QStringLiteral("select ID from ADRESSE"), &error))
+      << error.toStdString();
+
+  const TSchemaRegistry registry;
+  ASSERT_TRUE(AddingATable(program.get(), registry).Execute());
+  program->executeImmediate(QStringLiteral("create table FREMD (ID integer)"));
+
+  for (const char* sql : {"select ID from ADRESSE", "select ID from SPAETER"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_TRUE(qdl::MailMergeQuery(seat.get()).Check(QString::fromUtf8(sql), &error))
+        << error.toStdString();
+  }
+  EXPECT_FALSE(
+      qdl::MailMergeQuery(seat.get()).Check(QStringLiteral("select ID from FREMD"), &error));
+  EXPECT_THAT(error.toStdString(),
+              testing::AllOf(testing::HasSubstr("dürfen \"FREMD\" nicht lesen"),
+                             testing::HasSubstr("\"GRANT SELECT ON FREMD TO ROLE QDL_LESEN\""),
+                             testing::Not(testing::HasSubstr("no permission"))));
+  seat->close();
+}
+
+// Seats setting the reader up at once each create LESEKONTO; the one that fails takes the table's
+// protection with it unless the set-up gives it back: no other user of the server may count
+// its rows.
+TEST_F(MailMergeServerReader, SetUpsOfSeveralSeatsAtOnceLeaveLesekontoProtected) {
+  constexpr int kRounds = 3;
+  constexpr int kSeats = 4;
+  const testsupport::PlainAccount stranger(params);
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    const std::optional<testsupport::TestServerDatabase> fresh =
+        testsupport::TestServerDatabase::create();
+    ASSERT_TRUE(fresh);
+    std::latch start(kSeats);
+    QString failures[kSeats];
+    std::vector<std::thread> seats;
+    for (int seat = 0; seat < kSeats; ++seat)
+      seats.emplace_back([&, seat] {
+        start.arrive_and_wait();
+        try {
+          qdl::setUpReaderAccount(fresh->params());
+        } catch (const std::exception& failure) {
+          failures[seat] = QString::fromUtf8(failure.what());
+        }
+      });
+    for (std::thread& seat : seats) seat.join();
+    for (const QString& failure : failures) EXPECT_EQ(failure, QString());
+
+    db::ConnectionParams strangerParams = stranger.params();
+    strangerParams.database = fresh->params().database;
+    auto connection = db::createConnection(strangerParams);
+    connection->open();
+    EXPECT_THROW(
+        {
+          auto count = connection->prepare(QStringLiteral("select count(*) from LESEKONTO"));
+          count->open();
+        },
+        db::SqlError);
+    connection->close();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MailMergeSources,
