@@ -342,11 +342,13 @@ class LedgerSeats : public testing::Test {
   }
   // "Abbrechen" in the window of the run postHeld started with `heldWindow`.
   void pressHeld() { heldAbbrechen.get_future().get()(); }
-  // A seat whose link to the program's database waits `lockSeconds` for a lock.
-  Seat& seatWaiting(int lockSeconds) {
+  // A seat whose link to the program's database (through `driver`: "" our backend, "QIBASE" Qt
+  // SQL) waits `lockSeconds` for a lock.
+  Seat& seatWaiting(int lockSeconds, const char* driver = "") {
     Seat& made = seat(kHeldQuarnLockSeconds);
     db::ConnectionParams params = programDatabase->params();
     params.lockTimeoutSeconds = lockSeconds;
+    params.qtDriver = QString::fromLatin1(driver);
     made.program = db::createConnection(params);
     made.program->open();
     made.programAttachment = attachmentOf(*made.program);
@@ -1126,37 +1128,60 @@ TEST_F(LedgerSeats, AbbrechenDuringTheQuarnCommitLeavesTheKeyWriteAfterIt) {
   expectNextRunWritesTheEarlierKeys(dues, 1);
 }
 
-// Another session holds the run's claim rows while the run seals them before its Quarn commit:
-// "Abbrechen" ends that wait, and the clean-up that would forget the claims does not wait for
-// the same lock a second time (its bound would be a minute here): the run ends at once, nothing
-// is booked, and the claims stay as a lost link leaves them. Once that link is gone the next run
-// books the dues once.
-TEST_F(LedgerSeats, AbbrechenWhileAnotherSessionHoldsTheRunsClaimsEndsTheRunAtOnce) {
-  const QStringList dues = newDues(2);
-  Seat& a = seatWaiting(60);
-  heldWindow = true;
-  postHeld(a, dues, "BOOKING", 1);
-  auto holder = programDatabase->connect();
-  holder->startTransaction();
-  holder->executeImmediate("update FAELLIGKEIT_VERBUCHUNG set BEFEHL = BEFEHL");
-  openGate();
-  ASSERT_TRUE(waitFor([&] {
-    return statementRuns(*admin, a.programAttachment, "update FAELLIGKEIT_VERBUCHUNG");
-  })) << "the run never waited for its claims";
-  const QDeadlineTimer took(std::chrono::seconds(30));  // below the clean-up's own bound
-  pressHeld();
-  endHeld();
-  EXPECT_FALSE(took.hasExpired()) << "the clean-up after Abbrechen ends at once";
-  EXPECT_EQ(heldText, kStoppedRun);
-  EXPECT_THAT(messages->texts, IsEmpty());
-  EXPECT_EQ(quarnCount("DOKUMENTE"), 0) << "nothing booked";
-  holder->rollback();
-  EXPECT_EQ(pending(), 2) << "the claims stay with the run's link";
+// Another session holds the run's claim rows while the run seals them before its Quarn commit.
+// "Abbrechen" ends that wait, and so does its bound through Qt SQL, whose Firebird transactions
+// wait for a lock without end; either way the clean-up that would forget the claims does not wait
+// for the same lock a second time (its own bound would be as long again, or a minute after the
+// press): the run ends, nothing is booked, and the claims stay as a lost link leaves them. Once the
+// run's link is gone the next run books the dues once.
+TEST_F(LedgerSeats, AWaitForTheRunsClaimsEndsOnceAtAbbrechenOrItsBound) {
+  struct Case {
+    const char* driver;
+    int lockSeconds;
+    bool abbrechen;
+  };
+  const Case cases[] = {{"", 60, true}, {"QIBASE", 12, false}};
+  int posted = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + (c.abbrechen ? " Abbrechen" : " bound"));
+    const QStringList dues = newDues(2);
+    Seat& a = seatWaiting(c.lockSeconds, c.driver);
+    heldWindow = c.abbrechen;
+    resetGate();
+    postHeld(a, dues, "BOOKING", 1, true);
+    const qlonglong runLink = runLinkOf(*admin);
+    auto holder = programDatabase->connect();
+    holder->startTransaction();
+    holder->executeImmediate("update FAELLIGKEIT_VERBUCHUNG set BEFEHL = BEFEHL");
+    openGate();
+    ASSERT_TRUE(waitFor([&] {
+      return statementRuns(*admin, runLink, "update FAELLIGKEIT_VERBUCHUNG");
+    })) << "the run never waited for its claims";
+    // Below the press and the clean-up's own bound, or below two bounds.
+    const QDeadlineTimer took(std::chrono::seconds(c.abbrechen ? 30 : 28));
+    if (c.abbrechen) pressHeld();
+    endHeld();
+    EXPECT_FALSE(took.hasExpired()) << "the lock is waited for once";
+    if (c.abbrechen) {
+      EXPECT_EQ(heldText, kStoppedRun);
+      EXPECT_THAT(messages->texts, IsEmpty());
+    } else {
+      EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
+      ASSERT_EQ(messages->texts.size(), 1);
+      EXPECT_TRUE(messages->texts[0].contains("Die Datenbank hat 17 Sekunden lang nicht "
+                                              "geantwortet."))
+          << messages->texts[0].toStdString();
+    }
+    EXPECT_EQ(quarnCount("DOKUMENTE"), posted) << "nothing booked";
+    holder->rollback();
+    EXPECT_EQ(pending(), 2) << "the claims stay with the run's link";
 
-  kill(*admin, a.programAttachment);
-  QString text;
-  EXPECT_TRUE(post(seat(), dues, text)) << text.toStdString();
-  expectEachDueOnce(2);
+    messages->texts.clear();
+    QString text;
+    EXPECT_TRUE(post(seat(), dues, text)) << text.toStdString();
+    posted += 2;
+    expectEachDueOnce(posted);
+  }
 }
 
 // The second seat reaches Quarn through Qt SQL, whose Firebird transactions wait for a lock
