@@ -21,13 +21,11 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QUuid>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <list>
@@ -339,6 +337,12 @@ class LedgerSeats : public testing::Test {
     });
     ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
         << "the seat never reached " << point;
+  }
+  // Holds the key write of the attachment at the point KEYS (keyGateStatements).
+  void holdKeyWriteOf(qlonglong attachment) {
+    admin->executeImmediate(
+        QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
+            .arg(attachment));
   }
   // "Abbrechen" in the window of the run postHeld started with `heldWindow`.
   void pressHeld() { heldAbbrechen.get_future().get()(); }
@@ -1069,9 +1073,7 @@ TEST_F(LedgerSeats, AbbrechenEndsTheRunsWaitOnTheProgramsDatabase) {
   heldWindow = true;
   // The run's link is known once it claimed its due: held inside its booking until then.
   postHeld(a, dues, "BOOKING", 1, true);
-  admin->executeImmediate(
-      QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
-          .arg(runLinkOf(*admin)));
+  holdKeyWriteOf(runLinkOf(*admin));
   openGate();
   ASSERT_TRUE(waitFor([&] {
     return testsupport::queryValue(*admin, "select count(*) from GATE_WAITING").toInt() > 0;
@@ -1110,9 +1112,7 @@ TEST_F(LedgerSeats, AbbrechenDuringTheQuarnCommitLeavesTheKeyWriteAfterIt) {
   Seat& a = seatWaiting(1);
   heldWindow = true;
   postHeld(a, dues, "COMMIT", 1, true);
-  admin->executeImmediate(
-      QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
-          .arg(runLinkOf(*admin)));
+  holdKeyWriteOf(runLinkOf(*admin));
   pressHeld();
   openGate();
   endHeld();
