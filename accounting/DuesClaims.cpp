@@ -1,6 +1,9 @@
 #include "accounting/DuesClaims.h"
 
+#include "base/ActionAfter.h"
+
 #include <algorithm>
+#include <chrono>
 
 namespace qdl {
 
@@ -26,7 +29,6 @@ QStringList yearsToHold(const QList<DueDocument>& undecided, const DuesPostingSe
   QStringList years{setup.YearCode};
   for (const DueDocument& pair : undecided)
     if (!pair.YearCode.isEmpty()) years << pair.YearCode;
-  years.sort();
   years.removeDuplicates();
   return years;
 }
@@ -79,6 +81,18 @@ DueClaims claimDues(const PostingLinks& links, const QList<DueDocument>& pairs) 
   return claims;
 }
 
+void cleanUpClaims(const PostingLinks& links, bool waitedOut, const std::function<void()>& call) {
+  if (!waitedOut && !links.Stop.stop_requested()) {
+    links.OnProgram(call, false);
+    return;
+  }
+  // Enough for rows nobody holds, even on a busy server.
+  constexpr std::chrono::seconds kMoment{2};
+  std::stop_source over;
+  const ActionAfter moment(kMoment, [&over] { over.request_stop(); });
+  PostingLinks{links.Program, links.Quarn, over.get_token()}.OnProgram(call);
+}
+
 // The pairs whose row still names their document.
 static QList<DueDocument> pairsStillPending(db::Connection& program,
                                             const QList<DueDocument>& pairs) {
@@ -101,6 +115,7 @@ static KeyWriteBack writeKeysBounded(const PostingLinks& links, const QList<DueD
     // A cancel that came as the write committed leaves it written.
     if (written.Written) return written;
     written = KeyWriteBack{};
+    written.Kind = db::ErrorKind::Cancelled;
     written.Error = ended.End == CallEnd::Stopped
                         ? QStringLiteral("Das Eintragen wurde abgebrochen.")
                         : programNoAnswerReason(callBoundSeconds(links.Program));
@@ -127,7 +142,8 @@ std::optional<int> writeDocumentKeys(const PostingLinks& links, const QList<DueD
   }
   if (!written.Written) {
     try {
-      links.OnProgram([&] { releasePendingPostings(links.Program, ours); }, false);
+      cleanUpClaims(links, written.Kind == db::ErrorKind::Cancelled,
+                    [&] { releasePendingPostings(links.Program, ours); });
     } catch (const std::exception&) {
       // A lost link ended the run's attachment as well: the pairs count as left behind anyway.
     }

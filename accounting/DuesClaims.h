@@ -13,6 +13,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QSet>
 
+#include <functional>
 #include <optional>
 
 namespace qdl {
@@ -31,7 +32,7 @@ struct PendingLook {
 PendingLook lookAtPendingPostings(const PostingLinks& links, TDokumente& documents);
 
 // The business years (year codes) a run holds before it decides and books: its own and those
-// the undecided rows name, each once.
+// the undecided rows name, each once (BusinessYearHold takes them in its one order).
 QStringList yearsToHold(const QList<DueDocument>& undecided, const DuesPostingSetup& setup);
 // Another transaction holds the year of these undecided rows (or Quarn lacks it): they are
 // passed over. Their dues.
@@ -54,6 +55,13 @@ struct DueClaims {
 // Claims the pairs' dues for this run in one committed step of the program's database; raises
 // when the claims could not be written.
 DueClaims claimDues(const PostingLinks& links, const QList<DueDocument>& pairs);
+
+// A step that forgets or releases the run's claims once the run broke off: not ended by
+// "Abbrechen", only by its bound. After "Abbrechen", or once a call of the run (`waitedOut`)
+// waited out its bound on a lock, it does not wait for that lock a second time: it has a moment,
+// and what it cannot do then stays as a lost link leaves it, for the next run to decide under the
+// year. Raises CallNotEnded where it did not end.
+void cleanUpClaims(const PostingLinks& links, bool waitedOut, const std::function<void()>& call);
 
 // Writes the keys of committed documents and forgets their rows; names the dues that keep no
 // key in the result. The number of keys written here: a pair whose row another seat removed

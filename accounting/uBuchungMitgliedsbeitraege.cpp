@@ -225,6 +225,7 @@ QString yearHoldText(const qdl::PostingLinks& links, const QString& yearCode,
 struct QuarnRun {
   QList<DueDocument> Posted;
   QList<DueDocument> FoundCommitted;
+  bool CommitSent = false;  // whatever its answer: "Abbrechen" no longer undoes the run
 };
 
 QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& records,
@@ -246,6 +247,9 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
   // Where the run is: which link an exception came from, and what its claims become.
   enum class Phase { OnQuarn, OnProgram, Committing, Committed };
   Phase phase = Phase::OnQuarn;
+  // A call on the program's database ended by its bound: the clean-up does not wait for that
+  // lock again.
+  bool programWaitedOut = false;
   // Nothing of a run that broke off stays in Quarn, whatever the last result said; a Quarn that
   // stopped answering does not keep the run from ending.
   const auto rollBack = [&] {
@@ -335,11 +339,13 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
       });
       phase = Phase::OnQuarn;
       if (end == qdl::CallEnd::Stopped) throw RunFailure{{}, qdl::kPostingStopped, true};
-      if (end == qdl::CallEnd::OutOfTime)
+      if (end == qdl::CallEnd::OutOfTime) {
+        programWaitedOut = &busy.Get() == &links.Program;
         throw RunFailure{made ? made->Command : QString(),
                          &busy.Get() == &quarn
                              ? qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn))
                              : qdl::programNoAnswerText(qdl::callBoundSeconds(links.Program))};
+      }
       if (quarnClosed) throw RunFailure{{}, qdl::kQuarnLinkLost};
       if (!bookable) {
         // Posted since it was chosen (its claim went through, so that run is over): no fault.
@@ -374,6 +380,7 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
     if (!run.Posted.isEmpty())
       links.OnProgram([&] { qdl::sealPendingPostings(links.Program, run.Posted); });
     phase = Phase::Committing;
+    run.CommitSent = true;
     // Out of the reach of "Abbrechen": once the commit is sent only Quarn knows whether it kept
     // the documents. The commit's own result decides; one that failed after its bound is in
     // doubt like one whose link broke inside it, and the next run finds out under the year.
@@ -400,6 +407,8 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
     run.Posted.clear();
   } catch (const std::exception& error) {
     if (phase != Phase::Committed) rollBack();
+    const auto* ended = dynamic_cast<const qdl::CallNotEnded*>(&error);
+    programWaitedOut = ended && ended->Link == &links.Program;
     // The decision on earlier rows reads Quarn as well: a Quarn link lost there is Quarn's (the
     // run's transaction opened it).
     QString text = exceptionText(error, quarn, phase == Phase::OnProgram && quarn.isOpen());
@@ -417,14 +426,12 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
   if (phase != Phase::Committed && !claimed.isEmpty()) {
     try {
       // After a failed commit the next run decides by what Quarn holds, under the year.
-      links.OnProgram(
-          [&] {
-            if (phase == Phase::Committing)
-              qdl::releasePendingPostings(links.Program, claimed);
-            else
-              qdl::dropPendingPostings(links.Program, claimed);
-          },
-          false);
+      qdl::cleanUpClaims(links, programWaitedOut, [&] {
+        if (phase == Phase::Committing)
+          qdl::releasePendingPostings(links.Program, claimed);
+        else
+          qdl::dropPendingPostings(links.Program, claimed);
+      });
     } catch (const std::exception&) {
       // The next run finds them and, under the year, decides by what Quarn holds.
     }
@@ -527,9 +534,16 @@ bool postOverLinks(const qdl::PostingLinks& links, const QStringList& dueIDs,
 
   const QuarnRun run = bookUnderYears(links, records, setup, dues, *look, leftOut, lines, counts);
   qdl::addPostedElsewhereLine(lines, counts.PostedElsewhere);
+  // A press that met the commit, which it could not stop, does not stop the write of the keys
+  // either, which would leave the booked dues looking unposted until the next run; a press
+  // while the write waits still ends it.
+  const qdl::PostingLinks keyLinks{
+      links.Program, links.Quarn,
+      run.CommitSent && links.Stop.stop_requested() ? std::stop_token() : links.Stop};
 
   if (!run.FoundCommitted.isEmpty()) {
-    const std::optional<int> written = qdl::writeDocumentKeys(links, run.FoundCommitted, dues, lines);
+    const std::optional<int> written =
+        qdl::writeDocumentKeys(keyLinks, run.FoundCommitted, dues, lines);
     if (written) addEarlierKeysLine(lines, *written);
     counts.EarlierKeys += written.value_or(0);
     if (!written) counts.Failed = true;
@@ -539,7 +553,7 @@ bool postOverLinks(const qdl::PostingLinks& links, const QStringList& dueIDs,
     // Keys another seat wrote meanwhile, settling this run's pairs, stand as well.
     QList<DueDocument> writtenElsewhere;
     if (const std::optional<int> written =
-            qdl::writeDocumentKeys(links, run.Posted, dues, lines, &writtenElsewhere)) {
+            qdl::writeDocumentKeys(keyLinks, run.Posted, dues, lines, &writtenElsewhere)) {
       counts.Written = *written + static_cast<int>(writtenElsewhere.size());
     } else {
       counts.Failed = true;

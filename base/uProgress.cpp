@@ -25,6 +25,10 @@ struct ProgressState {
   // The window offers "Abbrechen"; outside any run it is a run of its own until it goes.
   bool offersCancel = false;
   bool ownsRun = false;
+  // What its "Abbrechen" stops: the stop of the run it is a view of, kept by the button, so that a
+  // click handled only while the window closes, after that run has ended, still reaches the token
+  // the work holds.
+  std::shared_ptr<std::stop_source> cancels;
   // The estimate rests on the steps since `estimateFrom` at `start`, and only while `estimating`.
   int estimateFrom = 0;
   bool estimating = true;
@@ -46,8 +50,11 @@ struct ProgressModule {
   std::optional<std::stop_source> run;
 };
 
+// Each thread has its own windows and runs: work on two threads (two postings side by side)
+// neither shares a stop nor closes the other's window. Real windows exist on the thread of the
+// program's windows only, the one that installs their factory.
 ProgressModule& module() {
-  static ProgressModule instance;
+  thread_local ProgressModule instance;
   return instance;
 }
 
@@ -60,13 +67,14 @@ void enterRun() {
 void leaveRun() {
   auto& m = module();
   if (--m.runDepth > 0) return;
-  // A window offering "Abbrechen" that outlives the run goes on as a run of its own.
+  m.run.reset();
+  // A window offering "Abbrechen" that outlives the run goes on as a run of its own, with a stop
+  // of its own: a press meant for the run that ended stops no run begun after it.
   if (m.progress && m.progress->offersCancel && !m.progress->ownsRun) {
     m.progress->ownsRun = true;
-    m.runDepth = 1;
-    return;
+    enterRun();
+    *m.progress->cancels = *m.run;
   }
-  m.run.reset();
 }
 
 void refresh(ProgressState& state) {
@@ -116,9 +124,9 @@ void allowProgressCancel() {
     m.progress->ownsRun = true;
     enterRun();
   }
-  // The run's stop, kept by the button: a click handled only while its window closes, after the
-  // window's own run has ended, still reaches the token that the work holds.
-  m.progress->view->AllowCancel([run = *m.run]() mutable { run.request_stop(); });
+  if (m.progress->cancels) return;  // offered already
+  m.progress->cancels = std::make_shared<std::stop_source>(*m.run);
+  m.progress->view->AllowCancel([cancels = m.progress->cancels] { cancels->request_stop(); });
 }
 
 bool progressCancelled() { return progressStopToken().stop_requested(); }
@@ -153,12 +161,16 @@ std::stop_token ProgressRun::Token() const { return module().run->get_token(); }
 
 void ProgressRun::Stop() { module().run->request_stop(); }
 
-ProgressScope::ProgressScope(const QString& message, bool cancellable) {
+ProgressScope::ProgressScope(const QString& message, bool cancellable)
+    : opened_(!progressVisible()) {
   ShowProgress(message, 1);
   if (cancellable) allowProgressCancel();
 }
 
-ProgressScope::~ProgressScope() { HideProgress(); }
+// The window an outer scope opened stays its own, and so does the run it may be.
+ProgressScope::~ProgressScope() {
+  if (opened_) HideProgress();
+}
 
 void ProgressScope::SetCount(int count) { UpdateProgress(QString(), std::max(1, count), true); }
 

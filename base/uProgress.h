@@ -38,9 +38,12 @@ using ProgressViewFactory = std::function<std::unique_ptr<ProgressView>(
 using WaitMessageViewFactory =
     std::function<std::unique_ptr<WaitMessageView>(const QString& caption, const QString& message)>;
 
-// An empty factory shows nothing.
+// An empty factory shows nothing. For the calling thread.
 void setProgressViewFactory(ProgressViewFactory factory);
 void setWaitMessageViewFactory(WaitMessageViewFactory factory);
+
+// The windows and runs are the calling thread's: work on another thread has its own (and a real
+// window only where the factory is installed, on the thread of the program's windows).
 
 // Whether the windows are open; the position and maximum of the progress window (0 when none).
 bool progressVisible();
@@ -97,7 +100,8 @@ class ProgressRun {
 };
 
 // The progress window for the lifetime of the object: opened with `message` (and "Abbrechen"
-// where `cancellable`), counting to 1 until SetCount tells the number of rows to come.
+// where `cancellable`), counting to 1 until SetCount tells the number of rows to come. A scope
+// made while a window is open shows in that window and leaves it open when it ends.
 class ProgressScope {
  public:
   ProgressScope(const QString& message, bool cancellable);
@@ -123,6 +127,9 @@ class ProgressScope {
   void HoldEstimate();
   void EstimateFromHere();
   bool Cancelled() const { return progressCancelled(); }
+
+ private:
+  bool opened_;
 };
 
 // The wait-message window with the program's title for the lifetime of the object.

@@ -504,6 +504,7 @@ TBaseResult TCustomBase::EndTransaction(TBaseResult code) {
     if (code == TBaseResult::bcOK) {
       try {
         connection_->commit();
+        insertedKeys_.clear();
       } catch (const db::SqlError& error) {
         // A commit that fails must not be reported as a save.
         try {
@@ -767,6 +768,7 @@ TBaseResult TCustomBase::WriteDataInsert() {
       }
       newIDDataSet_->close();
     }
+    if (!IsIDEmpty()) insertedKeys_.insert(GetKeyText());
     return TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     const TBaseResult code = ClassifyWriteError(error, QStringLiteral("WriteDataInsert"));
@@ -820,8 +822,11 @@ TBaseResult TCustomBase::WriteData() {
   bool ranUpdate = false;
   try {
     if (modified_) {
-      ranUpdate = State() == TRecordState::rsLoaded;
-      code = State() == TRecordState::rsNew ? WriteDataInsert() : WriteDataUpdate();
+      code = TakeStandingInsert();
+      if (code == TBaseResult::bcOK) {
+        ranUpdate = State() == TRecordState::rsLoaded;
+        code = State() == TRecordState::rsNew ? WriteDataInsert() : WriteDataUpdate();
+      }
     }
     if (code == TBaseResult::bcOK) code = AfterWrite();
   } catch (...) {
@@ -836,6 +841,23 @@ TBaseResult TCustomBase::WriteData() {
     detailsSaved_ = false;
   }
   return code;
+}
+
+TBaseResult TCustomBase::TakeStandingInsert() {
+  if (State() != TRecordState::rsNew || IsIDEmpty() || !insertedKeys_.contains(GetKeyText()))
+    return TBaseResult::bcOK;
+  try {
+    PrepareStatement(standsQuery_, QStringLiteral("select 1 from %1 where %2 = :ID")
+                                       .arg(GetTableName(), IDField));
+    BindKey(*standsQuery_, QStringLiteral("ID"));
+    standsQuery_->open();
+    const bool stands = standsQuery_->next();
+    standsQuery_->close();
+    if (stands) SetState(TRecordState::rsLoaded);
+    return TBaseResult::bcOK;
+  } catch (const db::SqlError& error) {
+    return ClassifyWriteError(error, QStringLiteral("TakeStandingInsert"));
+  }
 }
 
 TBaseResult TCustomBase::WriteDataNumbered(const std::function<bool()>& renumber) {

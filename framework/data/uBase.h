@@ -15,6 +15,7 @@
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -248,6 +249,11 @@ class TCustomBase : public TCustomID {
   TBaseResult CheckReferences();
   // Company, extra and own columns, in the order the INSERT and UPDATE texts list them.
   QStringList WrittenColumns() const;
+  // A new row this object inserted before, in a transaction not seen to commit (a commit in
+  // doubt: its link broke inside it, or its bound ended it), may stand: written again, the object
+  // then changes that row (its state becomes loaded) instead of inserting a second one. A failed
+  // look is the write's result.
+  TBaseResult TakeStandingInsert();
 
   db::Connection* connection_ = nullptr;
   bool ownsTransaction_ = false;
@@ -266,6 +272,9 @@ class TCustomBase : public TCustomID {
   std::unique_ptr<db::Statement> utilityQuery_;
   std::unique_ptr<db::Statement> newIDDataSet_;
   std::unique_ptr<db::Statement> reserveKeys_;
+  std::unique_ptr<db::Statement> standsQuery_;
+  // The keys of the rows this object inserted since its last commit was seen to succeed.
+  QSet<QString> insertedKeys_;
   // Keys reserved by ReserveKeys: [reservedNext_, reservedEnd_).
   qint64 reservedNext_ = 0;
   qint64 reservedEnd_ = 0;

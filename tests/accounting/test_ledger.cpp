@@ -319,7 +319,8 @@ TEST(LedgerTexts, RunSummaryFollowsWhatTheRunDid) {
 // The business years a run holds before it decides about rows other runs left: its own and
 // those the rows name, each once and in one order whatever the rows' order, so that two runs
 // never wait for each other's second year.
-TEST(LedgerTexts, YearsToHoldAreTheRunsAndTheRowsEachOnceSorted) {
+// In any order: the hold takes them in one (LedgerSeats.SeatsWhoseYearsCrossTakeThemInOneOrder).
+TEST(LedgerTexts, YearsToHoldAreTheRunsAndTheRowsEachOnce) {
   qdl::DuesPostingSetup setup;
   setup.JournalRegister = QStringLiteral("R2");
   setup.YearCode = QStringLiteral("20242024");
@@ -330,10 +331,10 @@ TEST(LedgerTexts, YearsToHoldAreTheRunsAndTheRowsEachOnceSorted) {
     return pair;
   };
   EXPECT_EQ(qdl::yearsToHold({}, setup), QStringList({"20242024"}));
-  EXPECT_EQ(qdl::yearsToHold({row("R2", "20242024"), row("", ""), row("R1", "20232023"),
-                              row("R3", "20232023"), row("R1", "20252025")},
-                             setup),
-            QStringList({"20232023", "20242024", "20252025"}))
+  EXPECT_THAT(qdl::yearsToHold({row("R2", "20242024"), row("", ""), row("R1", "20232023"),
+                                row("R3", "20232023"), row("R1", "20252025")},
+                               setup),
+              testing::UnorderedElementsAre("20232023", "20242024", "20252025"))
       << "an older row without register and year is held for by none";
 }
 

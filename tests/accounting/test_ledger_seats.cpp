@@ -5,6 +5,7 @@
 // let go.
 
 #include "accounting/AccountingService.h"
+#include "accounting/BusinessYearHold.h"
 #include "addresses/AddressesService.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
@@ -20,19 +21,18 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QUuid>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -147,12 +147,30 @@ QStringList keyGateStatements() {
                          .arg(kGateWait, kGateDeclared)};
 }
 
+// Asks the server again every 20 ms, not in a loop that keeps it busy answering.
 bool waitFor(const std::function<bool()>& condition) {
   const QDeadlineTimer deadline(60000);  // the bound of a hang, not a wait for the clock
-  while (!condition())
+  while (!condition()) {
     if (deadline.hasExpired()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   return true;
 }
+
+// The progress window of a run on a thread of its own (each thread has its own windows), whose
+// "Abbrechen" the test presses from its thread once the run offered it.
+class HeldWindow : public qdl::ProgressView {
+ public:
+  explicit HeldWindow(std::promise<std::function<void()>>& offered) : offered_(offered) {}
+  void SetMessage(const QString&) override {}
+  void SetRemainingText(const QString&) override {}
+  void SetRange(int, int) override {}
+  void Refresh() override {}
+  void AllowCancel(std::function<void()> cancel) override { offered_.set_value(std::move(cancel)); }
+
+ private:
+  std::promise<std::function<void()>>& offered_;
+};
 
 qlonglong attachmentOf(db::Connection& connection) {
   return testsupport::queryValue(connection, "select current_connection from rdb$database")
@@ -320,12 +338,37 @@ class LedgerSeats : public testing::Test {
             .arg(atDocument));
     BaseConfig.Connection = on.program.get();
     held = std::async(std::launch::async, [this, &on, dues, ownLink, date = bookingDate] {
+      if (heldWindow)
+        qdl::setProgressViewFactory([this](const QString&, const QString&, int, int) {
+          return std::make_unique<HeldWindow>(heldAbbrechen);
+        });
       heldResult = PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)),
                                       qdl::membershipDuesAccess, on.quarn.get(),
                                       ownLink ? nullptr : on.program.get());
+      qdl::setProgressViewFactory({});
     });
     ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
         << "the seat never reached " << point;
+  }
+  // Holds the key write of the attachment at the point KEYS (keyGateStatements).
+  void holdKeyWriteOf(qlonglong attachment) {
+    admin->executeImmediate(
+        QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
+            .arg(attachment));
+  }
+  // "Abbrechen" in the window of the run postHeld started with `heldWindow`.
+  void pressHeld() { heldAbbrechen.get_future().get()(); }
+  // A seat whose link to the program's database (through `driver`: "" our backend, "QIBASE" Qt
+  // SQL) waits `lockSeconds` for a lock.
+  Seat& seatWaiting(int lockSeconds, const char* driver = "") {
+    Seat& made = seat(kHeldQuarnLockSeconds);
+    db::ConnectionParams params = programDatabase->params();
+    params.lockTimeoutSeconds = lockSeconds;
+    params.qtDriver = QString::fromLatin1(driver);
+    made.program = db::createConnection(params);
+    made.program->open();
+    made.programAttachment = attachmentOf(*made.program);
+    return made;
   }
   // A fresh seat's run writes the keys of the `documents` documents an earlier run left in
   // Quarn, so that every due is booked once.
@@ -458,6 +501,8 @@ class LedgerSeats : public testing::Test {
   QString otherText;
   bool heldResult = false;
   QString heldText;
+  bool heldWindow = false;  // the held run shows a window, whose "Abbrechen" the test presses
+  std::promise<std::function<void()>> heldAbbrechen;
   std::list<Seat> seats;
   bool otherServer = false;  // the seats reach the program's database as another server
   Register registerKind = Register::RowLocked;  // the kind of Quarn's journal registers
@@ -669,6 +714,42 @@ TEST_P(LedgerRegisterSeats, DuesOfAYearAnotherSeatHoldsArePassedOverAndTheRunBoo
   EXPECT_TRUE(post(b, otherYears, text)) << text.toStdString();
   EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
   expectEachDueOnce(3);
+}
+
+// Two seats whose business years cross (the one holds 2024 and then 2023, the other the reverse)
+// never hold them crossed, which would keep each waiting for the other: a seat takes its years in
+// one order, so while it waits for 2023, which a Quarn user holds, it holds no 2024, and another
+// seat takes 2024 at once. Once the user lets go the waiting seat holds both.
+TEST_F(LedgerSeats, SeatsWhoseYearsCrossTakeThemInOneOrder) {
+  auto quarnUser = quarnSessionHolding(
+      "update JAHRE set UPDATECNT = UPDATECNT + 1 where FIRMAID = '001' and JAHRTYP = 2 and "
+      "JAHRKODE = '20232023'");
+  Seat& a = seat(kHeldQuarnLockSeconds);
+  Seat& b = seat(1);
+  QList<QPair<QString, qdl::YearHold>> heldByA;
+  a.quarn->startTransaction();
+  held = std::async(std::launch::async, [&] {
+    heldByA = qdl::BusinessYearHold(*a.quarn).Hold({"20242024", "20232023"});
+  });
+  ASSERT_TRUE(waitFor([&] { return statementRuns(*quarnAdmin, a.quarnAttachment, "JAHRKODE"); }))
+      << "the seat never waited for a year";
+  b.quarn->startTransaction();
+  const auto heldByB = qdl::BusinessYearHold(*b.quarn).Hold({"20232023", "20242024"});
+  ASSERT_EQ(heldByB.size(), 2);
+  EXPECT_EQ(heldByB[0].first, "20232023");
+  EXPECT_EQ(heldByB[0].second.Outcome, qdl::YearHold::Result::Busy);
+  EXPECT_EQ(heldByB[1].first, "20242024");
+  EXPECT_EQ(heldByB[1].second.Outcome, qdl::YearHold::Result::Held)
+      << "the seat waiting for 2023 holds no 2024";
+  b.quarn->rollback();
+  quarnUser->rollback();
+  endHeld();
+  ASSERT_EQ(heldByA.size(), 2);
+  EXPECT_EQ(heldByA[0].first, "20232023");
+  EXPECT_EQ(heldByA[1].first, "20242024");
+  for (const auto& [year, hold] : std::as_const(heldByA))
+    EXPECT_EQ(hold.Outcome, qdl::YearHold::Result::Held) << year.toStdString();
+  a.quarn->rollback();
 }
 
 // Each booking reserves its number and ends the reservation itself, and a run reserves nothing
@@ -1036,37 +1117,16 @@ TEST_F(LedgerSeats, AProgramDatabaseThatStopsAnsweringEndsTheRunAtItsBound) {
 TEST_F(LedgerSeats, AbbrechenEndsTheRunsWaitOnTheProgramsDatabase) {
   const QStringList dues = newDues(1);
   Seat& a = seat();
-  std::atomic<bool> press = false;
-  class PressWhenTold : public qdl::ProgressView {
-   public:
-    explicit PressWhenTold(std::atomic<bool>& press) : press_(press) {}
-    void SetMessage(const QString&) override {}
-    void SetRemainingText(const QString&) override {}
-    void SetRange(int, int) override {}
-    void Refresh() override {
-      if (cancel_ && press_) std::exchange(cancel_, nullptr)();
-    }
-    void AllowCancel(std::function<void()> cancel) override { cancel_ = std::move(cancel); }
-
-   private:
-    std::atomic<bool>& press_;
-    std::function<void()> cancel_;
-  };
-  qdl::setProgressViewFactory([&press](const QString&, const QString&, int, int) {
-    return std::make_unique<PressWhenTold>(press);
-  });
-  const auto noView = qScopeGuard([] { qdl::setProgressViewFactory({}); });
+  heldWindow = true;
   // The run's link is known once it claimed its due: held inside its booking until then.
   postHeld(a, dues, "BOOKING", 1, true);
-  admin->executeImmediate(
-      QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
-          .arg(runLinkOf(*admin)));
+  holdKeyWriteOf(runLinkOf(*admin));
   openGate();
   ASSERT_TRUE(waitFor([&] {
     return testsupport::queryValue(*admin, "select count(*) from GATE_WAITING").toInt() > 0;
   })) << "the run never reached its key write";
   const QDeadlineTimer took(std::chrono::seconds(30));  // the gate itself holds a minute
-  press = true;
+  pressHeld();
   endHeld();
   EXPECT_FALSE(took.hasExpired()) << "Abbrechen ends the wait";
   EXPECT_FALSE(heldResult);
@@ -1088,6 +1148,87 @@ TEST_F(LedgerSeats, AbbrechenEndsTheRunsWaitOnTheProgramsDatabase) {
   admin->executeImmediate("insert into GATE_OPEN values (1)");
   messages->texts.clear();
   expectNextRunWritesTheEarlierKeys(dues, 1);
+}
+
+// "Abbrechen" pressed while the run's Quarn commit is under way (held in Quarn) comes too late for
+// the run: the key write after the commit is not stopped by it. Held inside that write on the
+// run's own attachment, the write ends at its bound, not at the press, and the next run writes
+// the key, each due once.
+TEST_F(LedgerSeats, AbbrechenDuringTheQuarnCommitLeavesTheKeyWriteAfterIt) {
+  const QStringList dues = newDues(1);
+  Seat& a = seatWaiting(1);
+  heldWindow = true;
+  postHeld(a, dues, "COMMIT", 1, true);
+  holdKeyWriteOf(runLinkOf(*admin));
+  pressHeld();
+  openGate();
+  endHeld();
+  EXPECT_FALSE(heldResult);
+  ASSERT_EQ(messages->texts.size(), 1);
+  EXPECT_TRUE(messages->texts[0].contains(
+      "(der nächste Lauf holt es nach): Die Datenbank hat 6 Sekunden lang nicht geantwortet."))
+      << "the write ends at its bound, not at the press: " << messages->texts[0].toStdString();
+  EXPECT_EQ(quarnCount("DOKUMENTE"), 1);
+
+  admin->executeImmediate("insert into GATE_OPEN values (1)");
+  messages->texts.clear();
+  expectNextRunWritesTheEarlierKeys(dues, 1);
+}
+
+// Another session holds the run's claim rows while the run seals them before its Quarn commit.
+// "Abbrechen" ends that wait, and so does its bound through Qt SQL, whose Firebird transactions
+// wait for a lock without end; either way the clean-up that would forget the claims does not wait
+// for the same lock a second time (its own bound would be as long again, or a minute after the
+// press): the run ends, nothing is booked, and the claims stay as a lost link leaves them. Once the
+// run's link is gone the next run books the dues once.
+TEST_F(LedgerSeats, AWaitForTheRunsClaimsEndsOnceAtAbbrechenOrItsBound) {
+  struct Case {
+    const char* driver;
+    int lockSeconds;
+    bool abbrechen;
+  };
+  const Case cases[] = {{"", 60, true}, {"QIBASE", 12, false}};
+  int posted = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + (c.abbrechen ? " Abbrechen" : " bound"));
+    const QStringList dues = newDues(2);
+    Seat& a = seatWaiting(c.lockSeconds, c.driver);
+    heldWindow = c.abbrechen;
+    resetGate();
+    postHeld(a, dues, "BOOKING", 1, true);
+    const qlonglong runLink = runLinkOf(*admin);
+    auto holder = programDatabase->connect();
+    holder->startTransaction();
+    holder->executeImmediate("update FAELLIGKEIT_VERBUCHUNG set BEFEHL = BEFEHL");
+    openGate();
+    ASSERT_TRUE(waitFor([&] {
+      return statementRuns(*admin, runLink, "update FAELLIGKEIT_VERBUCHUNG");
+    })) << "the run never waited for its claims";
+    // Below the press and the clean-up's own bound, or below two bounds.
+    const QDeadlineTimer took(std::chrono::seconds(c.abbrechen ? 30 : 28));
+    if (c.abbrechen) pressHeld();
+    endHeld();
+    EXPECT_FALSE(took.hasExpired()) << "the lock is waited for once";
+    if (c.abbrechen) {
+      EXPECT_EQ(heldText, kStoppedRun);
+      EXPECT_THAT(messages->texts, IsEmpty());
+    } else {
+      EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
+      ASSERT_EQ(messages->texts.size(), 1);
+      EXPECT_TRUE(messages->texts[0].contains("Die Datenbank hat 17 Sekunden lang nicht "
+                                              "geantwortet."))
+          << messages->texts[0].toStdString();
+    }
+    EXPECT_EQ(quarnCount("DOKUMENTE"), posted) << "nothing booked";
+    holder->rollback();
+    EXPECT_EQ(pending(), 2) << "the claims stay with the run's link";
+
+    messages->texts.clear();
+    QString text;
+    EXPECT_TRUE(post(seat(), dues, text)) << text.toStdString();
+    posted += 2;
+    expectEachDueOnce(posted);
+  }
 }
 
 // The second seat reaches Quarn through Qt SQL, whose Firebird transactions wait for a lock

@@ -270,6 +270,31 @@ TEST_F(RecordTest, DuplicateKeyIsReportedAndNothingIsLeftBehind) {
   EXPECT_EQ(adresse->ID, key);
 }
 
+// A save whose commit is in doubt (its link broke inside the commit, or its bound ended it) may
+// have stood. Written again, the record finds its row by the key it kept and changes it instead of
+// inserting a second one; a row that did not stand is inserted.
+TEST_F(RecordTest, ASaveWhoseCommitWasInDoubtIsWrittenAgainWithoutASecondRow) {
+  for (const bool stood : {true, false}) {
+    SCOPED_TRACE(stood ? "the commit stood" : "the commit did not stand");
+    const QString vkey = stood ? QStringLiteral("S1") : QStringLiteral("S2");
+    auto adresse = qdl::createRecord<TTestAdresse>();
+    adresse->Clear();
+    adresse->VKey = vkey;
+    adresse->Name = QStringLiteral("Erst");
+    ASSERT_EQ(adresse->StartTransaction(), TBaseResult::bcOK);
+    ASSERT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
+    // What the server did with the commit, while the record learnt nothing of it.
+    stood ? connection->commit() : connection->rollback();
+    adresse->Name = QStringLiteral("Zweit");
+    ASSERT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
+    EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE where VKEY = '%1' and "
+                                       "NAME = 'Zweit'")
+                            .arg(vkey)),
+              1);
+    EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE")), stood ? 1 : 2);
+  }
+}
+
 // The assertion the record tests use: a failed write names its code, the server's message and
 // the statement the record ran.
 TEST_F(RecordTest, AFailedWriteIsReportedWithItsCodeErrorTextAndStatement) {

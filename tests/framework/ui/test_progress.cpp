@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace test_progress {
@@ -320,6 +321,46 @@ TEST_F(ProgressWindowTest, WorkAskingOnlyItsTokenTakesAbbrechenAndAWindowAloneIs
   EXPECT_TRUE(next.Step());
   cancelButton()->click();
   EXPECT_TRUE(next.Cancelled());
+}
+
+// The stop is one per run. A window that outlives a run it was stopped in does not carry that
+// stop into the next run; a scope within another's window leaves that window, and with it the run
+// it is, to its owner, so that the work's token and progressCancelled() agree; a run on another
+// thread (a second posting beside this one) has a stop and a window of its own.
+TEST_F(ProgressWindowTest, EachRunHasItsOwnStop) {
+  const auto cancelButton = [] {
+    return qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel"));
+  };
+  {
+    auto stopped = std::make_unique<qdl::ProgressRun>();
+    qdl::ProgressScope outliving(QStringLiteral("Druck vorbereiten"), true);
+    cancelButton()->click();
+    ASSERT_TRUE(stopped->Stopped());
+    stopped.reset();
+    const qdl::ProgressRun next;
+    EXPECT_FALSE(next.Stopped()) << "the next run begins unstopped";
+  }
+
+  {
+    qdl::ProgressScope outer(QStringLiteral("Druck vorbereiten"), true);
+    const std::stop_token held = qdl::progressStopToken();
+    {
+      qdl::ProgressScope inner(QStringLiteral("Seiten werden aufgebaut"), true);
+      cancelButton()->click();
+    }
+    ASSERT_NE(qdl::progressWindow(), nullptr) << "the outer scope's window stays";
+    EXPECT_TRUE(held.stop_requested());
+    EXPECT_TRUE(outer.Cancelled()) << "the token and the run agree";
+  }
+
+  const qdl::ProgressRun mine;
+  std::thread([] {
+    qdl::ProgressRun theirs;
+    EXPECT_FALSE(theirs.Stopped());
+    theirs.Stop();
+    EXPECT_TRUE(qdl::progressCancelled());
+  }).join();
+  EXPECT_FALSE(mine.Stopped()) << "the other thread's run is its own";
 }
 
 // The title bar's close button and Escape act as "Abbrechen" where the window offers it, and the
