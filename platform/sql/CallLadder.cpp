@@ -13,10 +13,14 @@ namespace {
 // How often the watchdog looks while a call is in flight: a bound passes at most this late.
 constexpr std::chrono::milliseconds kLook(100);
 
+// Time let pass by tests.
+std::atomic<std::int64_t> passed = 0;
+
 std::int64_t steadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+             .count() +
+         passed.load();
 }
 
 std::int64_t nanos(std::chrono::milliseconds time) {
@@ -53,6 +57,10 @@ class CallWatchdog {
       woken_ = true;
     }
     changed_.notify_one();
+  }
+  void LookNow() {
+    const std::lock_guard lock(mutex_);
+    LookAll();
   }
   // Runs `step` under the watchdog's lock, so that it meets no Remove halfway.
   template <class Step>
@@ -111,6 +119,11 @@ CallLadder::CallLadder(Steps steps, std::chrono::milliseconds bound, std::stop_t
 CallLadder::~CallLadder() {
   onStop_.reset();
   CallWatchdog::instance().Remove(this);
+}
+
+void CallLadder::PassTime(std::chrono::milliseconds time) {
+  passed += nanos(time);
+  CallWatchdog::instance().LookNow();
 }
 
 void CallLadder::Begin() noexcept {

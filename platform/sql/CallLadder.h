@@ -61,6 +61,10 @@ class CallLadder {
   // Takes effect at the next flight.
   void SetBound(std::chrono::milliseconds bound) { boundMs_.store(bound.count()); }
 
+  // For tests: lets `time` pass for every ladder at once and takes the steps due then, before it
+  // returns.
+  static void PassTime(std::chrono::milliseconds time);
+
   // Begin and End for a scope; a null ladder does nothing.
   class Flight {
    public:
