@@ -110,8 +110,12 @@ CallLadder::CallLadder(Steps steps, std::chrono::milliseconds bound, std::stop_t
   if (stop.stop_possible())
     onStop_.emplace(std::move(stop), std::function<void()>([this] {
                       stopped_.store(true);
+                      // A call in flight is cancelled now; one made later once the watchdog
+                      // sees it, so that a call that answers at once still runs.
                       CallWatchdog& watchdog = CallWatchdog::instance();
-                      watchdog.Locked([this] { FireCancel(steadyNow()); });
+                      watchdog.Locked([this] {
+                        if (since_.load() != 0) FireCancel(steadyNow());
+                      });
                       watchdog.Wake();
                     }));
 }
@@ -157,7 +161,8 @@ bool CallLadder::Look(std::int64_t now) {
   const int stage = stage_.load();
   if (stage == 0) {
     const std::int64_t bound = boundMs_.load();
-    if (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound))) FireCancel(now);
+    if (stopped_.load() || (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound))))
+      FireCancel(now);
     return true;
   }
   if (stage == 3 || !steps_.abort) return true;

@@ -9,7 +9,8 @@
 // The steps run on one watchdog thread shared by every ladder of the process, which looks at
 // the ladders only while a call is in flight: a flight costs two stores and a clock read, and
 // no thread hand-over. The stop reaches the ladder through a stop callback, on the thread that
-// requests it.
+// requests it: a call in flight is cancelled at once, one begun after the stop once the
+// watchdog looks (so that a call that answers at once still runs, as a look between steps).
 
 #include <atomic>
 #include <chrono>
