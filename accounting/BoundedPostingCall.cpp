@@ -9,7 +9,6 @@
 
 #include <QtCore/QScopeGuard>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <stop_token>
@@ -24,7 +23,6 @@ bool postingStopRequested(const std::stop_token& stop) {
 int callBoundSeconds(const db::Connection& link) {
   return static_cast<int>(writeBound(link).count());
 }
-
 
 const char* CallNotEnded::what() const noexcept {
   return End == CallEnd::Stopped ? "the call was stopped" : "the call did not end within its bound";

@@ -59,7 +59,7 @@ class CallLadder {
   // Whether the stop was requested.
   bool Stopped() const { return stopped_.load(); }
   std::chrono::milliseconds Bound() const { return std::chrono::milliseconds(boundMs_.load()); }
-  // Takes effect at the next flight.
+  // Takes effect at once, counted from the start of the flight running.
   void SetBound(std::chrono::milliseconds bound) { boundMs_.store(bound.count()); }
 
   // For tests: lets `time` pass for every ladder at once and takes the steps due then, before it
