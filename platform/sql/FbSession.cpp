@@ -63,8 +63,18 @@ void Session::close() noexcept {
   // A close waits for the server's answers, and one that no longer answers would keep it (and
   // the program's end) waiting as long as the network lets it: the attachment is then ended from
   // the client's side, and the server rolls back what was left.
+  // The bound holds a reference of its own, so that a detach that releases the attachment
+  // meanwhile (and may wait itself) leaves it valid for the abort.
+  Ref<Firebird::IAttachment> held;
   std::optional<CloseBound> bound;
-  if (attachment_ && onServer(params_.database)) bound.emplace([this] { abort(); });
+  if (attachment_ && onServer(params_.database)) {
+    attachment_->addRef();
+    held.reset(attachment_);
+    bound.emplace([attachment = held.get()] {
+      QuietStatus status;
+      attachment->cancelOperation(&status, fb_cancel_abort);
+    });
+  }
   // The kept statements free their handles on the server too.
   if (const std::shared_ptr<StatementPool> pool = pool_.lock()) pool->clear();
   for (FbStatement* statement : statements_) statement->releaseHandles();
