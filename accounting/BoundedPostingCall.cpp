@@ -1,28 +1,17 @@
 #include "accounting/BoundedPostingCall.h"
 
-#include "base/ActionAfter.h"
 #include "base/uProgress.h"
+#include "framework/sql/CallBound.h"
 #include "framework/sql/uConnectionGuard.h"
+#include "platform/sql/CallLadder.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/StoppableServerWaits.h"
 
-#include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <stop_token>
-
-// Named after the file: unity builds share a batch's file-local names.
-namespace boundedpostingcall {
-
-// Above the lock time-out: where the server bounds a lock wait itself, its own answer (another
-// seat, a Quarn user) comes first.
-constexpr int kMarginSeconds = 5;
-// How long a cancelled call may take to end before its link is ended.
-constexpr std::chrono::seconds kAbortAfter{5};
-
-}  // namespace boundedpostingcall
 
 namespace qdl {
 
@@ -32,7 +21,7 @@ bool postingStopRequested(const std::stop_token& stop) {
 }
 
 int callBoundSeconds(const db::Connection& link) {
-  return std::max(link.params().lockTimeoutSeconds, 1) + boundedpostingcall::kMarginSeconds;
+  return static_cast<int>(writeBound(link).count());
 }
 
 const char* CallNotEnded::what() const noexcept {
@@ -60,46 +49,48 @@ CallEnd runBoundedOn(db::Connection& link, const std::stop_token& stop,
   return runBoundedOn(busy, stop, call);
 }
 
-CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& runStop,
+CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop,
                      const std::function<void()>& call) {
-  QElapsedTimer started;
-  started.start();
-  std::stop_source stop;
-  bool outOfTime = false;
+  // Set by the ladder's steps, which are over once the ladder has gone.
   db::Connection* cancelled = nullptr;  // the link the cancel went to
-  std::optional<ActionAfter> abort;     // ends the link of a call its cancel left running
   // A call once cancelled does not connect its link again (which would wait for a silent
   // server's connect once more).
   std::optional<ReconnectRefused> refused;
+  bool fired = false;
   bool stopped = false;
   {
-    db::StoppableServerWaits waits(busy.Get(), stop.get_token(), [&] {
-      if (postingStopRequested(runStop)) {
-        stop.request_stop();
-      } else if (started.hasExpired(qint64{callBoundSeconds(busy.Get())} * 1000)) {
-        outOfTime = true;
-        stop.request_stop();
-      }
-    });
+    db::CallLadder ladder({[&] {
+                             cancelled = &busy.Get();
+                             refused.emplace(*cancelled);
+                             cancelled->cancelOperation();
+                           },
+                           [&busy] { busy.Get().abortOperation(); },
+                           {}},
+                          writeBound(busy.Get()), stop);
+    busy.Watch(&ladder);
+    const auto unwatch = qScopeGuard([&] { busy.Watch(nullptr); });
+    // The events go on while the call waits: "Abbrechen" reaches the ladder through the stop.
+    db::StoppableServerWaits waits(busy.Get(), std::stop_token(),
+                                   [&stop] { postingStopRequested(stop); });
+    db::CallLadder::Flight flight(&ladder);
     try {
-      waits.Run(
-          call,
-          [&] {
-            cancelled = &busy.Get();
-            refused.emplace(*cancelled);
-            cancelled->cancelOperation();
-            abort.emplace(boundedpostingcall::kAbortAfter, [&busy] { busy.Get().abortOperation(); });
-          },
-          [&cancelled] { cancelled->settleCancel(); });
+      waits.Run(call, [] {}, {});
     } catch (...) {
       // What a cancelled call raised is the cancel's.
-      if (!waits.Cancelled()) throw;
+      fired = flight.End();
+      if (!fired) throw;
     }
-    stopped = waits.Cancelled();
+    fired = flight.End() || fired;
+    stopped = ladder.Stopped();
   }
-  abort.reset();
-  if (!stopped) return CallEnd::Returned;
-  return outOfTime ? CallEnd::OutOfTime : CallEnd::Stopped;
+  if (cancelled) cancelled->settleCancel();
+  if (!fired) return CallEnd::Returned;
+  return stopped ? CallEnd::Stopped : CallEnd::OutOfTime;
+}
+
+void BusyLink::Set(db::Connection& link) {
+  link_.store(&link);
+  if (db::CallLadder* ladder = ladder_.load()) ladder->SetBound(writeBound(link));
 }
 
 }  // namespace qdl

@@ -6,7 +6,8 @@
 // thread keeps the progress window's events going (db::StoppableServerWaits). Once "Abbrechen"
 // is pressed, or the link's lock time-out and a margin for the server's own answer have passed,
 // the call is cancelled on the server; a server that does not answer the cancel within seconds
-// has the link ended from the client's side. Either way nothing of the call's transaction can be
+// has the link ended from the client's side (db::CallLadder, started by the run's stop or by
+// the clock). Either way nothing of the call's transaction can be
 // committed any more: on Quarn the run rolls back and no booking stays there; on the program's
 // database the run's claims stay as a lost link leaves them, for the next run to decide.
 //
@@ -22,6 +23,7 @@
 #include <stop_token>
 
 namespace db {
+class CallLadder;
 class Connection;
 }
 
@@ -39,11 +41,15 @@ enum class CallEnd {
 class BusyLink {
  public:
   explicit BusyLink(db::Connection& link) : link_(&link) {}
-  void Set(db::Connection& link) { link_.store(&link); }
+  // The bound follows the link.
+  void Set(db::Connection& link);
   db::Connection& Get() const { return *link_.load(); }
+  // The ladder bounding the call now running, for Set; null: none.
+  void Watch(db::CallLadder* ladder) { ladder_.store(ladder); }
 
  private:
   std::atomic<db::Connection*> link_;
+  std::atomic<db::CallLadder*> ladder_ = nullptr;
 };
 
 // Runs `call`, whose statements go to `link` only (or to the link `busy` names), as described;

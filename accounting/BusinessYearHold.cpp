@@ -1,12 +1,12 @@
 #include "accounting/BusinessYearHold.h"
 
 #include "accounting/BoundedPostingCall.h"
-#include "base/ActionAfter.h"
 #include "base/uProgress.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlErrors.h"
+#include "platform/sql/CallLadder.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QScopeGuard>
@@ -66,15 +66,18 @@ YearHold BusinessYearHold::Lock(const QString& yearCode) {
     try {
       bool found = false;
       const CallEnd end = runBoundedOn(quarn_, stop_, [&] {
-        std::optional<ActionAfter> slice;
+        std::optional<db::CallLadder> slice;
+        std::optional<db::CallLadder::Flight> sliced;
         // A cancel that reached the server as the look ended would fail the next call.
         const auto settleSlice = qScopeGuard([&] {
-          if (slice && slice->End()) quarn_.settleCancel();
+          if (sliced && sliced->End()) quarn_.settleCancel();
         });
-        if (!ownBackend && type == TServerType::stInterBase)
-          slice.emplace(std::min(businessyearhold::kSlice,
-                                 std::chrono::milliseconds{deadline.remainingTime()}),
-                        [this] { quarn_.cancelOperation(); });
+        if (!ownBackend && type == TServerType::stInterBase) {
+          slice.emplace(db::CallLadder::Steps{[this] { quarn_.cancelOperation(); }, {}, {}},
+                        std::min(businessyearhold::kSlice,
+                                 std::chrono::milliseconds{deadline.remainingTime()}));
+          sliced.emplace(&*slice);
+        }
         auto year = quarn_.prepare(
             QStringLiteral("select JAHRID from Jahre where FIRMAID = :FIRMAID and JAHRTYP = 2 and "
                            "JAHRKODE = :JAHRKODE ") +

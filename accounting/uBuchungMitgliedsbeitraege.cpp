@@ -20,9 +20,11 @@
 #include "framework/ui/ShellServices.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -56,6 +58,10 @@ QString duesLineText(const PaidDue& due) {
 namespace buchungmitgliedsbeitraege {
 
 using qdl::DueDocument;
+
+// How long one bounded call goes on booking dues that answer at once: the progress window
+// takes its events between two such calls.
+constexpr std::chrono::milliseconds kBookingSlice(20);
 
 // A failure that ends the run's Quarn transaction: the protocol command and the operator's text
 // (none shown for "Abbrechen", which the result text tells), and the protocol's where it keeps
@@ -306,38 +312,57 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
     qdl::addRunningLine(lines, static_cast<int>(claims.Refused.size()));
 
     QList<DueDocument> notBooked;
-    for (DueDocument& pair : claims.Claimed) {
-      StepProgress();
+    // Read after the claim, which keeps other runs from writing the due's key, and just before
+    // the booking: the claim does not keep the operator from marking the due unpaid, changing
+    // its amount or deleting it while the dues before it are booked.
+    // Dues are read and booked in bounded calls of a few milliseconds each, one due after the
+    // other, so that dues that answer at once cost no thread hand-over each; a call ends at the
+    // first due that is not simply booked, which is then told here. The call names the link it
+    // goes to (the program's link, then Quarn's).
+    qsizetype next = 0;
+    while (next < claims.Claimed.size()) {
       if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
-      // Read after the claim, which keeps other runs from writing the due's key, and just
-      // before the booking: the claim does not keep the operator from marking the due unpaid,
-      // changing its amount or deleting it while the dues before it are booked.
-      // The due is read and booked in one call (a thread hand-over per due, not two), which
-      // moves from the program's link to Quarn's and names the link it goes to.
       qdl::PaidDue due;
       bool found = false;
       bool bookable = false;
       bool quarnClosed = false;
+      bool open = false;  // the due at `next` waits to be told here
       qdl::DueAccounts accounts;
       std::optional<qdl::DueBooking> made;
+      qsizetype booked = 0;
       qdl::BusyLink busy(links.Program);
-      phase = Phase::OnProgram;
+      const QDeadlineTimer slice(kBookingSlice);
       const qdl::CallEnd end = qdl::runBoundedOn(busy, stop, [&] {
-        found = dues.ReadDue(pair.DueID, due);
-        bookable = found && due.BEZAHLT == 1 && due.DOKID.isEmpty();
-        if (!bookable) return;
-        phase = Phase::OnQuarn;
-        // A closed link is not opened again from the booking's thread (which would ask the
-        // operator there).
-        quarnClosed = !quarn.isOpen();
-        if (quarnClosed) return;
-        busy.Set(quarn);
-        accounts = qdl::dueAccounts(records, due);
-        if (!accounts.Missing.isEmpty()) return;
-        LastErrorKind = db::ErrorKind::Other;
-        made = qdl::bookDue(records, setup, due, accounts, pair.DOKID);
+        for (;;) {
+          DueDocument& pair = claims.Claimed[next];
+          open = true;
+          made.reset();
+          busy.Set(links.Program);
+          phase = Phase::OnProgram;
+          found = dues.ReadDue(pair.DueID, due);
+          bookable = found && due.BEZAHLT == 1 && due.DOKID.isEmpty();
+          if (!bookable) return;
+          phase = Phase::OnQuarn;
+          // A closed link is not opened again from the booking's thread (which would ask the
+          // operator there).
+          quarnClosed = !quarn.isOpen();
+          if (quarnClosed) return;
+          busy.Set(quarn);
+          accounts = qdl::dueAccounts(records, due);
+          if (!accounts.Missing.isEmpty()) return;
+          LastErrorKind = db::ErrorKind::Other;
+          made = qdl::bookDue(records, setup, due, accounts, pair.DOKID);
+          if (made->Result != TBaseResult::bcOK) return;
+          pair.Command = made->Command;
+          run.Posted << pair;
+          open = false;
+          ++booked;
+          if (++next == claims.Claimed.size() || stop.stop_requested() || slice.hasExpired())
+            return;
+        }
       });
       phase = Phase::OnQuarn;
+      if (booked > 0) StepProgress(static_cast<int>(booked));
       if (end == qdl::CallEnd::Stopped) throw RunFailure{{}, qdl::kPostingStopped, true};
       if (end == qdl::CallEnd::OutOfTime) {
         programWaitedOut = &busy.Get() == &links.Program;
@@ -346,6 +371,9 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
                              ? qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn))
                              : qdl::programNoAnswerText(qdl::callBoundSeconds(links.Program))};
       }
+      if (!open) continue;
+      StepProgress();
+      const DueDocument& pair = claims.Claimed[next++];
       if (quarnClosed) throw RunFailure{{}, qdl::kQuarnLinkLost};
       if (!bookable) {
         // Posted since it was chosen (its claim went through, so that run is over): no fault.
@@ -358,16 +386,10 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
         notBooked << pair;
         continue;
       }
-      const qdl::DueBooking& booking = *made;
-      if (booking.Result != TBaseResult::bcOK) {
-        const QString serverText = LastErrorText;
-        throw RunFailure{booking.Command,
-                         quarnFailureText(quarn, booking.Result,
-                                          booking.RegisterFailed ? &setup : nullptr),
-                         false, booking.RegisterFailed ? serverText : QString()};
-      }
-      pair.Command = booking.Command;
-      run.Posted << pair;
+      const QString serverText = LastErrorText;
+      throw RunFailure{made->Command,
+                       quarnFailureText(quarn, made->Result, made->RegisterFailed ? &setup : nullptr),
+                       false, made->RegisterFailed ? serverText : QString()};
     }
     if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
 

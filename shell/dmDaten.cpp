@@ -10,6 +10,7 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
 #include "framework/data/uDBStrukturUpdate.h"
+#include "framework/sql/CallBound.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/fBaseChecks.h"
@@ -115,6 +116,9 @@ bool TdmDaten::DataModuleCreate() {
     return initializer->Initialize(*this, true, QStringLiteral("DEU"));
   });
   if (InitOK) InitOK = Gated([this] { return UpdateStructure(*SQLConnection); });
+  // From here on no call on the program's connection waits without end; the structure update
+  // before may take its time.
+  if (InitOK) qdl::boundProgramCalls(*SQLConnection);
   if (InitOK) InitOK = Gated([this] { return CheckCompany(); });
 
   // The accounting link and the export's columns whatever the outcome; the program then runs

@@ -5,22 +5,9 @@
 #include "platform/sql/StoppableServerWaits.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <utility>
-
-namespace qdl {
-
-struct StoppableReading::Escalation::State {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool ended = false;
-  // The monitoring tables did not end anything: the client side goes at once.
-  bool asideGaveUp = false;
-};
-
-}  // namespace qdl
 
 namespace stoppablereading {
 
@@ -45,14 +32,13 @@ const char* const kEndStatements =
     "delete from MON$STATEMENTS where MON$ATTACHMENT_ID = :ID and MON$STATE <> 0";
 
 // Ends the attachment's running statements from a further attachment of `main`'s account, and
-// tells `state` when that ended nothing (not allowed, not reached, nothing running). It runs
+// calls `gaveUp` when that ended nothing (not allowed, not reached, nothing running). It runs
 // detached, so that no window waits for its connect.
-template <class State>
 void endStatementsAside(db::ConnectionParams main, QVariant attachment,
-                        std::shared_ptr<State> state) {
+                        std::function<void()> gaveUp) {
   if (main.connectTimeoutSeconds <= 0) main.connectTimeoutSeconds = kConnectSeconds;
   qdl::runDetached(
-      [main = std::move(main), attachment = std::move(attachment), state = std::move(state)] {
+      [main = std::move(main), attachment = std::move(attachment), gaveUp = std::move(gaveUp)] {
         int ended = 0;
         try {
           auto admin = db::createConnection(main);
@@ -65,13 +51,7 @@ void endStatementsAside(db::ConnectionParams main, QVariant attachment,
           // TABLE MON$STATEMENTS"), or not reached.
         }
         if (ended > 0) tell(qdl::StoppableReading::Step::StatementsEnded);
-        if (ended == 0) {
-          {
-            const std::lock_guard lock(state->mutex);
-            state->asideGaveUp = true;
-          }
-          state->changed.notify_all();
-        }
+        if (ended == 0) gaveUp();
       },
       kEndWait);
 }
@@ -136,41 +116,31 @@ bool StoppableReading::Cancelled() const { return stopped_ || (waits_ && waits_-
 
 StoppableReading::Escalation::Escalation(const db::ConnectionParams& main, db::Connection& reader,
                                          const QVariant& attachment)
-    : main_(main), reader_(reader), attachment_(attachment), state_(std::make_shared<State>()) {}
+    : attachment_(attachment),
+      ladder_(
+          db::CallLadder::Steps{
+              {},  // the reader's own cancel went before
+              [&reader] {
+                stoppablereading::tell(Step::AttachmentEnded);
+                reader.abortOperation();
+              },
+              [main, attachment](std::function<void()> gaveUp) {
+                stoppablereading::endStatementsAside(main, attachment, std::move(gaveUp));
+              },
+              stoppablereading::kOwnCancel, stoppablereading::kOwnCancel + stoppablereading::kStatementEnd},
+          std::chrono::milliseconds::zero(), start_.get_token()) {}
 
-StoppableReading::Escalation::~Escalation() {
-  ended();
-  // Wakes from its wait at once; no step of its own waits for the server.
-  if (thread_.joinable()) thread_.join();
-}
+StoppableReading::Escalation::~Escalation() { ended(); }
 
 void StoppableReading::Escalation::start() {
-  if (attachment_.isNull() || thread_.joinable()) return;
-  thread_ = std::thread([this] { run(); });
+  if (attachment_.isNull() || started_.exchange(true)) return;
+  ladder_.Begin();
+  start_.request_stop();
 }
 
 void StoppableReading::Escalation::ended() {
-  {
-    const std::lock_guard lock(state_->mutex);
-    state_->ended = true;
-  }
-  state_->changed.notify_all();
-}
-
-void StoppableReading::Escalation::run() {
-  std::unique_lock lock(state_->mutex);
-  if (state_->changed.wait_for(lock, stoppablereading::kOwnCancel,
-                               [this] { return state_->ended; }))
-    return;
-  lock.unlock();
-  stoppablereading::endStatementsAside(main_, attachment_, state_);
-  lock.lock();
-  state_->changed.wait_for(lock, stoppablereading::kStatementEnd,
-                           [this] { return state_->ended || state_->asideGaveUp; });
-  // Under the lock: once ended() has returned, the reader may go.
-  if (state_->ended) return;
-  stoppablereading::tell(Step::AttachmentEnded);
-  reader_.abortOperation();
+  // Once it returns, no step touches the reader.
+  if (started_ && !ended_.exchange(true)) ladder_.End();
 }
 
 void StoppableReading::SetStepObserver(std::function<void(Step)> observer) {

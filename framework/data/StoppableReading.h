@@ -20,6 +20,7 @@
 // Other drivers than the program's Firebird backend read over the program's connection, as
 // before, and their statements cannot be stopped before their first row.
 
+#include "platform/sql/CallLadder.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QVariant>
@@ -29,7 +30,6 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 namespace db {
 class StoppableServerWaits;
@@ -64,10 +64,10 @@ class StoppableReading {
   // The reader's attachment on the server (null where the server keeps no such list).
   static QVariant AttachmentOf(db::Connection& reader);
 
-  // The escalation past the reader's own cancel, on its own: started, it waits a moment for the
-  // work to end, then ends the reader's statements on the server, at last the attachment. The
-  // stop callback runs the cancel and starts it; tests start it alone, as a cancel the server
-  // left unread.
+  // The escalation past the reader's own cancel, on its own (db::CallLadder's steps past its
+  // cancel): started, it waits a moment for the work to end, then ends the reader's statements
+  // on the server, at last the attachment. The stop callback runs the cancel and starts it;
+  // tests start it alone, as a cancel the server left unread.
   class Escalation {
    public:
     Escalation(const db::ConnectionParams& main, db::Connection& reader,
@@ -81,14 +81,11 @@ class StoppableReading {
     void ended();
 
    private:
-    struct State;
-    void run();
-
-    db::ConnectionParams main_;
-    db::Connection& reader_;
     QVariant attachment_;
-    std::shared_ptr<State> state_;  // shared with the further attachment, which may outlive us
-    std::thread thread_;
+    std::atomic<bool> started_ = false;
+    std::atomic<bool> ended_ = false;
+    std::stop_source start_;
+    db::CallLadder ladder_;  // last: no step runs once it has gone
   };
 
   // The steps past the reader's own cancel, as a test sees them: the monitoring tables ended

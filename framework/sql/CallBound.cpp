@@ -8,27 +8,29 @@ namespace qdl {
 
 namespace {
 
-// How long a cancelled call may take to end before its link is ended.
-constexpr std::chrono::seconds kAbortAfter{5};
 // Above the lock time-out, for the server's own answer.
 constexpr std::chrono::seconds kMargin{5};
+// What a busy server may take beyond a write's bound before a call on the program's connection
+// counts as unanswered.
+constexpr std::chrono::seconds kProgramCallMargin{60};
 
 }  // namespace
 
 CallBound::CallBound(db::Connection& connection, std::chrono::seconds bound)
-    : connection_(connection),
-      cancel_(bound, [&connection] { connection.cancelOperation(); }),
-      abort_(bound + kAbortAfter, [&connection] { connection.abortOperation(); }) {}
-
-CallBound::~CallBound() {
-  abort_.End();
-  if (cancel_.End()) connection_.settleCancel();
+    : connection_(connection), before_(connection.eachCallBound()) {
+  const std::chrono::milliseconds narrowed =
+      before_.count() > 0 ? std::min<std::chrono::milliseconds>(before_, bound) : bound;
+  connection_.boundEachCall(narrowed);
 }
 
-bool CallBound::Passed() const { return cancel_.Fired(); }
+CallBound::~CallBound() { connection_.boundEachCall(before_); }
 
 std::chrono::seconds writeBound(const db::Connection& connection) {
   return std::chrono::seconds{std::max(connection.params().lockTimeoutSeconds, 1)} + kMargin;
+}
+
+void boundProgramCalls(db::Connection& connection) {
+  connection.boundEachCall(writeBound(connection) + kProgramCallMargin);
 }
 
 }  // namespace qdl

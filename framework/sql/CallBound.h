@@ -1,12 +1,11 @@
 #pragma once
-// A call made on the window's thread, where nothing else can stop it, that must not wait without
-// end for a server that stopped answering (a record saved while the program ends). While the
-// object lives, once the bound has passed the connection's running call is cancelled on the
-// server; where the server answers that neither, five seconds later the link is ended from the
-// client's side (the call then fails as a lost connection, and the server rolls back what the
-// link had not committed). A cancel that met no call is dropped when the object goes.
-
-#include "base/ActionAfter.h"
+// The bounds of the calls on the program's connection (db::CallLadder through
+// Connection::boundEachCall). Every call there is bounded generously, so that a busy server is
+// not cut but a silent one keeps no window frozen; past its bound a call fails as a lost
+// connection, which the program handles as such. A call made on the window's thread where
+// nothing else can stop it, and that must not wait long (a record saved while the program ends),
+// narrows the bound to a write's for the scope of an object of this class. Only time spent on
+// the server counts: a message the operator reads meanwhile cuts nothing.
 
 #include <chrono>
 
@@ -23,17 +22,16 @@ class CallBound {
   CallBound(const CallBound&) = delete;
   CallBound& operator=(const CallBound&) = delete;
 
-  // Whether the bound passed: the running call was cancelled, or its link ended.
-  bool Passed() const;
-
  private:
   db::Connection& connection_;
-  ActionAfter cancel_;
-  ActionAfter abort_;
+  std::chrono::milliseconds before_;
 };
 
 // The bound of a write: the connection's lock time-out and a margin, so that where the server
 // bounds a lock wait itself its own answer comes first.
 std::chrono::seconds writeBound(const db::Connection& connection);
+
+// Bounds every call on the program's connection: a minute beyond a write's bound.
+void boundProgramCalls(db::Connection& connection);
 
 }  // namespace qdl

@@ -56,6 +56,12 @@ void FbConnection::abortOperation() noexcept { session_->abort(); }
 
 void FbConnection::settleCancel() noexcept { session_->settleCancel(); }
 
+void FbConnection::boundEachCall(std::chrono::milliseconds bound) {
+  session_->boundEachCall(bound);
+}
+
+std::chrono::milliseconds FbConnection::eachCallBound() const { return session_->eachCallBound(); }
+
 QString FbConnection::serverVersion() {
   auto statement = prepare(
       QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database"));

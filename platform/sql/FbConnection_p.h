@@ -39,6 +39,8 @@ class FbConnection final : public Connection {
   void cancelOperation() noexcept override;
   void abortOperation() noexcept override;
   void settleCancel() noexcept override;
+  void boundEachCall(std::chrono::milliseconds bound) override;
+  std::chrono::milliseconds eachCallBound() const override;
 
   // Tells the statements of this connection from others' (StoppableServerWaits).
   const fb::Session* session() const { return session_.get(); }

@@ -8,59 +8,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace db::fb {
 
 namespace {
 
-// A close waits for the server's answers, and one that no longer answers would keep it (and
-// the program's end) waiting as long as the network lets it: after this long the attachment is
-// ended from the client's side, and the server rolls back what was left.
-constexpr std::chrono::seconds kCloseBound(5);
-
 // "host:/path" and "host/port:path" name a server; "/path/with:colon" is a file.
 bool onServer(const QString& database) {
   return database.indexOf(u':') > 0 && !database.startsWith(u'/');
 }
-
-// Ends the attachment from the client's side unless the close is over within the bound. It
-// holds a reference of its own, so that a detach that releases the attachment meanwhile leaves
-// it valid for the abort.
-class SessionCloseBound {
- public:
-  explicit SessionCloseBound(Firebird::IAttachment* attachment) : attachment_(attachment) {
-    attachment_->addRef();
-    thread_ = std::thread([this] {
-      std::unique_lock lock(mutex_);
-      if (changed_.wait_for(lock, kCloseBound, [this] { return over_; })) return;
-      QuietStatus status;
-      attachment_->cancelOperation(&status, fb_cancel_abort);
-    });
-  }
-  ~SessionCloseBound() {
-    {
-      const std::lock_guard lock(mutex_);
-      over_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-    attachment_->release();
-  }
-  SessionCloseBound(const SessionCloseBound&) = delete;
-  SessionCloseBound& operator=(const SessionCloseBound&) = delete;
-
- private:
-  Firebird::IAttachment* attachment_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool over_ = false;
-  std::thread thread_;
-};
 
 }  // namespace
 
@@ -101,8 +60,21 @@ void Session::open(const ConnectionParams& params) {
 }
 
 void Session::close() noexcept {
-  std::optional<SessionCloseBound> bound;
-  if (attachment_ && onServer(params_.database)) bound.emplace(attachment_);
+  // A close waits for the server's answers, and one that no longer answers would keep it (and
+  // the program's end) waiting as long as the network lets it: the attachment is then ended from
+  // the client's side, and the server rolls back what was left.
+  // The bound holds a reference of its own, so that a detach that releases the attachment
+  // meanwhile (and may wait itself) leaves it valid for the abort.
+  Ref<Firebird::IAttachment> held;
+  std::optional<CloseBound> bound;
+  if (attachment_ && onServer(params_.database)) {
+    attachment_->addRef();
+    held.reset(attachment_);
+    bound.emplace([attachment = held.get()] {
+      QuietStatus status;
+      attachment->cancelOperation(&status, fb_cancel_abort);
+    });
+  }
   // The kept statements free their handles on the server too.
   if (const std::shared_ptr<StatementPool> pool = pool_.lock()) pool->clear();
   for (FbStatement* statement : statements_) statement->releaseHandles();
@@ -201,6 +173,7 @@ void Session::startTransaction(const TransactionOptions& options) {
   if (transaction_)
     throw SqlError(QStringLiteral("A transaction is already running on this connection"),
                    ErrorKind::Misuse);
+  const Flight flight(*this);
   try {
     transaction_ = start(options);
   } catch (const Firebird::FbException& error) {
@@ -212,6 +185,7 @@ void Session::commit() {
   if (!transaction_)
     throw SqlError(QStringLiteral("No transaction is running to commit"), ErrorKind::Misuse);
   closeCursorsIn(transaction_);
+  const Flight flight(*this);
   try {
     Status status;
     transaction_->commit(&status);
@@ -228,6 +202,7 @@ void Session::rollback() {
   closeCursorsIn(transaction_);
   Firebird::ITransaction* transaction = transaction_;
   transaction_ = nullptr;
+  const Flight flight(*this);
   try {
     Status status;
     transaction->rollback(&status);
@@ -251,6 +226,7 @@ void Session::run(const QString& statement,
                   const std::function<void(Firebird::ITransaction*)>& work) {
   attachment(statement);
   failIfCancelled(statement);
+  const Flight flight(*this);
   Firebird::ITransaction* own = nullptr;
   try {
     if (transaction_) {
@@ -285,6 +261,15 @@ void Session::run(const QString& statement,
 SqlError Session::failure(const Firebird::FbException& error, const QString& statement) {
   SqlError result = toSqlError(error, statement);
   if (result.isCancelled()) cancelPending_ = false;  // the engine raised it
+  if (ladder_ && ladder_->Fired()) {
+    // Past its bound the call goes as after a lost connection, whatever the server answered
+    // the cancel: the link ends, and with it what it had not committed.
+    abort();
+    result = SqlError(QStringLiteral("The server did not answer within %1 seconds")
+                          .arg(std::chrono::duration_cast<std::chrono::seconds>(ladder_->Bound())
+                                   .count()),
+                      ErrorKind::LostConnection, {}, 0, statement);
+  }
   // Our statements close a cursor before they open it again, but the client library sends the
   // close to a server without waiting for its answer: a close the server refused shows only
   // here, as "Attempt to reopen an open cursor". Mostly the attachment is gone; a ping tells.
@@ -313,6 +298,19 @@ void Session::abandon() noexcept {
     if (*transaction) (*transaction)->release();
     *transaction = nullptr;
   }
+}
+
+void Session::boundEachCall(std::chrono::milliseconds bound) {
+  if (ladder_) {
+    ladder_->SetBound(bound);
+  } else if (bound.count() > 0) {
+    ladder_ = std::make_unique<CallLadder>(
+        CallLadder::Steps{[this] { cancel(); }, [this] { abort(); }, {}}, bound);
+  }
+}
+
+std::chrono::milliseconds Session::eachCallBound() const {
+  return ladder_ ? ladder_->Bound() : std::chrono::milliseconds{};
 }
 
 void Session::add(FbStatement* statement) { statements_.push_back(statement); }

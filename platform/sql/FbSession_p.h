@@ -3,6 +3,7 @@
 // explicit transaction, the long-lived read transaction for cursors, and the statements
 // whose handles must go when the attachment goes.
 
+#include "platform/sql/CallLadder.h"
 #include "platform/sql/FbClient_p.h"
 #include "platform/sql/SqlConnection.h"
 
@@ -59,6 +60,25 @@ class Session {
   // a later open() attaches anew.
   SqlError failure(const Firebird::FbException& error, const QString& statement);
 
+  // Connection::boundEachCall.
+  void boundEachCall(std::chrono::milliseconds bound);
+  std::chrono::milliseconds eachCallBound() const;
+  // A call on the server, for its bound: made before the call and kept until its failure, if
+  // any, is raised. One that the bound cancelled but that returned drops the cancel left over.
+  class Flight {
+   public:
+    explicit Flight(Session& session) : session_(session), flight_(session.ladder_.get()) {}
+    ~Flight() {
+      if (flight_.End()) session_.settleCancel();
+    }
+    Flight(const Flight&) = delete;
+    Flight& operator=(const Flight&) = delete;
+
+   private:
+    Session& session_;
+    CallLadder::Flight flight_;
+  };
+
   void add(FbStatement* statement);
   void remove(FbStatement* statement);
 
@@ -84,6 +104,8 @@ class Session {
   Firebird::ITransaction* readTransaction_ = nullptr;
   std::vector<FbStatement*> statements_;
   std::weak_ptr<StatementPool> pool_;
+  // The bound of each call; last, so that no step of it runs once the rest goes.
+  std::unique_ptr<CallLadder> ladder_;
 };
 
 // Ends a transaction whose outcome no longer matters (roll back, or just drop the handle).

@@ -51,6 +51,7 @@ FbStatement::~FbStatement() {
 void FbStatement::ensurePrepared() {
   if (statement_) return;
   Firebird::IAttachment* attachment = session_->attachment(sql_);
+  const Session::Flight flight(*session_);
   try {
     Status status;
     const QByteArray text = parsed_.sql.toUtf8();
@@ -167,6 +168,7 @@ void FbStatement::open() {
     Firebird::IAttachment* attachment = session_->attachment(sql_);
     session_->failIfCancelled(sql_);
     runWaiting([&] {
+      const Session::Flight flight(*session_);
       try {
         Status status;
         Firebird::ITransaction* transaction = cursorTransactionFor(*session_);
@@ -233,6 +235,7 @@ bool FbStatement::next() {
 }
 
 void FbStatement::fetchRow() {
+  const Session::Flight flight(*session_);
   try {
     Status status;
     if (cursor_->fetchNext(&status, outputBuffer_.data()) == Firebird::IStatus::RESULT_OK) {
@@ -296,6 +299,7 @@ void FbStatement::close() {
   Firebird::IResultSet* cursor = std::exchange(cursor_, nullptr);
   forgetCursor();
   if (!cursor) return;
+  const Session::Flight flight(*session_);
   try {
     Status status;
     cursor->close(&status);  // releases the interface when it succeeds

@@ -1,3 +1,4 @@
+#include "platform/sql/CallLadder.h"
 #include "platform/sql/NamedParams_p.h"
 #include "platform/sql/QtSqlConnection_p.h"
 #include "platform/sql/QtSqlDialect_p.h"
@@ -13,10 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -110,38 +109,6 @@ QVariant normalizedValue(const QVariant& value) {
       return value;
   }
 }
-
-// How long the close of a Firebird attachment through QIBASE may wait for the server, as the
-// program's own backend bounds it: then the attachment is ended from the client's side, so that
-// a server that stopped answering keeps no close, and not the program's end, waiting.
-constexpr std::chrono::seconds kFirebirdCloseBound{5};
-
-// Ends the attachment from the client's side unless the close is over within the bound.
-class FirebirdCloseBound {
- public:
-  explicit FirebirdCloseBound(std::uintptr_t attachment)
-      : thread_([this, attachment] {
-          std::unique_lock lock(mutex_);
-          if (!changed_.wait_for(lock, kFirebirdCloseBound, [this] { return over_; }))
-            abortFirebirdCall(attachment);
-        }) {}
-  ~FirebirdCloseBound() {
-    {
-      const std::lock_guard lock(mutex_);
-      over_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  FirebirdCloseBound(const FirebirdCloseBound&) = delete;
-  FirebirdCloseBound& operator=(const FirebirdCloseBound&) = delete;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool over_ = false;
-  std::thread thread_;  // last: started once the rest is there
-};
 
 }  // namespace
 
@@ -473,8 +440,9 @@ void Session::end(bool rollBack) noexcept {
     const std::lock_guard lock(cancelMutex);
     attachment = std::exchange(firebirdAttachment, 0);
   }
-  std::optional<FirebirdCloseBound> bound;
-  if (attachment && open) bound.emplace(attachment);
+  // Bounded as the program's own backend bounds its close.
+  std::optional<CloseBound> bound;
+  if (attachment && open) bound.emplace([attachment] { abortFirebirdCall(attachment); });
   try {
     for (QtSqlStatement* statement : statements) statement->detach();
     if (rollBack && open && inTransaction) db.rollback();

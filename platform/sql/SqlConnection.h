@@ -13,6 +13,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -211,6 +212,13 @@ class Connection {
   // Drops a cancel that met no running call or reached the server as the call ended, so that
   // the connection's next call runs; for the thread that sent it, once that call has ended.
   virtual void settleCancel() noexcept {}
+  // Bounds every call this connection makes on the server from now on (db::CallLadder): a call
+  // that waits longer is cancelled, its link ended where the server leaves the cancel
+  // unanswered, and the call fails as a lost connection, the connection closed (the server rolls
+  // back what it had not committed). Only time on the server counts. Zero: calls wait as long
+  // as the server lets them. Nothing happens where the driver cannot cancel.
+  virtual void boundEachCall(std::chrono::milliseconds bound) { (void)bound; }
+  virtual std::chrono::milliseconds eachCallBound() const { return {}; }
 
  protected:
   explicit Connection(const ConnectionParams& params)

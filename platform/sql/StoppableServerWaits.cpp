@@ -22,73 +22,101 @@ thread_local StoppableServerWaits* currentWaits = nullptr;
 constexpr std::chrono::milliseconds kQuiet(50);
 // How often the waiting thread looks for the end of the call and for a stop.
 constexpr int kPollMilliseconds = 20;
+// How long each side of a hand-over spins for the other before it sleeps.
+constexpr std::chrono::microseconds kSpin(200);
 
 }  // namespace
 
-// One thread for every call of the object's lifetime, handed one call at a time.
+// One thread for every call of the object's lifetime, handed one call at a time. A call that
+// answers at once must cost next to nothing: each side first spins a moment for the other
+// before it sleeps, so that calls in close succession cost no wake-up of a sleeping thread.
 class StoppableServerWaits::Helper {
  public:
   Helper() : thread_([this] { Serve(); }) {}
   ~Helper() {
     {
       const std::lock_guard lock(mutex_);
-      ending_ = true;
+      ending_.store(true);
     }
     changed_.notify_all();
     thread_.join();
   }
 
   void Start(const std::function<void()>& call) {
-    {
-      const std::lock_guard lock(mutex_);
-      call_ = &call;
-      done_ = false;
-      failure_ = nullptr;
-    }
-    changed_.notify_all();
+    failure_ = nullptr;
+    done_.store(false);
+    call_.store(&call);
+    WakeIf(serverSleeps_);
   }
   bool WaitFor(std::chrono::milliseconds time) {
+    if (SpinFor([this] { return done_.load(); })) return true;
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, time, [this] { return done_; });
+    callerSleeps_.store(true);
+    const bool done = changed_.wait_for(lock, time, [this] { return done_.load(); });
+    callerSleeps_.store(false);
+    return done;
   }
-  bool Done() {
-    const std::lock_guard lock(mutex_);
-    return done_;
-  }
-  std::exception_ptr Failure() {
-    const std::lock_guard lock(mutex_);
-    return failure_;
-  }
+  bool Done() const { return done_.load(); }
+  // Once Done().
+  std::exception_ptr Failure() const { return failure_; }
 
  private:
+  template <class Ready>
+  static bool SpinFor(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  // A flag set under the lock before its sleeper looks once more: either that look sees what
+  // was stored before this, or this sees the flag and wakes it.
+  void WakeIf(const std::atomic<bool>& sleeps) {
+    if (!sleeps.load()) return;
+    const std::lock_guard lock(mutex_);
+    changed_.notify_all();
+  }
+
   void Serve() {
-    std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [this] { return ending_ || call_ != nullptr; });
-      if (ending_) return;
-      const std::function<void()>* call = std::exchange(call_, nullptr);
-      lock.unlock();
-      std::exception_ptr failure;
+      const std::function<void()>* call = nullptr;
+      const auto take = [&] { return (call = call_.exchange(nullptr)) != nullptr || ending_; };
+      if (!SpinFor(take)) {
+        std::unique_lock lock(mutex_);
+        serverSleeps_.store(true);
+        changed_.wait(lock, take);
+        serverSleeps_.store(false);
+      }
+      if (!call) return;  // ending
       try {
         (*call)();
       } catch (...) {
-        failure = std::current_exception();
+        failure_ = std::current_exception();
       }
-      lock.lock();
-      failure_ = failure;
-      done_ = true;
-      changed_.notify_all();
+      done_.store(true);
+      WakeIf(callerSleeps_);
     }
   }
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  const std::function<void()>* call_ = nullptr;
-  bool done_ = true;
-  bool ending_ = false;
-  std::exception_ptr failure_;
+  std::atomic<const std::function<void()>*> call_ = nullptr;
+  std::atomic<bool> done_ = true;
+  std::atomic<bool> ending_ = false;
+  std::atomic<bool> serverSleeps_ = false;
+  std::atomic<bool> callerSleeps_ = false;
+  std::exception_ptr failure_;  // handed over with done_
   std::thread thread_;
 };
+
+namespace {
+
+// The helper of the thread's last object, kept for its next: a thread that makes one object per
+// call (a bounded call per booking) starts no thread per call.
+thread_local std::unique_ptr<StoppableServerWaits::Helper> spareHelper;
+
+}  // namespace
 
 StoppableServerWaits::StoppableServerWaits(Connection& connection, std::stop_token stop,
                                            std::function<void()> meanwhile)
@@ -100,6 +128,7 @@ StoppableServerWaits::StoppableServerWaits(Connection& connection, std::stop_tok
 
 StoppableServerWaits::~StoppableServerWaits() {
   currentWaits = outer_;
+  if (helper_ && !running_ && !spareHelper) spareHelper = std::move(helper_);
   helper_.reset();
   for (const std::function<void()>& settle : settles_) settle();
 }
@@ -115,7 +144,7 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
   if (running_)
     throw SqlError(QStringLiteral("The connection is busy with a stoppable read"),
                    ErrorKind::Misuse);
-  if (!helper_) helper_ = std::make_unique<Helper>();
+  if (!helper_) helper_ = spareHelper ? std::move(spareHelper) : std::make_unique<Helper>();
   running_ = true;
   helper_->Start(call);
   if (!helper_->WaitFor(kQuiet)) {

@@ -13,7 +13,8 @@
 // meanwhile may do anything on every other connection, the program's included, but nothing on
 // this one, whose attachment the helper uses (an open or fetch made from them fails as a misuse;
 // any other call would wait for the helper's call or race it).
-// Calls that end within a moment cost two thread hand-overs and run no events; rows are fetched
+// Calls that end within a moment cost two thread hand-overs and run no events (the helper
+// thread is kept for the thread's next such object); rows are fetched
 // some at a time ahead of their reader, so that a row costs no hand-over of its own, and a
 // failure after some of them comes after them. Other connections, other threads and other
 // drivers (the Qt SQL adaptor) are not affected.
@@ -50,8 +51,9 @@ class StoppableServerWaits {
   void Run(const std::function<void()>& call, const std::function<void()>& cancel,
            std::function<void()> settle);
 
- private:
   class Helper;
+
+ private:
   std::stop_token stop_;
   std::function<void()> meanwhile_;
   StoppableServerWaits* outer_ = nullptr;

@@ -9,7 +9,9 @@
 #include "framework/ui/FrameworkTableForms.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uEnhEdit.h"
+#include "framework/sql/uConnectionGuard.h"
 #include "framework/ui/uFormClasses.h"
+#include "platform/sql/CallLadder.h"
 #include "tests/framework/ui/EditTestRecords.h"
 #include "tests/framework/ui/TfmTestPersonEdit.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
@@ -21,6 +23,7 @@
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -313,6 +316,7 @@ class BaseFormsEditOnAServerTest : public BaseFormsEditTest {
     db::ConnectionParams through = server->params();
     through.database = proxy->database();
     through.lockTimeoutSeconds = 1;
+    through.connectTimeoutSeconds = 2;
     connection = db::createConnection(through);
     connection->open();
     useConnection();
@@ -355,6 +359,73 @@ TEST_F(BaseFormsEditOnAServerTest,
   name->open();
   ASSERT_TRUE(name->next());
   EXPECT_EQ(name->value(0).toString(), "Alt") << "nothing of the failed save was committed";
+}
+
+// An operator who reads each message for an hour: its time passes for the bounds of the calls.
+class SlowReader : public ScriptedDialogs {
+ public:
+  int Show(const QString& text, qdl::MsgDlgType type, std::uint32_t buttons) override {
+    // Twice: the cancel and then the end of the link would be due.
+    db::CallLadder::PassTime(std::chrono::hours(1));
+    db::CallLadder::PassTime(std::chrono::hours(1));
+    return ScriptedDialogs::Show(text, type, buttons);
+  }
+};
+
+// Only time on the server counts: a save at the end whose refusal the operator reads for longer
+// than any bound cancels nothing, and the connection serves on.
+TEST_F(BaseFormsEditOnAServerTest, AMessageReadDuringASaveAtTheEndCutsNoCall) {
+  const int id = addPerson("P1", "Alt");
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  type(form, form->edName, "Neu");
+  form->sbNotizNew->click();
+  type(form, form->edNotiz, "verboten");
+  form->sbNotizSave->click();
+  auto reader = std::make_shared<SlowReader>();
+  dialogs = reader;
+  qdl::setMessageDialogService(dialogs);
+  form->ClosingForExit = true;
+  dialogs->answers = {qdl::mrYes};
+  EXPECT_FALSE(close(form)) << "the refused save keeps the window";
+  EXPECT_EQ(dialogs->texts.size(), 2U) << dialogs->texts.join(" | ").toStdString();
+  EXPECT_TRUE(connection->isOpen());
+  EXPECT_EQ(nameOf("P1"), "Alt");
+  addPerson("P2", "Zweite");
+  EXPECT_EQ(nameOf("P2"), "Zweite");
+  form->ClosingForExit = false;
+  dialogs->answers = {qdl::mrNo};
+  EXPECT_TRUE(close(form));
+}
+
+// Every call on the program's connection is bounded: a look-up that meets a silent server ends
+// at its bound as after a lost connection, the operator is asked, and once the server is back
+// the look-up is repeated and gives its row.
+TEST_F(BaseFormsEditOnAServerTest, ALookUpAtASilentServerEndsAtItsBoundAsAfterALostConnection) {
+  const int id = addPerson("P1", "Alt");
+  connection->boundEachCall(std::chrono::seconds(1));
+  class ResumeAndRetry : public qdl::ReconnectPrompt {
+   public:
+    explicit ResumeAndRetry(testsupport::SilentProxy& proxy) : proxy_(proxy) {}
+    bool AskRetry(const QString& message) override {
+      messages << message;
+      proxy_.resume();
+      return true;
+    }
+    QStringList messages;
+
+   private:
+    testsupport::SilentProxy& proxy_;
+  };
+  auto prompt = std::make_shared<ResumeAndRetry>(*proxy);
+  qdl::setReconnectPrompt(prompt);
+  const auto noPrompt = qScopeGuard([] { qdl::setReconnectPrompt(nullptr); });
+  proxy->silence();
+  const QDeadlineTimer hang(std::chrono::seconds(45));  // the bound of a hang
+  auto found = qdl::createRecord<TEPerson>();
+  ASSERT_TRUE(found->FindByID(id));
+  EXPECT_FALSE(hang.hasExpired()) << "the look-up waited for the silent server";
+  EXPECT_EQ(found->Name, "Alt");
+  EXPECT_EQ(prompt->messages, QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
 }
 
 TEST_F(BaseFormsEditTest, NewSeriesStartsTheNextRecordAfterEachSave) {

@@ -1,0 +1,120 @@
+#pragma once
+// The one bound of a call that waits on a server. While a call is in flight (between Begin and
+// End), once its bound has passed or its stop is requested, the call is cancelled on the
+// server; where the server leaves that cancel unanswered, a further step may run (a reading
+// ends its statements through the monitoring tables), and at last the link is ended from the
+// client's side, which needs no answer from the server. Time outside a flight (a dialog the
+// operator reads between two calls) counts for nothing.
+//
+// The steps run on one watchdog thread shared by every ladder of the process, which looks at
+// the ladders only while a call is in flight: a flight costs two stores and a clock read, and
+// no thread hand-over. The stop reaches the ladder through a stop callback, on the thread that
+// requests it: a call in flight is cancelled at once, one begun after the stop once the
+// watchdog looks (so that a call that answers at once still runs, as a look between steps).
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <utility>
+
+namespace db {
+
+class CallLadder {
+ public:
+  struct Steps {
+    // Asks the server to stop the running call (from another thread).
+    std::function<void()> cancel;
+    // Ends the link from the client's side, where the cancel was left unanswered; none: the
+    // ladder ends at the cancel.
+    std::function<void()> abort;
+    // Between the two, where given: started `asideAfter` after the cancel, it calls `gaveUp`
+    // (from any thread) once it could end nothing, and the link is ended then; otherwise
+    // `abortAfter` after the cancel.
+    std::function<void(std::function<void()> gaveUp)> aside;
+    std::chrono::milliseconds asideAfter{1000};
+    std::chrono::milliseconds abortAfter{5000};
+  };
+
+  // `bound` zero or less: only the stop starts the ladder.
+  CallLadder(Steps steps, std::chrono::milliseconds bound, std::stop_token stop = {});
+  // Waits for a step already running; no step runs after it.
+  ~CallLadder();
+  CallLadder(const CallLadder&) = delete;
+  CallLadder& operator=(const CallLadder&) = delete;
+
+  // A call goes to the server and waits there; flights nest (only the outermost counts). For
+  // the thread that makes the calls.
+  void Begin() noexcept;
+  // The call is back. Whether the ladder cancelled it (or ended its link) during the flight; it
+  // then stands ready for the next flight, and the caller drops a cancel left over (the link's
+  // settleCancel) where the link goes on.
+  bool End() noexcept;
+
+  // Whether the ladder cancelled the flight now running, by its bound or by the stop.
+  bool Fired() const { return stage_.load() != 0; }
+  // Whether the stop was requested.
+  bool Stopped() const { return stopped_.load(); }
+  std::chrono::milliseconds Bound() const { return std::chrono::milliseconds(boundMs_.load()); }
+  // Takes effect at once, counted from the start of the flight running.
+  void SetBound(std::chrono::milliseconds bound) { boundMs_.store(bound.count()); }
+
+  // For tests: lets `time` pass for every ladder at once and takes the steps due then, before it
+  // returns.
+  static void PassTime(std::chrono::milliseconds time);
+
+  // Begin and End for a scope; a null ladder does nothing.
+  class Flight {
+   public:
+    explicit Flight(CallLadder* ladder) noexcept : ladder_(ladder) {
+      if (ladder_) ladder_->Begin();
+    }
+    ~Flight() { End(); }
+    Flight(const Flight&) = delete;
+    Flight& operator=(const Flight&) = delete;
+    // Whether the ladder fired during the flight; once.
+    bool End() noexcept {
+      CallLadder* ladder = std::exchange(ladder_, nullptr);
+      return ladder && ladder->End();
+    }
+
+   private:
+    CallLadder* ladder_;
+  };
+
+ private:
+  friend class CallWatchdog;
+  // On the watchdog's thread, under its lock: takes the steps that are due; whether the ladder
+  // still needs looking at.
+  bool Look(std::int64_t now);
+  void FireCancel(std::int64_t now);
+
+  Steps steps_;
+  std::atomic<std::int64_t> boundMs_;
+  int depth_ = 0;                          // the calling thread's nesting
+  std::atomic<std::int64_t> since_ = 0;    // start of the flight (steady ns); 0: none
+  std::atomic<int> stage_ = 0;             // 0 none, 1 cancelled, 2 aside, 3 ended
+  std::atomic<std::int64_t> firedAt_ = 0;  // when the cancel went
+  // Shared with an aside step, which may outlive the ladder.
+  std::shared_ptr<std::atomic<bool>> asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
+  std::atomic<bool> stopped_ = false;
+  std::optional<std::stop_callback<std::function<void()>>> onStop_;
+};
+
+// Ends a link's close from the client's side unless the close is over within its bound: a
+// server that stopped answering keeps no close, and not the program's end, waiting.
+class CloseBound {
+ public:
+  explicit CloseBound(std::function<void()> abort);
+  ~CloseBound();
+  CloseBound(const CloseBound&) = delete;
+  CloseBound& operator=(const CloseBound&) = delete;
+
+ private:
+  CallLadder ladder_;
+};
+
+}  // namespace db
