@@ -29,9 +29,11 @@ const char* CallNotEnded::what() const noexcept {
 }
 
 // Named after the file: unity builds share a batch's file-local names.
-static void boundedPostingCallRaising(db::Connection& link, const std::stop_token& stop,
-                                      const std::function<void()>& call) {
-  const CallEnd end = runBoundedOn(link, stop, call);
+static void boundedPostingCallRaising(
+    db::Connection& link, const std::stop_token& stop, const std::function<void()>& call,
+    std::optional<std::chrono::milliseconds> bound = std::nullopt) {
+  BusyLink busy(link);
+  const CallEnd end = runBoundedOn(busy, stop, call, bound);
   if (end != CallEnd::Returned) throw CallNotEnded(end, link);
 }
 
@@ -43,6 +45,11 @@ void PostingLinks::OnQuarn(const std::function<void()>& call, bool stoppable) co
   boundedPostingCallRaising(Quarn, stoppable ? Stop : std::stop_token(), call);
 }
 
+void PostingLinks::OnProgramWithin(std::chrono::milliseconds bound,
+                                   const std::function<void()>& call) const {
+  boundedPostingCallRaising(Program, std::stop_token(), call, bound);
+}
+
 CallEnd runBoundedOn(db::Connection& link, const std::stop_token& stop,
                      const std::function<void()>& call) {
   BusyLink busy(link);
@@ -50,7 +57,8 @@ CallEnd runBoundedOn(db::Connection& link, const std::stop_token& stop,
 }
 
 CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop,
-                     const std::function<void()>& call) {
+                     const std::function<void()>& call,
+                     std::optional<std::chrono::milliseconds> bound) {
   // Set by the ladder's steps, which are over once the ladder has gone.
   db::Connection* cancelled = nullptr;  // the link the cancel went to
   // A call once cancelled does not connect its link again (which would wait for a silent
@@ -66,7 +74,7 @@ CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop,
                            },
                            [&busy] { busy.Get().abortOperation(); },
                            {}},
-                          writeBound(busy.Get()), stop);
+                          bound.value_or(writeBound(busy.Get())), stop);
     busy.Watch(&ladder);
     const auto unwatch = qScopeGuard([&] { busy.Watch(nullptr); });
     // The events go on while the call waits: "Abbrechen" reaches the ladder through the stop.

@@ -19,7 +19,9 @@
 
 #include <atomic>
 #include <exception>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 namespace db {
@@ -57,8 +59,10 @@ class BusyLink {
 // take its events and "Abbrechen"). What `call` raises is raised here.
 CallEnd runBoundedOn(db::Connection& link, const std::stop_token& stop,
                      const std::function<void()>& call);
+// `bound` in place of the link's own, for a call that must not wait that long.
 CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop,
-                     const std::function<void()>& call);
+                     const std::function<void()>& call,
+                     std::optional<std::chrono::milliseconds> bound = std::nullopt);
 
 // A bounded call that did not return by itself, and the link it was made on.
 class CallNotEnded : public std::exception {
@@ -80,6 +84,9 @@ struct PostingLinks {
 
   void OnProgram(const std::function<void()>& call, bool stoppable = true) const;
   void OnQuarn(const std::function<void()>& call, bool stoppable = true) const;
+  // A clean-up on the program's link that "Abbrechen" does not end and that waits no longer
+  // than `bound`.
+  void OnProgramWithin(std::chrono::milliseconds bound, const std::function<void()>& call) const;
 };
 
 // Whether the run's `stop` was requested, asked by the posting at each look at its stop: where

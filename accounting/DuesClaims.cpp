@@ -1,7 +1,5 @@
 #include "accounting/DuesClaims.h"
 
-#include "base/ActionAfter.h"
-
 #include <algorithm>
 #include <chrono>
 
@@ -88,9 +86,7 @@ void cleanUpClaims(const PostingLinks& links, bool waitedOut, const std::functio
   }
   // Enough for rows nobody holds, even on a busy server.
   constexpr std::chrono::seconds kMoment{2};
-  std::stop_source over;
-  const ActionAfter moment(kMoment, [&over] { over.request_stop(); });
-  PostingLinks{links.Program, links.Quarn, over.get_token()}.OnProgram(call);
+  links.OnProgramWithin(kMoment, call);
 }
 
 // The pairs whose row still names their document.
