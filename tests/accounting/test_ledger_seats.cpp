@@ -76,13 +76,12 @@ constexpr int kHeldQuarnLockSeconds = 30;
 // Holds a seat's Quarn transaction at a point until GATE_OPEN has a row, after telling so
 // through GATE_WAITING (at most a minute: the bound of a hang). The gate is looked at in an
 // autonomous transaction of its own each time, which sees what was committed before it began:
-// the seat's own transaction may be a snapshot (QIBASE runs no other), which would never see the
-// gate opened. The points of an attachment named
-// in GATE_HOLD: COMMIT, inside the commit of a transaction that wrote a document (its documents
-// are written, not yet visible to anyone else); BOOKING, inside the insert of its AT_DOCUMENT-th
-// document (the seat holds its business year and its claims); START, at the start of its
-// first writing transaction (the seat has looked at the pending rows and holds nothing in Quarn
-// yet).
+// the seat's own transaction may be a snapshot, which would never see the gate opened. The
+// points of an attachment named in GATE_HOLD: COMMIT, inside the commit of a transaction that
+// wrote a document (its documents are written, not yet visible to anyone else); BOOKING, inside
+// the insert of its AT_DOCUMENT-th document (the seat holds its business year and its claims);
+// START, at the start of its first writing transaction (the seat has looked at the pending rows
+// and holds nothing in Quarn yet).
 // The gate's wait, and what it declares.
 const QString kGateWait = QStringLiteral(
     "in autonomous transaction do insert into GATE_WAITING values (1); "
