@@ -20,8 +20,8 @@ std::string transactionParameters(const TransactionOptions& options,
       tag(isc_tpb_consistency);
       break;
   }
-  const int timeout = options.lockTimeoutSeconds < 0 ? connectionLockTimeoutSeconds
-                                                     : options.lockTimeoutSeconds;
+  const int timeout =
+      options.lockTimeoutSeconds < 0 ? connectionLockTimeoutSeconds : options.lockTimeoutSeconds;
   if (options.wait && timeout > 0) {
     tag(isc_tpb_wait);
     // A length, then the value's four bytes, lowest first.

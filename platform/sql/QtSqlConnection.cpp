@@ -176,9 +176,9 @@ struct Session {
   }
 
   // QIBASE ties a prepared query to the transaction running at its prepare, and one prepared
-  // outside any to a transaction of its own that it ends only when it goes (a select keeps
-  // that transaction running). Such queries are prepared again in each new
-  // transaction, and outside one for each use, then dropped.
+  // outside any to a transaction of its own that it ends only when it goes (a select keeps that
+  // transaction running). Such queries are prepared again in each new transaction, and outside
+  // one for each use, then dropped.
   bool preparesPerTransaction() const { return dialect == Dialect::Firebird; }
 
   void transactionChanged() { ++transactionGeneration; }
@@ -213,8 +213,8 @@ struct Session {
   // Cursors live no longer than the transaction they were opened in.
   void closeTransactionCursors() noexcept;
 
-  // What a transaction QIBASE starts on its own runs as: a statement's outside a transaction
-  // commits on its own under the connection's settings. startTransaction says its own.
+  // The transactions QIBASE starts for statements outside one, each committing on its own, run
+  // under the connection's settings; startTransaction names its own.
   IbaseStartScope ownStarts() const {
     return IbaseStartScope(TransactionOptions{}, defaults.lockTimeoutSeconds);
   }

@@ -117,7 +117,7 @@ TEST_F(QtSqlFirebird, TransactionsRunAtTheIsolationAndLockTimeOutAsked) {
   const struct {
     const char* title;
     std::optional<TransactionOptions> options;  // none: a statement outside a transaction
-    int isolationMode;  // 0 consistency, 1 snapshot, read committed 2 with record versions, 3 without
+    int isolationMode;  // 0 consistency, 1 snapshot; read committed: 2 record version, 3 not
     int lockTimeout;    // 0: no waiting, -1: without end
   } cases[] = {
       {"outside a transaction", std::nullopt, 2, connectionTimeout},
