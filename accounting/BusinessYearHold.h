@@ -12,11 +12,10 @@
 // driver, and early at the run's stop ("Abbrechen"): through the program's Firebird backend as
 // one wait, which the transaction's lock time-out bounds; through Qt SQL (QOCI at a site, QIBASE
 // in the tests) in slices of a second, after each of which the stop is asked: Oracle waits "for
-// update wait 1"; Firebird's transactions under QIBASE wait without end, so a cancel on the
-// server ends each slice. Each look runs as a bounded call on Quarn (BoundedPostingCall.h), which
-// keeps the progress window live, cancels the look at the stop, and, when Quarn does not answer
-// within the lock time-out and a margin (a server or link gone silent), cancels it and then ends
-// the link from the client's side.
+// update wait 1"; under QIBASE a cancel on the server ends each slice. Each look runs as a
+// bounded call on Quarn (BoundedPostingCall.h), which keeps the progress window live, cancels the
+// look at the stop, and, when Quarn does not answer within the lock time-out and a margin (a
+// server or link gone silent), cancels it and then ends the link from the client's side.
 
 #include "platform/sql/SqlConnection.h"
 

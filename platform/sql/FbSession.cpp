@@ -3,6 +3,7 @@
 #include "platform/sql/FbSession_p.h"
 #include "platform/sql/FbStatement_p.h"
 #include "platform/sql/FbStatus_p.h"
+#include "platform/sql/FbTransactionParams_p.h"
 
 #include <ibase.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace db::fb {
@@ -140,32 +142,9 @@ Firebird::IAttachment* Session::attachment(const QString& statement) const {
 
 Firebird::ITransaction* Session::start(const TransactionOptions& options) {
   Status status;
-  Owned<Firebird::IXpbBuilder> tpb(
-      util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0));
-  switch (options.isolation) {
-    case TransactionOptions::Isolation::ReadCommitted:
-      tpb->insertTag(&status, isc_tpb_read_committed);
-      tpb->insertTag(&status, options.recordVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
-      break;
-    case TransactionOptions::Isolation::Snapshot:
-      tpb->insertTag(&status, isc_tpb_concurrency);
-      break;
-    case TransactionOptions::Isolation::Consistency:
-      tpb->insertTag(&status, isc_tpb_consistency);
-      break;
-  }
-  const int timeout =
-      options.lockTimeoutSeconds < 0 ? params_.lockTimeoutSeconds : options.lockTimeoutSeconds;
-  // Never wait without end: no time-out means no waiting at all.
-  if (options.wait && timeout > 0) {
-    tpb->insertTag(&status, isc_tpb_wait);
-    tpb->insertInt(&status, isc_tpb_lock_timeout, timeout);
-  } else {
-    tpb->insertTag(&status, isc_tpb_nowait);
-  }
-  tpb->insertTag(&status, options.readOnly ? isc_tpb_read : isc_tpb_write);
-  return attachment()->startTransaction(&status, tpb->getBufferLength(&status),
-                                        tpb->getBuffer(&status));
+  const std::string parameters = transactionParameters(options, params_.lockTimeoutSeconds);
+  return attachment()->startTransaction(&status, static_cast<unsigned>(parameters.size()),
+                                        reinterpret_cast<const unsigned char*>(parameters.data()));
 }
 
 void Session::startTransaction(const TransactionOptions& options) {

@@ -3,6 +3,7 @@
 #include "platform/sql/QtSqlConnection_p.h"
 #include "platform/sql/QtSqlDialect_p.h"
 #include "platform/sql/QtSqlErrors_p.h"
+#include "platform/sql/QtSqlIbaseStart_p.h"
 #include "platform/sql/QtSqlIbase_p.h"
 
 #include <QtCore/QDateTime>
@@ -142,9 +143,9 @@ struct Session {
   }
 
   // QIBASE ties a prepared query to the transaction running at its prepare, and one prepared
-  // outside any to a transaction of its own that it ends only when it goes (a select keeps
-  // reading that transaction's snapshot). Such queries are prepared again in each new
-  // transaction, and outside one for each use, then dropped.
+  // outside any to a transaction of its own that it ends only when it goes (a select keeps that
+  // transaction running). Such queries are prepared again in each new transaction, and outside
+  // one for each use, then dropped.
   bool preparesPerTransaction() const { return dialect == Dialect::Firebird; }
 
   void transactionChanged() { ++transactionGeneration; }
@@ -179,8 +180,15 @@ struct Session {
   // Cursors live no longer than the transaction they were opened in.
   void closeTransactionCursors() noexcept;
 
+  // The transactions QIBASE starts for statements outside one, each committing on its own, run
+  // under the connection's settings; startTransaction names its own.
+  IbaseStartScope ownStarts() const {
+    return IbaseStartScope(TransactionOptions{}, defaults.lockTimeoutSeconds);
+  }
+
   // Runs a statement without parameters as it stands.
   void run(const QString& sql) {
+    const IbaseStartScope starts = ownStarts();
     QSqlQuery query(db);
     if (!query.exec(sql)) fail(query.lastError(), sql);
   }
@@ -326,6 +334,7 @@ class QtSqlStatement final : public Statement {
         (!session_->inTransaction || preparedIn_ != session_->transactionGeneration))
       query_.reset();
     if (query_) return;
+    const IbaseStartScope starts = session_->ownStarts();
     preparedIn_ = session_->transactionGeneration;
     query_.emplace(session_->db);
     query_->setForwardOnly(true);
@@ -361,6 +370,7 @@ class QtSqlStatement final : public Statement {
   }
 
   void run() {
+    const IbaseStartScope starts = session_->ownStarts();
     close();
     prepareNow();
     session_->useDefaultsOutsideTransaction();
@@ -503,6 +513,8 @@ void QtSqlConnection::open() {
   session.db.setUserName(p.user);
   session.db.setPassword(p.password);
   session.db.setConnectOptions(qtsql::connectOptionsFor(p));
+  session.defaults = {TransactionOptions::Isolation::ReadCommitted, p.lockTimeoutSeconds};
+  const qtsql::IbaseStartScope starts = session.ownStarts();
   if (!session.db.open()) {
     const QSqlError error = session.db.lastError();
     session.db.setPassword({});
@@ -510,7 +522,6 @@ void QtSqlConnection::open() {
   }
   session.dialect = qtsql::dialectOf(session.db.driver()->dbmsType());
   if (session.dialect == qtsql::Dialect::Other) session.dialect = qtsql::expectedDialect(p);
-  session.defaults = {TransactionOptions::Isolation::ReadCommitted, p.lockTimeoutSeconds};
   session.applied.reset();
   session.inTransaction = false;
   session.open = true;
@@ -540,6 +551,7 @@ void QtSqlConnection::startTransaction(const TransactionOptions& options) {
                                     : session.defaults.lockTimeoutSeconds;
   }
   session.use(wanted);
+  const qtsql::IbaseStartScope starts(options, session.defaults.lockTimeoutSeconds);
   if (!session.db.transaction()) session.fail(session.db.lastError());
   session.inTransaction = true;
   session.transactionChanged();
@@ -613,6 +625,7 @@ QString QtSqlConnection::serverVersion() {
   session.requireOpen();
   const QString sql = qtsql::versionQuery(session.dialect);
   if (sql.isEmpty()) return {};
+  const qtsql::IbaseStartScope starts = session.ownStarts();
   QSqlQuery query(session.db);
   if (!query.exec(sql)) session.fail(query.lastError(), sql);
   return query.next() ? query.value(0).toString() : QString();

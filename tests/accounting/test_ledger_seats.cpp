@@ -76,13 +76,12 @@ constexpr int kHeldQuarnLockSeconds = 30;
 // Holds a seat's Quarn transaction at a point until GATE_OPEN has a row, after telling so
 // through GATE_WAITING (at most a minute: the bound of a hang). The gate is looked at in an
 // autonomous transaction of its own each time, which sees what was committed before it began:
-// the seat's own transaction may be a snapshot (QIBASE runs no other), which would never see the
-// gate opened. The points of an attachment named
-// in GATE_HOLD: COMMIT, inside the commit of a transaction that wrote a document (its documents
-// are written, not yet visible to anyone else); BOOKING, inside the insert of its AT_DOCUMENT-th
-// document (the seat holds its business year and its claims); START, at the start of its
-// first writing transaction (the seat has looked at the pending rows and holds nothing in Quarn
-// yet).
+// the seat's own transaction may be a snapshot, which would never see the gate opened. The
+// points of an attachment named in GATE_HOLD: COMMIT, inside the commit of a transaction that
+// wrote a document (its documents are written, not yet visible to anyone else); BOOKING, inside
+// the insert of its AT_DOCUMENT-th document (the seat holds its business year and its claims);
+// START, at the start of its first writing transaction (the seat has looked at the pending rows
+// and holds nothing in Quarn yet).
 // The gate's wait, and what it declares.
 const QString kGateWait = QStringLiteral(
     "in autonomous transaction do insert into GATE_WAITING values (1); "
@@ -409,8 +408,7 @@ class LedgerSeats : public testing::Test {
   }
   // Three rounds of a race, each with three dues of its own and two fresh seats (the second with
   // the Quarn lock time-out `secondLockSeconds` where given; in the last round the first reaches
-  // Quarn through Qt SQL, whose Firebird transactions wait for a lock without a bound); after
-  // each, every due once.
+  // Quarn through Qt SQL); after each, every due once.
   void inRounds(int secondLockSeconds,
                 const std::function<void(const QStringList& dues, Seat& a, Seat& b)>& round) {
     int posted = 0;
@@ -789,12 +787,37 @@ class PressingProgressView : public qdl::ProgressView {
   std::function<void()> cancel_;
 };
 
+// Two seats through Qt SQL, the path of a site's Oracle link, on every kind of register: the
+// second waits for the business year the first holds inside its booking, and once the first
+// commits it books its own due after it (a snapshot transaction failed there).
+TEST_P(LedgerRegisterSeats, ASeatThroughQtSqlWaitingForTheYearBooksOnceTheOtherSeatCommits) {
+  quarnParams.qtDriver = QStringLiteral("QIBASE");
+  Seat& a = seat(kHeldQuarnLockSeconds);
+  Seat& b = seat(kHeldQuarnLockSeconds);
+  quarnParams.qtDriver.clear();
+  postHeld(a, {"11"}, "BOOKING");
+  QString text;
+  auto second =
+      std::async(std::launch::async, [this, &b, &text] { return post(b, {"12"}, text); });
+  EXPECT_TRUE(waitFor([&] { return statementRuns(*quarnAdmin, b.quarnAttachment, "JAHRKODE"); }))
+      << "the second seat never waited for its year";
+  openGate();
+  endHeld();
+  EXPECT_TRUE(heldResult) << heldText.toStdString();
+  ASSERT_EQ(second.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+  EXPECT_TRUE(second.get()) << text.toStdString();
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_THAT(
+      testsupport::queryRows(*quarnAdmin, "select BUCHUNGJOURNALNR from BUCHUNGEN order by 1"),
+      ElementsAre("1", "2"));
+  expectEachDueOnce(2);
+}
+
 // A Quarn user holds the business year's row (an open change of it): the run waits no longer
-// than its Quarn lock time-out, through our Firebird backend and through Qt SQL, whose Firebird
-// transactions would wait without end, and tells that a Quarn user holds the year, since no seat
-// of ours has claimed dues; "Abbrechen" in the posting's progress window ends the wait before
-// (a lock time-out of a minute). Nothing is claimed or booked, and once the user lets go the run
-// books.
+// than its Quarn lock time-out, through our Firebird backend and through Qt SQL, and tells that a
+// Quarn user holds the year, since no seat of ours has claimed dues; "Abbrechen" in the posting's
+// progress window ends the wait before (a lock time-out of a minute). Nothing is claimed or
+// booked, and once the user lets go the run books.
 TEST_F(LedgerSeats, AYearAQuarnUserHoldsIsToldSoAndItsWaitEndsAtTheLockTimeOutOrAtAbbrechen) {
   struct Case {
     const char* driver;
@@ -837,12 +860,11 @@ TEST_F(LedgerSeats, AYearAQuarnUserHoldsIsToldSoAndItsWaitEndsAtTheLockTimeOutOr
 }
 
 // A Quarn program holds the journal register's row for the year (a booking of its own, not yet
-// committed), which the booking's register call then waits for: through our Firebird backend no
-// longer than the Quarn lock time-out, which its transaction gives every lock wait; through Qt
-// SQL, whose Firebird transactions wait without end, no longer than the lock time-out and a
-// margin, after which the call is cancelled on the server; and on both at "Abbrechen" in the
-// posting's progress window (a lock time-out of a minute). The window keeps its events
-// meanwhile. Nothing is booked, no claim stays, and once the Quarn program lets go the run books.
+// committed), which the booking's register call then waits for: no longer than the Quarn lock
+// time-out, which its transaction gives every lock wait through either driver, after which the
+// refusal is told as Quarn's; and at "Abbrechen" in the posting's progress window (a lock
+// time-out of a minute). The window keeps its events meanwhile. Nothing is booked, no claim
+// stays, and once the Quarn program lets go the run books.
 TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAtAbbrechen) {
   QString text;
   ASSERT_TRUE(post(seat(), newDues(1), text)) << "the register's row for the year is made";
@@ -854,10 +876,7 @@ TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAt
   };
   const Case cases[] = {
       {"", false, kRegisterRefused},
-      {"QIBASE", false,
-       "Fehler beim Erstellen der Buchungen: Quarn hat 6 Sekunden lang nicht geantwortet: "
-       "Vermutlich sperrt gerade jemand in Quarn das Journalregister, oder die Verbindung zu Quarn "
-       "ist gestört. In Quarn wurde nichts gebucht. Bitte versuchen Sie es später erneut."},
+      {"QIBASE", false, kRegisterRefused},
       {"", true, nullptr},
       {"QIBASE", true, nullptr}};
   for (const Case& c : cases) {
@@ -1231,9 +1250,8 @@ TEST_F(LedgerSeats, AWaitForTheRunsClaimsEndsOnceAtAbbrechenOrItsBound) {
   }
 }
 
-// The second seat reaches Quarn through Qt SQL, whose Firebird transactions wait for a lock
-// without end: it is told that another seat posts after its lock time-out, while the first seat
-// still holds its year, and the first seat books its dues.
+// The second seat reaches Quarn through Qt SQL: it is told that another seat posts after its lock
+// time-out, while the first seat still holds its year, and the first seat books its dues.
 TEST_F(LedgerSeats, ASecondSeatThroughQtSqlIsToldWhileTheFirstStillHoldsItsYear) {
   const QStringList dues = newDues(2);
   Seat& a = seat(kHeldQuarnLockSeconds);

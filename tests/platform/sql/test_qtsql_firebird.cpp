@@ -1,7 +1,9 @@
 // The Qt SQL adaptor on a real Firebird database through Qt's QIBASE plugin, the path the tests
 // run in place of a site's QOCI link: statements across transactions (QIBASE ties a prepared
-// query to the transaction of its prepare), auto-commit outside one, a procedure's outputs, and
-// errors with their kinds, a dropped attachment and a refused login among them.
+// query to the transaction of its prepare), auto-commit outside one, the isolation and lock
+// time-out asked (QIBASE itself starts every transaction as a snapshot waiting without end), a
+// procedure's outputs, and errors with their kinds, a dropped attachment and a refused login
+// among them.
 
 #include "platform/sql/SqlConnection.h"
 #include "tests/support/ConnectionKinds.h"
@@ -12,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 
 namespace db {
 namespace test_qtsql_firebird {
@@ -102,6 +106,91 @@ TEST_F(QtSqlFirebird, StatementsFollowWhicheverTransactionRunsWhenTheyExecute) {
   EXPECT_EQ(count(), 3);
 }
 
+TEST_F(QtSqlFirebird, TransactionsRunAtTheIsolationAndLockTimeOutAsked) {
+  const int connectionTimeout = database.params().lockTimeoutSeconds;
+  const auto with = [](auto change) {
+    TransactionOptions options;
+    change(options);
+    return options;
+  };
+  using Isolation = TransactionOptions::Isolation;
+  const struct {
+    const char* title;
+    std::optional<TransactionOptions> options;  // none: a statement outside a transaction
+    int isolationMode;  // 0 consistency, 1 snapshot; read committed: 2 record version, 3 not
+    int lockTimeout;    // 0: no waiting, -1: without end
+  } cases[] = {
+      {"outside a transaction", std::nullopt, 2, connectionTimeout},
+      {"read committed", TransactionOptions{}, 2, connectionTimeout},
+      {"without record versions", with([](auto& o) { o.recordVersion = false; }), 3,
+       connectionTimeout},
+      {"snapshot", with([](auto& o) { o.isolation = Isolation::Snapshot; }), 1, connectionTimeout},
+      {"consistency", with([](auto& o) { o.isolation = Isolation::Consistency; }), 0,
+       connectionTimeout},
+      {"its own time-out", with([](auto& o) { o.lockTimeoutSeconds = 7; }), 2, 7},
+      {"no waiting", with([](auto& o) { o.wait = false; }), 2, 0},
+  };
+  auto mine = connection->prepare(
+      QStringLiteral("SELECT MON$ISOLATION_MODE, MON$LOCK_TIMEOUT FROM MON$TRANSACTIONS "
+                     "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (c.options) connection->startTransaction(*c.options);
+    mine->open();
+    ASSERT_TRUE(mine->next());
+    EXPECT_EQ(mine->value(0).toInt(), c.isolationMode);
+    EXPECT_EQ(mine->value(1).toInt(), c.lockTimeout);
+    mine->close();
+    if (c.options) connection->rollback();
+  }
+}
+
+// Of two seats, the one that began first reads what the other committed since and writes the
+// rows it changed, as read committed does (a snapshot failed at that write).
+TEST_F(QtSqlFirebird, ATransactionWritesARowAnotherSeatChangedAndCommittedSinceItBegan) {
+  connection->executeImmediate(QStringLiteral("INSERT INTO ADRESSE (ID, NAME) VALUES (1, 'a')"));
+  connection->startTransaction();
+  EXPECT_EQ(names(*connection), QStringList{QStringLiteral("a")});
+  other->startTransaction();
+  other->executeImmediate(QStringLiteral("UPDATE ADRESSE SET NAME = 'b' WHERE ID = 1"));
+  other->executeImmediate(QStringLiteral("INSERT INTO ADRESSE (ID, NAME) VALUES (2, 'c')"));
+  other->commit();
+  EXPECT_EQ(names(*connection), (QStringList{"b", "c"}));
+  try {
+    connection->executeImmediate(
+        QStringLiteral("UPDATE ADRESSE SET NAME = NAME || '!' WHERE ID = 1"));
+  } catch (const SqlError& error) {
+    ADD_FAILURE() << describe(error);
+  }
+  connection->commit();
+  EXPECT_EQ(names(*other), (QStringList{"b!", "c"}));
+}
+
+// A row another transaction holds: the wait ends at the connection's lock time-out as a
+// conflict. A watch cancels a wait that outlasts its bound, so that one without end fails
+// rather than hangs.
+TEST_F(QtSqlFirebird, AWaitForALockedRowEndsAtTheLockTimeOut) {
+  connection->executeImmediate(QStringLiteral("INSERT INTO ADRESSE (ID, NAME) VALUES (1, 'a')"));
+  other->startTransaction();
+  other->executeImmediate(QStringLiteral("UPDATE ADRESSE SET NAME = 'b' WHERE ID = 1"));
+  std::promise<void> over;
+  auto watch = std::async(std::launch::async, [this, ended = over.get_future()] {
+    if (ended.wait_for(std::chrono::seconds(60)) == std::future_status::timeout)
+      connection->cancelOperation();
+  });
+  connection->startTransaction();
+  try {
+    connection->executeImmediate(QStringLiteral("UPDATE ADRESSE SET NAME = 'c' WHERE ID = 1"));
+    ADD_FAILURE() << "the update went through a row another holds";
+  } catch (const SqlError& error) {
+    EXPECT_TRUE(error.isConflict()) << describe(error);
+  }
+  over.set_value();
+  watch.get();
+  connection->rollback();
+  other->rollback();
+}
+
 TEST_F(QtSqlFirebird, ProcedureHandsItsOutputsBackAsTheCallsRowAndCommitsOnItsOwn) {
   auto call = connection->prepare(QStringLiteral("EXECUTE PROCEDURE P_NEU(:ID, :NAME)"));
   for (int id : {1, 2}) {
@@ -174,8 +263,8 @@ TEST_F(QtSqlFirebird, ErrorsKeepTheirKindAndADroppedAttachmentClosesTheConnectio
   EXPECT_EQ(names(*other).size(), 3);
 }
 
-// QIBASE's transactions wait for a row another holds without end: a cancel from another thread
-// ends the wait as cancelled, and the connection and its transaction serve on.
+// A cancel from another thread ends a long wait for a row another holds as cancelled, and the
+// connection and its transaction serve on.
 TEST_F(QtSqlFirebird, AWaitForALockedRowEndsAsCancelledWhenAnotherThreadCancelsIt) {
   connection->executeImmediate(QStringLiteral("INSERT INTO ADRESSE (ID, NAME) VALUES (1, 'a')"));
   other->startTransaction();
@@ -196,7 +285,9 @@ TEST_F(QtSqlFirebird, AWaitForALockedRowEndsAsCancelledWhenAnotherThreadCancelsI
     }
     connection->cancelOperation();
   });
-  connection->startTransaction();
+  TransactionOptions patient;
+  patient.lockTimeoutSeconds = 600;  // the cancel, not the time-out, ends the wait
+  connection->startTransaction(patient);
   try {
     connection->executeImmediate(QStringLiteral("UPDATE ADRESSE SET NAME = 'c' WHERE ID = 1"));
     ADD_FAILURE() << "the update went through a row another holds";
