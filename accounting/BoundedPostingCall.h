@@ -1,8 +1,8 @@
 #pragma once
 // Every call a run of the dues posting makes, on Quarn and on its own attachment to the
 // program's database, may wait for a lock (a register row a Quarn program holds, a due another
-// seat writes, a row through Qt's Firebird driver, whose transactions wait without end) or for a
-// server that stopped answering. Each such call runs here on a helper thread while the calling
+// seat writes; an Oracle session waits for a row without end) or for a server that stopped
+// answering. Each such call runs here on a helper thread while the calling
 // thread keeps the progress window's events going (db::StoppableServerWaits). Once "Abbrechen"
 // is pressed, or the link's lock time-out and a margin for the server's own answer have passed,
 // the call is cancelled on the server; a server that does not answer the cancel within seconds

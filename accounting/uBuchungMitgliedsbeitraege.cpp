@@ -430,7 +430,12 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
   } catch (const std::exception& error) {
     if (phase != Phase::Committed) rollBack();
     const auto* ended = dynamic_cast<const qdl::CallNotEnded*>(&error);
-    programWaitedOut = ended && ended->Link == &links.Program;
+    const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
+    // A call on the program's link that ran out its bound, or waited out its lock time-out on a
+    // row another session holds: the clean-up does not wait for that lock a second time.
+    programWaitedOut = (ended && ended->Link == &links.Program) ||
+                       (sqlError && phase == Phase::OnProgram &&
+                        sqlError->kind() == db::ErrorKind::LockConflict);
     // The decision on earlier rows reads Quarn as well: a Quarn link lost there is Quarn's (the
     // run's transaction opened it).
     QString text = exceptionText(error, quarn, phase == Phase::OnProgram && quarn.isOpen());

@@ -6,6 +6,7 @@
 
 #include "accounting/AccountingService.h"
 #include "accounting/BusinessYearHold.h"
+#include "accounting/DuesPostingReport.h"
 #include "addresses/AddressesService.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
@@ -1195,11 +1196,11 @@ TEST_F(LedgerSeats, AbbrechenDuringTheQuarnCommitLeavesTheKeyWriteAfterIt) {
 }
 
 // Another session holds the run's claim rows while the run seals them before its Quarn commit.
-// "Abbrechen" ends that wait, and so does its bound through Qt SQL, whose Firebird transactions
-// wait for a lock without end; either way the clean-up that would forget the claims does not wait
-// for the same lock a second time (its own bound would be as long again, or a minute after the
-// press): the run ends, nothing is booked, and the claims stay as a lost link leaves them. Once the
-// run's link is gone the next run books the dues once.
+// "Abbrechen" ends that wait, and so does the lock time-out through Qt SQL, where it is told as
+// another seat's posting; either way the clean-up that would forget the claims does not wait for
+// the same lock a second time (its own wait would be as long again, or a minute after the press):
+// the run ends, nothing is booked, and the claims stay as a lost link leaves them. Once the run's
+// link is gone the next run books the dues once.
 TEST_F(LedgerSeats, AWaitForTheRunsClaimsEndsOnceAtAbbrechenOrItsBound) {
   struct Case {
     const char* driver;
@@ -1223,8 +1224,8 @@ TEST_F(LedgerSeats, AWaitForTheRunsClaimsEndsOnceAtAbbrechenOrItsBound) {
     ASSERT_TRUE(waitFor([&] {
       return statementRuns(*admin, runLink, "update FAELLIGKEIT_VERBUCHUNG");
     })) << "the run never waited for its claims";
-    // Below the press and the clean-up's own bound, or below two bounds.
-    const QDeadlineTimer took(std::chrono::seconds(c.abbrechen ? 30 : 28));
+    // Below the press and the clean-up's own bound, or below two lock time-outs.
+    const QDeadlineTimer took(std::chrono::seconds(c.abbrechen ? 30 : 2 * c.lockSeconds));
     if (c.abbrechen) pressHeld();
     endHeld();
     EXPECT_FALSE(took.hasExpired()) << "the lock is waited for once";
@@ -1234,8 +1235,7 @@ TEST_F(LedgerSeats, AWaitForTheRunsClaimsEndsOnceAtAbbrechenOrItsBound) {
     } else {
       EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
       ASSERT_EQ(messages->texts.size(), 1);
-      EXPECT_TRUE(messages->texts[0].contains("Die Datenbank hat 17 Sekunden lang nicht "
-                                              "geantwortet."))
+      EXPECT_TRUE(messages->texts[0].contains(qdl::kOtherSeatPosting))
           << messages->texts[0].toStdString();
     }
     EXPECT_EQ(quarnCount("DOKUMENTE"), posted) << "nothing booked";
