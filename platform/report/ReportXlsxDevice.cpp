@@ -341,61 +341,59 @@ bool WriteDataSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Docu
   return true;
 }
 
-// Builds the workbook under the temporary name; a workbook that fails is still closed. The run's
-// "Abbrechen" counts while it is built and written: the temporary file is dropped.
+// Builds the workbook under a temporary name beside `fileName`, which it replaces once whole
+// (after `complete`); a workbook that fails is still closed. The run's "Abbrechen" counts while it
+// is built and written: the temporary file is dropped.
 template <typename Fill>
-bool WriteWorkbook(const QString& path, Fill fill) {
-  lxw_workbook* workbook = xlsxWriter().workbook_new(QFile::encodeName(path).constData());
-  if (!workbook) return false;
-  const std::stop_token stop = qdl::progressStopToken();
-  bool filled = false;
-  try {
-    WorkbookFormats formats(workbook);
-    filled = fill(workbook, formats, stop);
-  } catch (...) {
-    xlsxWriter().lxw_workbook_free(workbook);
-    throw;
-  }
-  const WorkbookClose closed = closeWorkbook(workbook, stop);
-  if (closed == WorkbookClose::Stopped) throw qdl::WorkStopped();
-  return filled && closed == WorkbookClose::Written;
+void WriteWorkbookFile(const QString& fileName, const std::function<void()>& complete, Fill fill) {
+  writeFileThroughTemporary(
+      fileName,
+      [&](const QString& path) {
+        lxw_workbook* workbook = xlsxWriter().workbook_new(QFile::encodeName(path).constData());
+        if (!workbook) return false;
+        const std::stop_token stop = qdl::progressStopToken();
+        bool filled = false;
+        try {
+          WorkbookFormats formats(workbook);
+          filled = fill(workbook, formats, stop);
+        } catch (...) {
+          xlsxWriter().lxw_workbook_free(workbook);
+          throw;
+        }
+        const WorkbookClose closed = closeWorkbook(workbook, stop);
+        if (closed == WorkbookClose::Stopped) throw qdl::WorkStopped();
+        return filled && closed == WorkbookClose::Written;
+      },
+      complete);
 }
 
 }  // namespace
 
 void XlsReportDevice::Render(const Document& document) {
   CutTexts = 0;
-  writeFileThroughTemporary(
-      FileName,
-      [&](const QString& path) {
-        return WriteWorkbook(path, [&](lxw_workbook* workbook, WorkbookFormats& formats,
-                                       const std::stop_token& stop) {
-          if (document.Pages.empty())
-            return xlsxWriter().workbook_add_worksheet(workbook, nullptr) != nullptr;
-          for (size_t i = 0; i < document.Pages.size(); ++i) {
-            qdl::throwIfStopped(stop);
-            if (!WriteLayoutSheet(workbook, formats, document.Pages[i], static_cast<int>(i),
-                                  CutTexts))
-              return false;
-          }
-          return true;
-        });
-      },
-      OnComplete);
+  WriteWorkbookFile(
+      FileName, OnComplete,
+      [&](lxw_workbook* workbook, WorkbookFormats& formats, const std::stop_token& stop) {
+        if (document.Pages.empty())
+          return xlsxWriter().workbook_add_worksheet(workbook, nullptr) != nullptr;
+        for (size_t i = 0; i < document.Pages.size(); ++i) {
+          qdl::throwIfStopped(stop);
+          if (!WriteLayoutSheet(workbook, formats, document.Pages[i], static_cast<int>(i),
+                                CutTexts))
+            return false;
+        }
+        return true;
+      });
 }
 
 void XlsDataDevice::Render(const Document& document) {
   CutTexts = 0;
-  writeFileThroughTemporary(
-      FileName,
-      [&](const QString& path) {
-        return WriteWorkbook(path, [&](lxw_workbook* workbook, WorkbookFormats& formats,
-                                       const std::stop_token& stop) {
-          qdl::throwIfStopped(stop);
-          return WriteDataSheet(workbook, formats, document, CutTexts);
-        });
-      },
-      OnComplete);
+  WriteWorkbookFile(
+      FileName, OnComplete,
+      [&](lxw_workbook* workbook, WorkbookFormats& formats, const std::stop_token& stop) {
+        qdl::throwIfStopped(stop);
+        return WriteDataSheet(workbook, formats, document, CutTexts);
+      });
 }
 
 QString XlsReportDevice::Note() const { return cutTextsNote(CutTexts); }
