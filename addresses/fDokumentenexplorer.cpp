@@ -158,9 +158,12 @@ void TfrmDokumentenexplorer::CreateGrid() {
   cxDateienDataFullFilename->Visible = false;
   cxDateienDataTyp = view.AddColumn(QStringLiteral("cxDateienDataTyp"), QStringLiteral("TYP"), {});
   cxDateienDataTyp->Width = 24;
+  // The screen shows the type's icon; paper and files read what it stands for.
+  cxDateienDataTyp->IconOnly = true;
   cxDateienDataTyp->Presenter = [this](const QVariant& value, int role) -> QVariant {
     if (role == Qt::DecorationRole) return TypeIcon(value.toString());
-    return QString();
+    if (role == Qt::DisplayRole) return TypeText(value.toString());
+    return {};
   };
   cxDateienDataCaption = view.AddColumn(QStringLiteral("cxDateienDataCaption"),
                                         QStringLiteral("CAPTION"), QStringLiteral("Ordner - Datei"));
@@ -588,6 +591,11 @@ void TfrmDokumentenexplorer::LoadSubFolders(QTreeWidgetItem* node) {
 
 bool TfrmDokumentenexplorer::IsFolderAllowed(const QString& entry) const {
   return qdl::isFolderAllowed(entry, LockedFolders, WithSpecialRights);
+}
+
+QString TfrmDokumentenexplorer::TypeText(const QString& typeKey) {
+  if (typeKey == QLatin1String("/")) return QStringLiteral("Ordner");
+  return typeKey.mid(1).toUpper() + QStringLiteral("-Datei");
 }
 
 QIcon TfrmDokumentenexplorer::TypeIcon(const QString& typeKey) {

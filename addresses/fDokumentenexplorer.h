@@ -183,6 +183,8 @@ class TfrmDokumentenexplorer : public QWidget {
   QString StandardFolder();
   void ReloadAndGoBack();
   QIcon TypeIcon(const QString& typeKey);
+  // What the type's icon stands for: "Ordner", "PDF-Datei".
+  static QString TypeText(const QString& typeKey);
   void StartRowDrag();
   void ActionCopy(int mode);
   void ActionPaste();

@@ -192,7 +192,9 @@ WaitMessageScope::WaitMessageScope(const QString& message) {
 
 WaitMessageScope::~WaitMessageScope() { HideWaitMessage(); }
 
-bool ProgressScope::Uncounted(const QString& message) {
+bool ProgressScope::Uncounted(const QString& message) { return progressUncounted(message); }
+
+bool progressUncounted(const QString& message) {
   auto& m = module();
   if (m.progress) {
     ProgressState& state = *m.progress;

@@ -79,6 +79,10 @@ class WorkStopped : public std::exception {
 // Raises WorkStopped once stopRequested(stop).
 void throwIfStopped(const std::stop_token& stop);
 
+// Work that is not counted follows in the open progress window (ProgressScope::Uncounted), for
+// work that does not own the window; false once cancelled.
+bool progressUncounted(const QString& message = QString());
+
 // One piece of work that the operator stops as a whole, whichever of its phases' windows shows
 // (the progress window, the cancellable work's window: views of the one run): "Abbrechen"
 // pressed in any of them stops the run, also when the click is only handled while its window

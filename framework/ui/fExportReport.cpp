@@ -356,13 +356,18 @@ bool TfmExportReport::ExportReport() {
                       qdl::MsgDlgType::mtError, qdl::mbOK);
       return false;  // nothing to mark as printed
     }
+    const QString note = Report->OutputNote;
     if (cbOpenExport->isChecked()) {
+      // What was cut is said before the file opens, as the confirmation would.
+      if (!note.isEmpty())
+        qdl::messageDlg(note.trimmed(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
       if (!office::shellOpenDocument(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath())))
         qdl::messageDlg(office::noProgramText(fileName), qdl::MsgDlgType::mtWarning, qdl::mbOK);
       return true;
     }
     qdl::messageDlg(
-        TranslatedExportText(QStringLiteral("Die Datei %1 wurde geschrieben.")).arg(fileName),
+        TranslatedExportText(QStringLiteral("Die Datei %1 wurde geschrieben.")).arg(fileName) +
+            note,
         qdl::MsgDlgType::mtInformation, qdl::mbOK);
     return true;
   }
@@ -378,4 +383,3 @@ int TfmExportReport::ShowModal() {
   modalLoop_.Run(*this);
   return ModalResult;
 }
-

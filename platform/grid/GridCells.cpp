@@ -19,8 +19,10 @@ QVariant cellData(const RowStore& store, int row, int field, const Column& colum
   if (field < 0) return {};
   switch (role) {
     case Qt::DisplayRole:
-      if (column.CheckBoxKind != CheckBoxKind::ckNone) return {};
+      if (column.CheckBoxKind != CheckBoxKind::ckNone || column.IconOnly) return {};
       return cellText(column, store.Value(row, field));
+    case Qt::ToolTipRole:
+      return column.IconOnly ? cellText(column, store.Value(row, field)) : QVariant();
     case Qt::DecorationRole:
       return column.Presenter ? column.Presenter(store.Value(row, field), role) : QVariant();
     case Qt::EditRole:

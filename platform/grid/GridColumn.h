@@ -86,6 +86,9 @@ class Column : public QObject {
   // on the screen, on paper and in files (shownValue). Sorting and filtering still
   // take the stored value.
   std::function<QVariant(const QVariant& value, int role)> Presenter;
+  // The screen shows only the Presenter's icon (decoration role) in a narrow cell, its text as
+  // the cell's tip; paper and files, which show no icon, take that text for it.
+  bool IconOnly = false;
   // Shows a stored colour as a swatch instead of its number; `toColour` reads the stored value.
   void ShowAsColour(std::function<QColor(const QVariant& value)> toColour);
 };

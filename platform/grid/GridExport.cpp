@@ -12,6 +12,7 @@
 #include "platform/grid/GridQueryModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/report/ReportExcelFormat.h"
+#include "platform/report/ReportXlsxClose.h"
 #include "platform/report/ReportXlsxDateTime.h"
 #include "platform/report/ReportXlsxText.h"
 #include "platform/report/XlsxWriterApi.h"
@@ -391,9 +392,11 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
     report::xlsxWriter().lxw_workbook_free(workbook);
     return false;
   }
-  const bool written =
-      workbook && sheet && report::xlsxWriter().workbook_close(workbook) == LXW_NO_ERROR;
-  if (workbook && !sheet) report::xlsxWriter().workbook_close(workbook);
+  // Written on a helper thread while the progress window takes "Abbrechen".
+  const report::WorkbookClose closed =
+      workbook ? report::closeWorkbook(workbook, stop) : report::WorkbookClose::Failed;
+  if (closed == report::WorkbookClose::Stopped) return false;
+  const bool written = sheet && closed == report::WorkbookClose::Written;
   if (written && !StillWanted(stop, complete)) return false;
   if (!written || !file.Commit()) {
     Fail(error, fileName, file);

@@ -107,11 +107,17 @@ bool FilterCondition::Matches(const QVariant& cellValue) const {
   }
 }
 
-QString FilterCondition::Text() const {
-  const auto shown = [](const QVariant& value) {
-    const QString text = formatValue(value, {});
+QString FilterCondition::Text(const Column* column) const {
+  const auto quoted = [](const QVariant& value, const QString& text) {
     return value.typeId() == QMetaType::QString ? u'\'' + text + u'\'' : text;
   };
+  const auto shown = [&](const QVariant& value) {
+    if (!column) return quoted(value, formatValue(value, {}));
+    // A time of day past midnight's end reads as hours, no text.
+    return column->IsTimeOfDay() ? cellText(*column, value)
+                                 : quoted(shownValue(*column, value), cellText(*column, value));
+  };
+  const auto pattern = [&](const QVariant& value) { return quoted(value, value.toString()); };
   switch (Operator) {
     case FilterOperator::foEqual:
       return QStringLiteral("= ") + shown(Value);
@@ -126,9 +132,9 @@ QString FilterCondition::Text() const {
     case FilterOperator::foGreaterEqual:
       return QStringLiteral(">= ") + shown(Value);
     case FilterOperator::foLike:
-      return QStringLiteral("like ") + shown(Value);
+      return QStringLiteral("like ") + pattern(Value);
     case FilterOperator::foNotLike:
-      return QStringLiteral("not like ") + shown(Value);
+      return QStringLiteral("not like ") + pattern(Value);
     case FilterOperator::foBlank:
       return QStringLiteral("= ") + texts::blanks();
     case FilterOperator::foNonBlank:

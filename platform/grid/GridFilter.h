@@ -8,6 +8,7 @@
 
 namespace grid {
 
+class Column;
 class RowStore;
 
 enum class FilterOperator {
@@ -34,8 +35,9 @@ struct FilterCondition {
   QVariantList Values;  // foInList
 
   bool Matches(const QVariant& cellValue) const;
-  // "= 5", "like 'Mü%'", "is blank": the condition as the filter bar shows it.
-  QString Text() const;
+  // "= 5", "like 'Mü%'", "is blank": the condition as the filter bar shows it, its values as the
+  // column's cells show them (cellText) where a column is given; a pattern stays as typed.
+  QString Text(const Column* column = nullptr) const;
 
  private:
   mutable QRegularExpression likePattern_;  // made from Value at the first match

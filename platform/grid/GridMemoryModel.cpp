@@ -141,7 +141,7 @@ QString MemoryModel::FilterText() const {
     const auto at = filters_.find(column);
     if (at == filters_.end()) continue;
     for (const FilterCondition& condition : at->second)
-      parts << column->Caption + u' ' + condition.Text();
+      parts << column->Caption + u' ' + condition.Text(column);
   }
   return parts.join(u' ' + texts::filterAnd() + u' ');
 }

@@ -132,6 +132,9 @@ class Report : public QObject {
   report::PreviewFormSettings PreviewFormSettings;
   report::PDFSettings PDFSettings;
   FileDeviceCreateHook OnFileDeviceCreate;
+  // After printReport to a file device: the device's note for the user (Device::Note, texts it
+  // had to cut), to stand after the confirmation; empty when there is none.
+  QString OutputNote;
   // The preview's export button; the button is disabled while this is not set.
   std::function<void(Report&)> OnPreviewExport;
 

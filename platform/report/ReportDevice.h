@@ -32,6 +32,9 @@ class Device {
   void OutputPage(Page page);
 
   PageReceiveHook OnPageReceive;
+  // A file device runs it once its file is whole, right before the file replaces an earlier one
+  // (the run's last word: it may throw to drop the file).
+  std::function<void()> OnComplete;
   // What the user should know of an output that succeeded (texts cut to a cell's size), to stand
   // after its confirmation; empty by default.
   virtual QString Note() const { return {}; }

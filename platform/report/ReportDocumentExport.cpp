@@ -55,23 +55,27 @@ QString outputStoppedText() { return QStringLiteral("Die Ausgabe wurde abgebroch
 
 QString writeDocument(const Document& document, const FileDeviceInfo& device,
                       const QString& fileName) {
-  // One run, page by page: "Abbrechen" drops the file before it is complete (a device left
-  // without End writes nothing), also a click handled only as the window closes.
+  // One run, page by page and through End, where most devices build their file: "Abbrechen"
+  // drops the file before it replaces an earlier one (a device left without End writes nothing),
+  // also a click handled only as the window closes.
   const qdl::ProgressRun run;
   std::unique_ptr<Device> output = device.Create(fileName);
-  {
-    std::optional<qdl::ProgressScope> progress;
-    const int count = static_cast<int>(document.Pages.size());
-    if (count >= kExportProgressPages && !qdl::progressVisible()) {
-      progress.emplace(QStringLiteral("Export der Daten"), true);
-      progress->SetCount(count);
-    }
-    output->Begin(document.Name);
-    for (const Page& page : document.Pages) {
-      qdl::throwIfStopped(run.Token());
-      output->OutputPage(page);
-      if (progress) progress->Step();
-    }
+  std::optional<qdl::ProgressScope> progress;
+  const int count = static_cast<int>(document.Pages.size());
+  if (count >= kExportProgressPages && !qdl::progressVisible()) {
+    progress.emplace(QStringLiteral("Export der Daten"), true);
+    progress->SetCount(count);
+  }
+  // The window closes first, so that a click it still holds counts.
+  output->OnComplete = [&] {
+    progress.reset();
+    qdl::throwIfStopped(run.Token());
+  };
+  output->Begin(document.Name);
+  for (const Page& page : document.Pages) {
+    qdl::throwIfStopped(run.Token());
+    output->OutputPage(page);
+    if (progress) progress->Step();
   }
   qdl::throwIfStopped(run.Token());
   output->End();

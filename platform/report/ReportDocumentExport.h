@@ -33,10 +33,10 @@ QString outputStoppedText();
 // From this many pages on, the export shows the progress window with "Abbrechen".
 inline constexpr int kExportProgressPages = 50;
 
-// Writes the pages through the device, page by page as one qdl::ProgressRun, and gives the
-// device's note for the user (texts it had to cut), empty when there is none; throws
-// qdl::WorkStopped when "Abbrechen" stopped it (no file is written then) and with the reason when
-// the file cannot be written.
+// Writes the pages through the device, page by page and then the device's End (where most build
+// their file) as one qdl::ProgressRun, and gives the device's note for the user (texts it had to
+// cut), empty when there is none; throws qdl::WorkStopped when "Abbrechen" stopped it at any of
+// these moments (no file is written then) and with the reason when the file cannot be written.
 QString writeDocument(const Document& document, const FileDeviceInfo& device,
                       const QString& fileName);
 

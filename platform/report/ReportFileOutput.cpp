@@ -11,20 +11,27 @@ void ThrowFileNotWritten(const QString& fileName, const qdl::ReplacingFile* file
   throw std::runtime_error((file ? file->WithRefusal(text) : text).toStdString());
 }
 
-void writeFileSafely(const QString& fileName, const QByteArray& content) {
+void writeFileSafely(const QString& fileName, const QByteArray& content,
+                     const BeforeReplace& complete) {
   qdl::ReplacingFile file(fileName);
-  if (!file.Open() || file.File().write(content) != content.size() || !file.Commit())
+  if (!file.Open() || file.File().write(content) != content.size() || !file.Close())
     ThrowFileNotWritten(fileName, &file);
+  if (complete) complete();
+  if (!file.Commit()) ThrowFileNotWritten(fileName, &file);
 }
 
 void writeFileThroughTemporary(const QString& fileName,
-                               const std::function<bool(const QString& temporaryPath)>& write) {
+                               const std::function<bool(const QString& temporaryPath)>& write,
+                               const BeforeReplace& complete) {
   qdl::ReplacingFile file(fileName);
   if (!file.Open()) ThrowFileNotWritten(fileName, &file);
   file.File().close();
-  if (!write(file.Path()) || !file.Commit()) ThrowFileNotWritten(fileName, &file);
+  if (!write(file.Path())) ThrowFileNotWritten(fileName, &file);
+  if (complete) complete();
+  if (!file.Commit()) ThrowFileNotWritten(fileName, &file);
 }
 
+FileSet::FileSet() = default;
 FileSet::~FileSet() = default;
 
 void FileSet::Add(const QString& fileName, const QByteArray& content) {
@@ -34,7 +41,8 @@ void FileSet::Add(const QString& fileName, const QByteArray& content) {
     ThrowFileNotWritten(fileName, &file);
 }
 
-void FileSet::Commit() {
+void FileSet::Commit(const BeforeReplace& complete) {
+  if (complete) complete();
   for (size_t i = 0; i < Entries.size(); ++i) {
     if (Entries[i]->Commit()) continue;
     for (size_t placed = 0; placed < i; ++placed) QFile::remove(Entries[placed]->Target());

@@ -1,3 +1,4 @@
+#include "base/uProgress.h"
 #include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportHtmlDevice_p.h"
 #include "platform/report/ReportImageDevice_p.h"
@@ -159,9 +160,12 @@ void HtmlDevice::Render(const Document& document) {
           ".t{white-space:pre;overflow:visible;line-height:1;}\n"
           "body{background:#ddd;}\n</style>\n</head>\n<body>\n")
           .arg(document.Name.toHtmlEscaped());
-  for (const Page& page : document.Pages) html += PageElement(page);
+  for (const Page& page : document.Pages) {
+    qdl::throwIfStopped(qdl::progressStopToken());
+    html += PageElement(page);
+  }
   html += QStringLiteral("</body>\n</html>\n");
-  writeFileSafely(FileName, html.toUtf8());
+  writeFileSafely(FileName, html.toUtf8(), OnComplete);
 }
 
 }  // namespace report

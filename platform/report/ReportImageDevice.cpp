@@ -1,3 +1,4 @@
+#include "base/uProgress.h"
 #include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportImageDevice_p.h"
 #include "platform/report/ReportPainter.h"
@@ -44,6 +45,7 @@ void ImageDevice::Render(const Document& document) {
   const QStringList names = PageFileNames(static_cast<int>(document.Pages.size()));
   FileSet pages;
   for (size_t i = 0; i < document.Pages.size(); ++i) {
+    qdl::throwIfStopped(qdl::progressStopToken());
     const QString& name = names[static_cast<qsizetype>(i)];
     QByteArray encoded;
     QBuffer buffer(&encoded);
@@ -52,7 +54,7 @@ void ImageDevice::Render(const Document& document) {
       ThrowFileNotWritten(name);
     pages.Add(name, encoded);
   }
-  pages.Commit();
+  pages.Commit(OnComplete);
 }
 
 }  // namespace report

@@ -72,6 +72,7 @@ bool printReport(Report& report) {
   if (!screen && !printer && !findFileDevice(report.DeviceType))
     throw std::runtime_error(
         reportText(ReportTextId::UnknownDevice).arg(report.DeviceType).toStdString());
+  report.OutputNote.clear();
   try {
     if (screen) {
       Preview(report, layoutReport(report));
@@ -84,6 +85,7 @@ bool printReport(Report& report) {
       device->Begin(documentNameOf(report));
       layoutReportTo(report, [&device](Page page) { device->OutputPage(std::move(page)); });
       device->End();
+      report.OutputNote = device->Note();
     }
   } catch (const qdl::WorkStopped&) {
     return false;

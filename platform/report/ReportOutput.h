@@ -11,7 +11,8 @@ namespace report {
 // Lays the report out and outputs it. "Screen" opens the preview modally, "Printer" prints on
 // the printer of PrinterSetup, any other name is a file device writing TextFileName. Throws
 // with the reason when the device is unknown or the output fails. False when the operator
-// stopped the layout: nothing is shown, printed or written then.
+// stopped the layout: nothing is shown, printed or written then. A file device's note for the
+// user is left in report.OutputNote.
 bool printReport(Report& report);
 
 // Prints laid-out pages: the printer is set up from the report's printer setup, then offered in

@@ -70,6 +70,7 @@ void PdfDevice::End() {
   if (PagesWritten == 0 && !Painter.begin(Writer.get())) Fail();  // an empty document
   Painter.end();
   Writer.reset();
+  if (File->File().error() == QFileDevice::NoError && OnComplete) OnComplete();
   const bool written = File->File().error() == QFileDevice::NoError && File->Commit();
   File.reset();
   if (!written) Fail();

@@ -1,3 +1,4 @@
+#include "base/uProgress.h"
 #include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportRtfDevice_p.h"
 
@@ -200,6 +201,7 @@ QByteArray RtfDevice::RtfText(const Document& document) {
   tables.Color(Qt::black);
   QByteArray body;
   for (size_t i = 0; i < document.Pages.size(); ++i) {
+    qdl::throwIfStopped(qdl::progressStopToken());
     if (i > 0) body += "\\sect\n";
     body += PageSection(document.Pages[i], tables);
   }
@@ -212,6 +214,8 @@ QByteArray RtfDevice::RtfText(const Document& document) {
   return out + body + "}\n";
 }
 
-void RtfDevice::Render(const Document& document) { writeFileSafely(FileName, RtfText(document)); }
+void RtfDevice::Render(const Document& document) {
+  writeFileSafely(FileName, RtfText(document), OnComplete);
+}
 
 }  // namespace report

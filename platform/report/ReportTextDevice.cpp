@@ -1,3 +1,4 @@
+#include "base/uProgress.h"
 #include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportTextDevice_p.h"
 
@@ -85,10 +86,11 @@ QString TextFileDevice::PageText(const Page& page) {
 void TextFileDevice::Render(const Document& document) {
   QString text;
   for (size_t i = 0; i < document.Pages.size(); ++i) {
+    qdl::throwIfStopped(qdl::progressStopToken());
     if (i > 0) text += u'\f';
     text += PageText(document.Pages[i]);
   }
-  writeFileSafely(FileName, text.toUtf8());
+  writeFileSafely(FileName, text.toUtf8(), OnComplete);
 }
 
 }  // namespace report

@@ -1,7 +1,9 @@
 #include "base/uNumberFormat.h"
+#include "base/uProgress.h"
 #include "platform/report/ReportExcelFormat.h"
 #include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportTexts_p.h"
+#include "platform/report/ReportXlsxClose.h"
 #include "platform/report/ReportXlsxDateTime.h"
 #include "platform/report/ReportXlsxDevice_p.h"
 #include "platform/report/ReportXlsxText.h"
@@ -339,43 +341,59 @@ bool WriteDataSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Docu
   return true;
 }
 
-// Builds the workbook under the temporary name; a workbook that fails is still closed.
+// Builds the workbook under a temporary name beside `fileName`, which it replaces once whole
+// (after `complete`); a workbook that fails is still closed. The run's "Abbrechen" counts while it
+// is built and written: the temporary file is dropped.
 template <typename Fill>
-bool WriteWorkbook(const QString& path, Fill fill) {
-  lxw_workbook* workbook = xlsxWriter().workbook_new(QFile::encodeName(path).constData());
-  if (!workbook) return false;
-  bool filled = false;
-  {
-    WorkbookFormats formats(workbook);
-    filled = fill(workbook, formats);
-  }
-  const bool closed = xlsxWriter().workbook_close(workbook) == LXW_NO_ERROR;
-  return filled && closed;
+void WriteWorkbookFile(const QString& fileName, const std::function<void()>& complete, Fill fill) {
+  writeFileThroughTemporary(
+      fileName,
+      [&](const QString& path) {
+        lxw_workbook* workbook = xlsxWriter().workbook_new(QFile::encodeName(path).constData());
+        if (!workbook) return false;
+        const std::stop_token stop = qdl::progressStopToken();
+        bool filled = false;
+        try {
+          WorkbookFormats formats(workbook);
+          filled = fill(workbook, formats, stop);
+        } catch (...) {
+          xlsxWriter().lxw_workbook_free(workbook);
+          throw;
+        }
+        const WorkbookClose closed = closeWorkbook(workbook, stop);
+        if (closed == WorkbookClose::Stopped) throw qdl::WorkStopped();
+        return filled && closed == WorkbookClose::Written;
+      },
+      complete);
 }
 
 }  // namespace
 
 void XlsReportDevice::Render(const Document& document) {
   CutTexts = 0;
-  writeFileThroughTemporary(FileName, [&](const QString& path) {
-    return WriteWorkbook(path, [&](lxw_workbook* workbook, WorkbookFormats& formats) {
-      if (document.Pages.empty())
-        return xlsxWriter().workbook_add_worksheet(workbook, nullptr) != nullptr;
-      for (size_t i = 0; i < document.Pages.size(); ++i)
-        if (!WriteLayoutSheet(workbook, formats, document.Pages[i], static_cast<int>(i), CutTexts))
-          return false;
-      return true;
-    });
-  });
+  WriteWorkbookFile(
+      FileName, OnComplete,
+      [&](lxw_workbook* workbook, WorkbookFormats& formats, const std::stop_token& stop) {
+        if (document.Pages.empty())
+          return xlsxWriter().workbook_add_worksheet(workbook, nullptr) != nullptr;
+        for (size_t i = 0; i < document.Pages.size(); ++i) {
+          qdl::throwIfStopped(stop);
+          if (!WriteLayoutSheet(workbook, formats, document.Pages[i], static_cast<int>(i),
+                                CutTexts))
+            return false;
+        }
+        return true;
+      });
 }
 
 void XlsDataDevice::Render(const Document& document) {
   CutTexts = 0;
-  writeFileThroughTemporary(FileName, [&](const QString& path) {
-    return WriteWorkbook(path, [&](lxw_workbook* workbook, WorkbookFormats& formats) {
-      return WriteDataSheet(workbook, formats, document, CutTexts);
-    });
-  });
+  WriteWorkbookFile(
+      FileName, OnComplete,
+      [&](lxw_workbook* workbook, WorkbookFormats& formats, const std::stop_token& stop) {
+        qdl::throwIfStopped(stop);
+        return WriteDataSheet(workbook, formats, document, CutTexts);
+      });
 }
 
 QString XlsReportDevice::Note() const { return cutTextsNote(CutTexts); }

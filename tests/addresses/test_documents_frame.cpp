@@ -5,6 +5,8 @@
 #include "addresses/fDokumentenexplorerNewEdit.h"
 #include "addresses/uDocumentChoosers.h"
 #include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridExport.h"
+#include "platform/grid/GridPrintLayout.h"
 
 #include "tests/addresses/DocumentsTestSupport.h"
 
@@ -87,6 +89,37 @@ TEST_F(DocumentsFrame, GridListsFoldersFirstAndLeavesOutTildeBareAndIgnoredFiles
     EXPECT_EQ(gridCaptions(), c.captions);
   }
   EXPECT_EQ(gridPaths().first(), root + QStringLiteral("4711/Akten/"));
+}
+
+// The type column shows the type's icon on the screen, its meaning as the tip; paper and files,
+// which show no icon, read what it stands for.
+TEST_F(DocumentsFrame, TheTypeColumnPrintsAndExportsWhatItsIconStandsFor) {
+  writeFile(root + QStringLiteral("4711/Zahlung.PDF"));
+  writeFile(root + QStringLiteral("4711/Brief.doc"));
+  QDir().mkpath(root + QStringLiteral("4711/Akten"));
+  openFrame();
+  grid::View& view = *explorer->cxDateien;
+  const grid::MemoryModel* model = view.MemoryModel();
+  ASSERT_EQ(model->rowCount(), 3);
+  const int typeColumn = 1;
+  QStringList tips;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    EXPECT_EQ(model->data(model->index(r, typeColumn), Qt::DisplayRole).toString(), QString());
+    tips << model->data(model->index(r, typeColumn), Qt::ToolTipRole).toString();
+  }
+  const QStringList types{"Ordner", "DOC-Datei", "PDF-Datei"};
+  EXPECT_EQ(tips, types);
+
+  const grid::ExportTable table = grid::collectRows(view);
+  ASSERT_EQ(table.Columns.at(0)->objectName(), QStringLiteral("cxDateienDataTyp"));
+  QStringList exported;
+  for (const grid::ExportRow& row : table.Rows) exported << row.Values.at(0).toString();
+  EXPECT_EQ(exported, types);
+
+  QString printed;
+  for (const report::Page& page : grid::buildPrintDocument(view, QStringLiteral("Dokumente")).Pages)
+    for (const report::DrawCommand& command : page.Commands) printed += command.Text() + u'|';
+  for (const QString& type : types) EXPECT_TRUE(printed.contains(type)) << printed.toStdString();
 }
 
 TEST_F(DocumentsFrame, RenameFolderComparesNamesAsTheFileSystemDoes) {

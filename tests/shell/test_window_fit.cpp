@@ -899,16 +899,19 @@ TEST_F(WindowFit, TheCountryWindowStaysStillWhileTheUserTypes) {
   testsupport::processDeletes();
 }
 
-// The sports event's and the holiday turn's windows, each on its participants' page, need no
-// scrolling on a desktop of 1366 x 768 that keeps a title bar and a panel of its own: their
-// pages scrolled there, the window asking for 760 of the screen's 768 pixels.
+// The sports event's and the holiday turn's windows, each on its participants' page, and the
+// escort service's window need no scrolling on a desktop of 1366 x 768 that keeps a title bar and
+// a panel of its own: their pages scrolled there, the window asking for 760 of the screen's 768
+// pixels.
 TEST_F(WindowFit, TheEventWindowsFitBesideATitleBarAndAPanel) {
   constexpr int kTitleBar = 36;
   constexpr int kPanel = 32;
   const struct {
     const char* recordClass;
     const char* page;
-  } windows[] = {{"TSport", "tsTeilnehmer"}, {"TFerienturnus", "tsTeilnehmer"}};
+  } windows[] = {{"TSport", "tsTeilnehmer"},
+                 {"TFerienturnus", "tsTeilnehmer"},
+                 {"TBegleitdienst", "tsBegleitdienst"}};
   for (const auto& window : windows) {
     SCOPED_TRACE(window.recordClass);
     const qdl::RecordClass* recordClass =

@@ -1,7 +1,7 @@
 #pragma once
 // A progress window for tests: keeps what it was asked to show and, where a test says so, presses
 // "Abbrechen" the moment it is offered, that is before the work's first step, once the bar
-// has reached a position, or as the window closes.
+// has reached a position, once it shows work that is not counted, or as the window closes.
 
 #include "base/uProgress.h"
 
@@ -18,22 +18,26 @@ struct ProgressSeen {
   int position = 0;
   bool cancelOffered = false;
   bool pressCancel = false;
-  int pressCancelAt = 0;  // a position; 0: never
+  int pressCancelAt = 0;            // a position; 0: never
   bool pressCancelOnClose = false;  // a click handled only while the window closes
-  bool busy = false;      // the bar showed work that is not counted (max and position kept)
+  bool pressCancelWhenBusy = false;
+  bool busy = false;  // the bar showed work that is not counted (max and position kept)
 };
 
-// A moment at which a test presses "Abbrechen": once the bar reaches `at` (0: not so), or as the
-// window closes; neither: the work runs whole.
+// A moment at which a test presses "Abbrechen": once the bar reaches `at` (0: not so), as the
+// window closes, or once it shows work that is not counted (a workbook being written); none: the
+// work runs whole.
 struct CancelMoment {
   const char* name;
   int at = 0;
   bool onClose = false;
-  bool Stops() const { return at > 0 || onClose; }
+  bool whenBusy = false;
+  bool Stops() const { return at > 0 || onClose || whenBusy; }
   ProgressSeen Seen() const {
     ProgressSeen seen;
     seen.pressCancelAt = at;
     seen.pressCancelOnClose = onClose;
+    seen.pressCancelWhenBusy = whenBusy;
     return seen;
   }
 };
@@ -51,6 +55,7 @@ class RecordingProgressView : public qdl::ProgressView {
   void SetRange(int max, int position) override {
     if (max == 0) {
       seen_.busy = true;
+      if (cancel_ && seen_.pressCancelWhenBusy) cancel_();
       return;
     }
     seen_.max = max;

@@ -4,6 +4,7 @@
 
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportDeviceHook.h"
+#include "platform/report/ReportXlsxText.h"
 #include "tests/framework/ui/ReportDialogTestSupport.h"
 #include "tests/support/FileReading.h"
 
@@ -278,6 +279,33 @@ TEST_F(ReportDialogsExport, SampleReportGoesToEveryDeviceOfTheList) {
   const QString styles = testsupport::ReadZipMember(xlsx, "xl/styles.xml");
   EXPECT_TRUE(sheet.contains(QStringLiteral("<v>1234.5</v>"))) << sheet;
   EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"#,##0.00\""))) << styles;
+}
+
+// A workbook written straight from the dialog says, after its confirmation, how many texts were
+// longer than a cell holds and cut.
+TEST_F(ReportDialogsExport, AWorkbookSaysHowManyTextsItCut) {
+  report::Report report;
+  report::loadReportLayout(report, R"({"name": "rpLang", "bands": [
+    {"kind": "Detail", "name": "de", "Height": 6, "components": [
+      {"type": "DBText", "name": "dbText", "DataField": "T", "Width": 60, "Height": 5}]}]})");
+  report::RowSet rows{QStringList{QStringLiteral("T")}};
+  rows.AddRow({QString(report::kExcelMaxText + 10, u'x')});
+  rows.AddRow({QString(report::kExcelMaxText + 1, u'y')});
+  rows.AddRow({QStringLiteral("kurz")});
+  report.SetData(&rows);
+  const QString file = Path(QStringLiteral("lang.xlsx"));
+  ModalDriver driver({[&](QWidget* window) {
+    auto& dialog = dynamic_cast<TfmExportReport&>(*window);
+    Choose(dialog, QStringLiteral("XLSData"));
+    dialog.edFileName->setText(file);
+    dialog.sbSave->click();
+  }});
+  TfmExportReport dialog;
+  ASSERT_TRUE(dialog.Execute(report, QStringLiteral("Lang"), QString(), QString(), QString(),
+                             qdl::ExportFormat::None));
+  ASSERT_EQ(Dialogs->texts.size(), 1);
+  EXPECT_EQ(Dialogs->texts.front(),
+            QStringLiteral("Die Datei %1 wurde geschrieben.").arg(file) + report::cutTextsNote(2));
 }
 
 // The display-format hook: a single thousands comma moves in front of each section; formats

@@ -231,33 +231,29 @@ TEST(GridExportProgress, ALongExportShowsItsProgressAndAbbrechenWritesNothing) {
     QString error;
     ASSERT_TRUE(grid::exportViewTo(view, fileName, &error)) << error;
   }
-  EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Export der Daten")});
+  EXPECT_EQ(seen.messages, (QStringList{QStringLiteral("Export der Daten"),
+                                        QStringLiteral("Die Datei wird geschrieben …")}));
   EXPECT_TRUE(seen.cancelOffered);
   EXPECT_EQ(seen.max, grid::kPrintProgressRows);
   EXPECT_TRUE(ReadZipMember(fileName, "xl/sharedStrings.xml").contains("Name 1999"));
 
-  // At a row, at the last one, and a click handled only as the window closes after the last
-  // row, while the workbook is complete but not yet in place.
-  struct Moment {
-    int at;
-    bool onClose;
-  };
-  const Moment moments[] = {{1, false},
-                            {grid::kPrintProgressRows / 2, false},
-                            {grid::kPrintProgressRows - 1, false},
-                            {grid::kPrintProgressRows, false},
-                            {0, true}};
-  for (const Moment& moment : moments) {
-    SCOPED_TRACE(moment.at);
-    SCOPED_TRACE(moment.onClose);
+  // At a row, at the last one, while the workbook is written after the last row, and a click
+  // handled only as the window closes, while the workbook is complete but not yet in place.
+  const testsupport::CancelMoment moments[] = {
+      {"first row", 1},
+      {"halfway", grid::kPrintProgressRows / 2},
+      {"row before the last", grid::kPrintProgressRows - 1},
+      {"last row", grid::kPrintProgressRows},
+      {"while the workbook is written", 0, false, true},
+      {"as the window closes", 0, true}};
+  for (const testsupport::CancelMoment& moment : moments) {
+    SCOPED_TRACE(moment.name);
     {
       QFile earlier(fileName);
       ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
       earlier.write("alt");
     }
-    testsupport::ProgressSeen stopped;
-    stopped.pressCancelAt = moment.at;
-    stopped.pressCancelOnClose = moment.onClose;
+    testsupport::ProgressSeen stopped = moment.Seen();
     testsupport::RecordingProgress progress(stopped);
     QString error;
     EXPECT_FALSE(grid::exportViewTo(view, fileName, &error));

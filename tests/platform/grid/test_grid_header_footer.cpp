@@ -329,7 +329,7 @@ TEST(GridCustomFilterDialog, TheCustomEntryFiltersByTheChosenOperator) {
   AnswerCustomFilter(overview.grid, 4, "2,5");                    // "größer als"
   QApplication::processEvents();
   EXPECT_EQ(overview.Ids(), std::vector<int>({3, 4}));
-  EXPECT_EQ(overview.FilterBar()->text(), "Betrag > 2,5");
+  EXPECT_EQ(overview.FilterBar()->text(), "Betrag > 2,50") << "as the cells show it";
 
   grid::CustomFilterDialog again(*overview.betrag, {}, {{grid::FilterOperator::foGreater, 2.5}});
   EXPECT_EQ(again.OperatorBox()->currentText(), "größer als") << "opens with the filter in force";
@@ -441,7 +441,8 @@ TEST(GridFooterRow, FittedColumnsShowTheirTotalsAndCaptionsWhole) {
   EXPECT_EQ(shown[betrag], "Summe: 4.234,50");
   EXPECT_EQ(shown[spende], "Summe: 1.001.500,00");
 
-  auto* header = qobject_cast<grid::FilterHeader*>(grid->findChild<QTableView*>()->horizontalHeader());
+  auto* header =
+      qobject_cast<grid::FilterHeader*>(grid->findChild<QTableView*>()->horizontalHeader());
   ASSERT_NE(header, nullptr);
   const int logical = 2;
   ASSERT_FALSE(header->FilterButtonRect(logical).isEmpty());

@@ -111,7 +111,7 @@ TEST_F(GridMemoryModelTest, ColumnFiltersNarrowRowsAndFooters) {
        {{Op::foGreaterEqual, 7, {}}, {Op::foLess, 1000, {}}},
        3,
        127.5,
-       "Betrag >= 7 und Betrag < 1000"},
+       "Betrag >= 7,00 und Betrag < 1.000,00"},
       {"like", ort, {{Op::foLike, "b%n", {}}}, 4, 1103.75, "Ort like 'b%n'"},
       {"not like keeps NULL out of the match",
        ort,
@@ -141,6 +141,15 @@ TEST_F(GridMemoryModelTest, ColumnFiltersNarrowRowsAndFooters) {
     EXPECT_DOUBLE_EQ(model.TotalSummary(betrag).toDouble(), c.sum) << c.what;
     EXPECT_EQ(model.FilterText(), c.barText) << c.what;
   }
+  // The bar reads values as the cells show them: minutes as a time of day, a kind as its text.
+  betrag->SetTimeOfDay();
+  art->Presenter = [](const QVariant& value, int) {
+    return value == QVariant("Kurs") ? QVariant("Kursangebot") : value;
+  };
+  model.ClearFilters();
+  model.SetColumnFilter(betrag, {{Op::foEqual, 840, {}}});
+  model.SetColumnFilter(art, {{Op::foInList, {}, {"Kurs"}}, {Op::foNotLike, "K%", {}}});
+  EXPECT_EQ(model.FilterText(), "Art in ('Kursangebot') und Art not like 'K%' und Betrag = 14:00");
   model.ClearFilters();
   EXPECT_EQ(model.rowCount(), 6);
   EXPECT_FALSE(model.HasFilter());

@@ -251,19 +251,23 @@ TEST_F(ReportOutputTest, PreviewWithoutOwnExportSavesThePagesThroughAFileDevice)
 }
 
 // The preview's export of many pages is long work: it shows the progress window with
-// "Abbrechen", and a stop pressed at any page, or handled only as the window closes, leaves no
-// file (an earlier one stays as it was) and says the output was stopped.
+// "Abbrechen", and a stop pressed at any page, while a workbook is written at the end, or handled
+// only as the window closes, leaves no file (an earlier one stays as it was) and says the output
+// was stopped.
 TEST_F(ReportOutputTest, APreviewExportOfManyPagesShowsItsProgressAndAStopLeavesNoFile) {
   const int count = kExportProgressPages * 2;
   PreviewWindow preview(PagesWith(count));
   const testsupport::CancelMoment moments[] = {{"whole", 0, false},
                                                {"first page", 1, false},
                                                {"last page", count, false},
-                                               {"as the window closes", 0, true}};
-  for (const char* device : {"PDF", "XLSData", "RTF"}) {
+                                               {"as the window closes", 0, true},
+                                               {"while the file is written", 0, false, true}};
+  for (const char* device : {"PDF", "XLSData", "XLSReport", "RTF"}) {
     for (const testsupport::CancelMoment& moment : moments) {
       SCOPED_TRACE(std::string(device) + ", " + moment.name);
-      const bool stop = moment.Stops();
+      // Only a workbook is written as work of its own, after the pages.
+      const bool workbook = QByteArray(device).startsWith("XLS");
+      const bool stop = moment.Stops() && (workbook || !moment.whenBusy);
       const QString file = Dir.filePath(QStringLiteral("vorschau-%1-%2")
                                             .arg(QString::fromLatin1(device))
                                             .arg(QString::fromLatin1(moment.name)));
@@ -280,7 +284,10 @@ TEST_F(ReportOutputTest, APreviewExportOfManyPagesShowsItsProgressAndAStopLeaves
       }
       qdl::setMessageDialogService(nullptr);
       setDocumentExportChooser({});
-      EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Export der Daten")});
+      EXPECT_EQ(seen.messages.value(0), QStringLiteral("Export der Daten"));
+      EXPECT_EQ(seen.messages.contains(QStringLiteral("Die Datei wird geschrieben …")),
+                workbook && moment.at == 0)
+          << seen.messages.join(u'|').toStdString();
       EXPECT_TRUE(seen.cancelOffered);
       EXPECT_EQ(seen.max, count);
       EXPECT_EQ(QFile::exists(written), !stop);
