@@ -49,8 +49,9 @@ int setUpReader(const QString& database, const QString& user) {
   params.database = database;
   params.user = user;
   params.password = qEnvironmentVariable("QUENDORLAST_DB_PASSWORD");
+  QStringList grantsDue;
   try {
-    qdl::setUpReaderAccount(params);
+    grantsDue = qdl::setUpReaderAccount(params).value_or(QStringList());
   } catch (const db::SqlError& error) {
     std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
     return 1;
@@ -59,6 +60,13 @@ int setUpReader(const QString& database, const QString& user) {
       "Das Konto, unter dem die Datenquellen lesen, ist eingerichtet. Ein Programmkonto, das "
       "weder SYSDBA noch Besitzer der Datenbank ist, liest sein Kennwort erst mit \"GRANT SELECT "
       "ON LESEKONTO TO <Konto>\".");
+  if (!grantsDue.isEmpty())
+    std::printf(
+        "Jedes Konto durfte Kennwörter oder Rechte der Benutzer lesen (ein Recht an PUBLIC); "
+        "dieses Recht ist zurückgenommen. Diese Konten des Servers durften sie nur so lesen; "
+        "wer von ihnen ein Programmkonto dieser Datenbank ist, meldet sich erst wieder an, wenn "
+        "der Besitzer der Datenbank oder SYSDBA ihm das Recht gibt:\n%s\n",
+        grantsDue.join(QStringLiteral(";\n")).append(u';').toUtf8().constData());
   return 0;
 }
 

@@ -203,16 +203,27 @@ std::vector<GrantedRight> rightsWhere(db::Connection& connection, const QString&
   return found;
 }
 
-// Rights on what the reader never reads that reach it: its role's (an older version granted
-// LESEKONTO), a reader's own, everyone's.
-std::vector<GrantedRight> secretRights(db::Connection& connection) {
+// Rights to read what the reader never reads that are ours to take back: its role's (an older
+// version granted LESEKONTO) and a reader's own. Only reading counts: the reader writes nothing.
+std::vector<GrantedRight> readerSecretReads(db::Connection& connection) {
   return rightsWhere(connection, secretRelations(),
                      QStringLiteral("p.rdb$relation_name in (select NAME from SECRET) and "
+                                    "p.rdb$privilege = 'S' and "
                                     "((p.rdb$user = :R and p.rdb$user_type = 13) or "
-                                    "(p.rdb$user_type = 8 and (p.rdb$user = 'PUBLIC' or "
-                                    "p.rdb$user starting with :U)))"),
+                                    "(p.rdb$user_type = 8 and p.rdb$user starting with :U))"),
                      {{QStringLiteral("R"), QString::fromLatin1(kReaderRole)},
                       {QStringLiteral("U"), QString::fromLatin1(kReaderUser)}});
+}
+
+// Everyone's right to read what the reader never reads, which lets the reader read it too. Other
+// accounts may log in through it (older sites gave their tables to PUBLIC): only the
+// administrator's set-up takes it back.
+std::vector<GrantedRight> publicSecretReads(db::Connection& connection) {
+  return rightsWhere(connection, secretRelations(),
+                     QStringLiteral("p.rdb$relation_name in (select NAME from SECRET) and "
+                                    "p.rdb$privilege = 'S' and p.rdb$user_type = 8 and "
+                                    "p.rdb$user = 'PUBLIC'"),
+                     {});
 }
 
 QString attachedUser(db::Connection& connection) {
@@ -277,13 +288,73 @@ QString grantStatement(const QString& relation) {
       .arg(quotedName(relation), QString::fromLatin1(kReaderRole));
 }
 
+// What becomes of everyone's right to read what the reader never reads.
+enum class PublicReads {
+  Refuse,    // a data source's opening: no data source reads while it stands
+  TakeBack,  // the administrator's set-up
+};
+
+// Each account of the server's user list that reads one of `reads` only through PUBLIC, and the
+// statement that gives it its own right, without which it no longer logs in once PUBLIC's goes:
+// not SYSDBA, the owner, a reader, nor an account holding its own right.
+QStringList ownGrantsDue(db::Connection& admin, const std::vector<GrantedRight>& reads) {
+  QStringList relations;
+  for (const GrantedRight& read : reads)
+    if (!relations.contains(read.relation)) relations << read.relation;
+  QStringList grants;
+  for (const QString& relation : relations)
+    for (const QString& user : column(
+             admin,
+             QStringLiteral(
+                 "select distinct trim(u.sec$user_name) from sec$users u "
+                 "where u.sec$user_name <> 'SYSDBA' and u.sec$user_name not starting with :U "
+                 "and u.sec$user_name is distinct from (select r.rdb$owner_name from "
+                 "rdb$relations r where r.rdb$relation_name = :T) and not exists (select 1 from "
+                 "rdb$user_privileges p where p.rdb$user = u.sec$user_name and "
+                 "p.rdb$user_type = 8 and p.rdb$relation_name = :T and p.rdb$privilege = 'S') "
+                 "order by 1"),
+             {{QStringLiteral("U"), QString::fromLatin1(kReaderUser)},
+              {QStringLiteral("T"), relation}}))
+      grants << QStringLiteral("GRANT SELECT ON %1 TO %2").arg(relation, user);
+  return grants;
+}
+
+ReaderAccountError publicReadRefused(db::Connection& connection, const QString& relation) {
+  const QString why = QStringLiteral(
+                          "Die Datenquellen lesen nichts, solange jedes Konto \"%1\" lesen darf "
+                          "(ein Recht an PUBLIC): sie dürften sonst Kennwörter oder Rechte der "
+                          "Benutzer lesen. ")
+                          .arg(relation);
+  if (isServerDatabase(connection.params().database))
+    return ReaderAccountError(
+        why + QStringLiteral("Ein Administrator des Servers nimmt dieses Recht zurück, indem er "
+                             "das Konto der Datenquellen neu einrichtet (quendorlast "
+                             "--set-up-reader); dabei erfährt er, welche Konten danach ein "
+                             "eigenes Recht brauchen."),
+        db::ErrorKind::Other);
+  return ReaderAccountError(
+      why + QStringLiteral("Der Besitzer der Datenbank oder SYSDBA nimmt es mit \"REVOKE SELECT "
+                           "ON %1 FROM PUBLIC\" zurück; ein Konto, das \"%1\" nur so lesen "
+                           "durfte, braucht danach ein eigenes Recht (\"GRANT SELECT ON %1 TO "
+                           "<Konto>\").")
+                .arg(relation),
+      db::ErrorKind::Other);
+}
+
 // The role, its rights and its grant to `user`. A table that this account may not grant (one
-// another account made) stays ungranted: only a data source reading it fails, and says so.
-void grantReading(db::Connection& admin, const QString& user) {
+// another account made) stays ungranted: only a data source reading it fails, and says so. With
+// TakeBack, the statements that accounts which read a secret table through PUBLIC need now.
+QStringList grantReading(db::Connection& admin, const QString& user, PublicReads publicReads) {
   const QString role = QString::fromLatin1(kReaderRole);
   makeUnlessThere(
       admin, [&] { return !roleExists(admin); }, QStringLiteral("create role ") + role);
-  revokeEach(admin, secretRights(admin), [&] { return secretRights(admin); });
+  revokeEach(admin, readerSecretReads(admin), [&] { return readerSecretReads(admin); });
+  QStringList grantsDue;
+  if (const std::vector<GrantedRight> reads = publicSecretReads(admin); !reads.empty()) {
+    if (publicReads == PublicReads::Refuse) throw publicReadRefused(admin, reads.front().relation);
+    grantsDue = ownGrantsDue(admin, reads);
+    revokeEach(admin, reads, [&] { return publicSecretReads(admin); });
+  }
   for (const QString& relation : ungrantedRelations(admin)) {
     try {
       makeUnlessThere(
@@ -296,6 +367,7 @@ void grantReading(db::Connection& admin, const QString& user) {
   makeUnlessThere(
       admin, [&] { return !roleGrantedTo(admin, user); },
       QStringLiteral("grant %1 to user %2").arg(role, quotedName(user)));
+  return grantsDue;
 }
 
 // Whether the reader's own attachment holds every right grantReading gives and none it takes:
@@ -305,7 +377,8 @@ void grantReading(db::Connection& admin, const QString& user) {
 bool readerHasEveryGrant(db::Connection& reader) {
   return column(reader, QStringLiteral("select current_role from rdb$database")) ==
              QStringList{QString::fromLatin1(kReaderRole)} &&
-         ungrantedRelations(reader).isEmpty() && secretRights(reader).empty();
+         ungrantedRelations(reader).isEmpty() && readerSecretReads(reader).empty() &&
+         publicSecretReads(reader).empty();
 }
 
 // The account name as the server's user list knows it (names are kept in upper case unless
@@ -598,9 +671,14 @@ enum class SetUp { Renew, IfMissing };
 // row stays locked from its look until the user list and it are changed together, so seats
 // doing the same at once take one after the other, and the later ones find the earlier's. The
 // row's name is changed only where it is one of ours (ourReader); any other gets a new reader
-// in its place and keeps its password.
+// in its place and keeps its password. Renew takes everyone's right to read what the reader never
+// reads back, and adds to `grantsDue` what accounts that read it so need now; IfMissing, run by a
+// data source, refuses while it stands.
 ReaderLogin setUp(db::Connection& admin, const QString& adminUser, SetUp when,
-                  const std::optional<ReaderLogin>& refused = {}) {
+                  const std::optional<ReaderLogin>& refused = {},
+                  QStringList* grantsDue = nullptr) {
+  const PublicReads publicReads =
+      when == SetUp::Renew ? PublicReads::TakeBack : PublicReads::Refuse;
   if (!mayChangeUserList(admin))
     throw userListRefused(db::SqlError(QString(), db::ErrorKind::Other, {kNoPermission}),
                           adminUser);
@@ -618,7 +696,7 @@ ReaderLogin setUp(db::Connection& admin, const QString& adminUser, SetUp when,
       const std::optional<ReaderLogin> kept = readLogin(admin, admin.rowLockClause());
       if (kept && readerShaped(kept->user) && when == SetUp::IfMissing && kept != refused) {
         admin.commit();
-        grantReading(admin, kept->user);
+        grantReading(admin, kept->user, publicReads);
         return *kept;
       }
       const bool ours = kept && ourReader(admin, kept->user, identity);
@@ -634,7 +712,8 @@ ReaderLogin setUp(db::Connection& admin, const QString& adminUser, SetUp when,
       write->execute();
       setServerPassword(admin, login, !ours, identity, adminUser);
       admin.commit();
-      grantReading(admin, login.user);
+      const QStringList due = grantReading(admin, login.user, publicReads);
+      if (grantsDue) *grantsDue = due;
       retireOtherReaders(admin, login.user);
       return login;
     } catch (const db::SqlError& error) {
@@ -669,7 +748,7 @@ std::unique_ptr<db::Connection> openEmbeddedReader(const db::ConnectionParams& m
   if (readerHasEveryGrant(*connection)) return connection;
   connection->close();
   auto admin = openAs(main);
-  grantReading(*admin, reader.user);
+  grantReading(*admin, reader.user, PublicReads::Refuse);
   admin->close();
   // A new attachment: the role counts from the attachment on.
   return openAs(reader);
@@ -685,12 +764,14 @@ bool isServerDatabase(const QString& database) {
   return slash != 0;
 }
 
-bool setUpReaderAccount(const db::ConnectionParams& admin) {
-  if (admin.kind != db::ServerKind::Firebird || !isServerDatabase(admin.database)) return false;
+std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin) {
+  if (admin.kind != db::ServerKind::Firebird || !isServerDatabase(admin.database))
+    return std::nullopt;
   auto connection = openAdmin(admin);
-  setUp(*connection, admin.user, SetUp::Renew);
+  QStringList grantsDue;
+  setUp(*connection, admin.user, SetUp::Renew, std::nullopt, &grantsDue);
   connection->close();
-  return true;
+  return grantsDue;
 }
 
 QStringList readerGrantsDue(db::Connection& connection) {
@@ -753,7 +834,7 @@ std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams&
         throw notSetUp(error, main, !readsLoginTableUngranted(*program));
       }
     } else {
-      grantReading(*program, login->user);
+      grantReading(*program, login->user, PublicReads::Refuse);
     }
     reader.user = login->user;
     reader.password = login->password;

@@ -245,6 +245,30 @@ TEST_P(MailMergeSources, ARightTakenFromTheReaderIsGivenAgain) {
   }
 }
 
+// Other accounts may reach the operators' table through PUBLIC: a data source takes none of
+// those rights back. Everyone's right to write stays; while everyone may read it, no data source
+// reads, and says why.
+TEST_P(MailMergeSources, EveryonesRightsOnTheOperatorsTableOutlastADataSource) {
+  const QString sql = QStringLiteral("select ID, NAME1 from ADRESSE");
+  program->executeImmediate(QStringLiteral("grant insert, update on OPERATOR to PUBLIC"));
+  QString error;
+  EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
+  EXPECT_THAT(state(), testing::IsSupersetOf({QStringLiteral("PUBLIC I OPERATOR"),
+                                              QStringLiteral("PUBLIC U OPERATOR")}));
+
+  program->executeImmediate(QStringLiteral("grant select on OPERATOR to PUBLIC"));
+  const QStringList before = state();
+  EXPECT_FALSE(qdl::MailMergeQuery(program.get()).Check(sql, &error));
+  EXPECT_THAT(error.toStdString(),
+              testing::AllOf(testing::HasSubstr("lesen nichts, solange jedes Konto \"OPERATOR\" "
+                                                "lesen darf"),
+                             testing::HasSubstr(GetParam() == Engine::Server
+                                                    ? "quendorlast --set-up-reader"
+                                                    : "\"REVOKE SELECT ON OPERATOR FROM PUBLIC\"")));
+  EXPECT_EQ(state(), before);
+  EXPECT_THAT(before, testing::Contains(QStringLiteral("PUBLIC S OPERATOR")));
+}
+
 // What a server user has kept besides its password's verifier.
 QStringList userAttributes(db::Connection& admin, const QString& user) {
   auto query =
@@ -603,6 +627,52 @@ TEST_F(MailMergeServerReader, RightsOnWhatTheReaderNeverReadsAreTakenBack) {
   EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("PUBLIC S OPERATOR"))));
   EXPECT_THAT(rights,
               testing::Contains(QStringLiteral("%1 S LESEKONTO").arg(olderSeat.params().user)));
+}
+
+// The set-up takes back everyone's right to read the operators' table, and only that: it names
+// the accounts that read it only so and need their own right to log in; one with its own right
+// and the table's owner log in as before.
+TEST_F(MailMergeServerReader, TheSetUpTakesEveryonesReadingOfTheOperatorsAndNamesWhoNeedsItsOwn) {
+  const testsupport::PlainAccount throughPublic(params);
+  const testsupport::PlainAccount ownRight(params);
+  ownRight.grant(QStringLiteral("select"), QStringLiteral("OPERATOR"));
+  program->executeImmediate(QStringLiteral("grant select, insert, update on OPERATOR to PUBLIC"));
+
+  const std::optional<QStringList> grantsDue = qdl::setUpReaderAccount(params);
+  ASSERT_TRUE(grantsDue);
+  EXPECT_THAT(*grantsDue,
+              testing::AllOf(testing::Contains(QStringLiteral("GRANT SELECT ON OPERATOR TO %1")
+                                                   .arg(throughPublic.params().user)),
+                             testing::Not(testing::Contains(
+                                 QStringLiteral("GRANT SELECT ON OPERATOR TO %1")
+                                     .arg(ownRight.params().user))),
+                             testing::Not(testing::Contains(
+                                 QStringLiteral("GRANT SELECT ON OPERATOR TO SYSDBA")))));
+  const QStringList rights = state();
+  EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("PUBLIC S OPERATOR"))));
+  EXPECT_THAT(rights, testing::IsSupersetOf({QStringLiteral("PUBLIC I OPERATOR"),
+                                             QStringLiteral("PUBLIC U OPERATOR")}));
+
+  const auto readsOperators = [](const db::ConnectionParams& account) {
+    try {
+      auto connection = db::createConnection(account);
+      connection->open();
+      auto read = connection->prepare(QStringLiteral("select count(*) from OPERATOR"));
+      read->open();
+      return read->next();
+    } catch (const db::SqlError&) {
+      return false;
+    }
+  };
+  EXPECT_TRUE(readsOperators(params));
+  EXPECT_TRUE(readsOperators(ownRight.params()));
+  EXPECT_FALSE(readsOperators(throughPublic.params()));
+  throughPublic.grant(QStringLiteral("select"), QStringLiteral("OPERATOR"));
+  EXPECT_TRUE(readsOperators(throughPublic.params()));
+  QString error;
+  EXPECT_TRUE(
+      qdl::MailMergeQuery(program.get()).Check(QStringLiteral("select ID from ADRESSE"), &error))
+      << error.toStdString();
 }
 
 // The structure update as the seats run it, adding one table.
