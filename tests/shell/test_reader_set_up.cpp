@@ -5,6 +5,7 @@
 #include "base/uScramble.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/ReaderAccount.h"
+#include "tests/support/PlainAccount.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDir>
@@ -24,19 +25,15 @@ struct ScrambleKeyInForce {
   ~ScrambleKeyInForce() { qdl::setScrambleKey(QString()); }
 };
 
-TEST(ReaderSetUpCommand, KeepsThePasswordUnderTheInstallationsScrambleKey) {
-  const std::optional<testsupport::TestServerDatabase> database =
-      testsupport::TestServerDatabase::create();
-  if (!database) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
-  const db::ConnectionParams admin = database->params();
-  const QString siteKey = QStringLiteral("sprengellanabozenmeranbrixen");
-
+// What `quendorlast --set-up-reader` printed, run as SYSDBA on `admin`'s database with an
+// installation whose scramble key is `siteKey`; a failure of the run fails the case.
+QString runSetUp(const db::ConnectionParams& admin, const QString& siteKey) {
   QTemporaryDir config;
   QTemporaryDir data;
-  ASSERT_TRUE(config.isValid() && data.isValid());
+  EXPECT_TRUE(config.isValid() && data.isValid());
   const auto writeConfig = [&](const QString& name, const QByteArray& content) {
     QFile file(QDir(config.path()).filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
   };
   writeConfig(QStringLiteral("Setting.Ini"), "[Datenbanken]\n");
@@ -53,12 +50,23 @@ TEST(ReaderSetUpCommand, KeepsThePasswordUnderTheInstallationsScrambleKey) {
       QStringLiteral(QDL_PROGRAM_FILE),
       {QStringLiteral("--data-dir"), data.path(), QStringLiteral("--set-up-reader"),
        QStringLiteral("--database"), admin.database, QStringLiteral("--user"), admin.user});
-  ASSERT_TRUE(program.waitForStarted());
+  EXPECT_TRUE(program.waitForStarted());
   const bool finished = program.waitForFinished(120000);  // the bound of a hang
   if (!finished) program.kill();
   const std::string errors = QString::fromUtf8(program.readAllStandardError()).toStdString();
-  ASSERT_TRUE(finished) << errors;
-  ASSERT_EQ(program.exitCode(), 0) << errors;
+  EXPECT_TRUE(finished) << errors;
+  EXPECT_EQ(program.exitCode(), 0) << errors;
+  return QString::fromUtf8(program.readAllStandardOutput());
+}
+
+TEST(ReaderSetUpCommand, KeepsThePasswordUnderTheInstallationsScrambleKey) {
+  const std::optional<testsupport::TestServerDatabase> database =
+      testsupport::TestServerDatabase::create();
+  if (!database) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  const db::ConnectionParams admin = database->params();
+  const QString siteKey = QStringLiteral("sprengellanabozenmeranbrixen");
+  runSetUp(admin, siteKey);
+  if (testing::Test::HasFailure()) return;
 
   // What a seat of the installation reads back, with the installation's key.
   const ScrambleKeyInForce key(siteKey);
@@ -74,6 +82,22 @@ TEST(ReaderSetUpCommand, KeepsThePasswordUnderTheInstallationsScrambleKey) {
   connection->close();
   auto login = db::createConnection(reader);
   EXPECT_NO_THROW(login->open()) << "the kept password under the installation's key";
+}
+
+// Where every account read the operators' table, the administrator is told which account needs
+// its own right now that the set-up took everyone's back.
+TEST(ReaderSetUpCommand, NamesTheAccountsThatReadTheOperatorsOnlyThroughEveryonesRight) {
+  const std::optional<testsupport::TestServerDatabase> database =
+      testsupport::TestServerDatabase::create();
+  if (!database) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  database->execute(QStringLiteral("create table OPERATOR (ID integer, PASSWD varchar(128))"));
+  database->execute(QStringLiteral("grant select on OPERATOR to PUBLIC"));
+  const testsupport::PlainAccount seat(database->params());
+
+  const QString output = runSetUp(database->params(), QStringLiteral("schluessel"));
+  EXPECT_TRUE(output.contains(
+      QStringLiteral("GRANT SELECT ON OPERATOR TO %1;").arg(seat.params().user)))
+      << output.toStdString();
 }
 
 }  // namespace test_reader_set_up
