@@ -303,18 +303,18 @@ QStringList ownGrantsDue(db::Connection& admin, const std::vector<GrantedRight>&
     if (!relations.contains(read.relation)) relations << read.relation;
   QStringList grants;
   for (const QString& relation : relations)
-    for (const QString& user : column(
-             admin,
-             QStringLiteral(
-                 "select distinct trim(u.sec$user_name) from sec$users u "
-                 "where u.sec$user_name <> 'SYSDBA' and u.sec$user_name not starting with :U "
-                 "and u.sec$user_name is distinct from (select r.rdb$owner_name from "
-                 "rdb$relations r where r.rdb$relation_name = :T) and not exists (select 1 from "
-                 "rdb$user_privileges p where p.rdb$user = u.sec$user_name and "
-                 "p.rdb$user_type = 8 and p.rdb$relation_name = :T and p.rdb$privilege = 'S') "
-                 "order by 1"),
-             {{QStringLiteral("U"), QString::fromLatin1(kReaderUser)},
-              {QStringLiteral("T"), relation}}))
+    for (const QString& user :
+         column(admin,
+                QStringLiteral(
+                    "select distinct trim(u.sec$user_name) from sec$users u "
+                    "where u.sec$user_name <> 'SYSDBA' and u.sec$user_name not starting with :U "
+                    "and u.sec$user_name is distinct from (select r.rdb$owner_name from "
+                    "rdb$relations r where r.rdb$relation_name = :T) and not exists (select 1 from "
+                    "rdb$user_privileges p where p.rdb$user = u.sec$user_name and "
+                    "p.rdb$user_type = 8 and p.rdb$relation_name = :T and p.rdb$privilege = 'S') "
+                    "order by 1"),
+                {{QStringLiteral("U"), QString::fromLatin1(kReaderUser)},
+                 {QStringLiteral("T"), relation}}))
       grants << QStringLiteral("GRANT SELECT ON %1 TO %2").arg(relation, user);
   return grants;
 }

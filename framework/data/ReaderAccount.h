@@ -57,23 +57,24 @@ bool isServerDatabase(const QString& database);
 // right to read the operators' and rights tables or a view on them, which would let the reader
 // read them: returned are the GRANT statements that accounts of the server which read one only
 // so need now to log in (a data source's opening takes no such right back, and refuses to read
-// while one stands). `admin` must be allowed
-// to change the server's user list: SYSDBA, or an account with the user list's administrator
-// role that holds RDB$ADMIN in the database (the attachment goes under that role). Seats reading at
-// that moment read on; the next attachment takes the new password. Throws db::SqlError, in German
-// where a right is missing. Embedded nothing is needed: returns none.
+// while one stands). `admin` must be allowed to change the server's user list: SYSDBA, or an
+// account with the user list's administrator role that holds RDB$ADMIN in the database (the
+// attachment goes under that role). Seats reading at that moment read on; the next attachment takes
+// the new password. Throws db::SqlError, in German where a right is missing. Embedded nothing is
+// needed: returns none.
 std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin);
 
 // A connection to the database of `main` as the reader, opened. Role and grants are checked on
 // every call, so that tables added since get their grant: what is missing is made through an
 // attachment of `main`'s account, but for a table that account may not grant (a data source
-// reading it then fails: readerRefusal). On a
+// reading it then fails: readerRefusal). While everyone (PUBLIC) may read the operators' or rights
+// tables, it takes that right back from no one and throws a ReaderAccountError saying so. On a
 // server the reader's kept password is read under `main`'s account; where the database has no
 // reader yet (or its password no longer fits) and `main` may administer the user list, it is
-// set up as by setUpReaderAccount, else a ReaderAccountError says what to do. Embedded, the
-// reader's own attachment looks first, and `main`'s is made only when something is missing.
-// Other server types than Firebird know no such account: their connection goes under `main`'s
-// user.
+// set up as by setUpReaderAccount (but for that right), else a ReaderAccountError says what to
+// do. Embedded, the reader's own attachment looks first, and `main`'s is made only when
+// something is missing. Other server types than Firebird know no such account: their connection
+// goes under `main`'s user.
 std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams& main);
 
 // The statements that let the reader read every table and view it may read and lacks that the

@@ -259,12 +259,13 @@ TEST_P(MailMergeSources, EveryonesRightsOnTheOperatorsTableOutlastADataSource) {
   program->executeImmediate(QStringLiteral("grant select on OPERATOR to PUBLIC"));
   const QStringList before = state();
   EXPECT_FALSE(qdl::MailMergeQuery(program.get()).Check(sql, &error));
-  EXPECT_THAT(error.toStdString(),
-              testing::AllOf(testing::HasSubstr("lesen nichts, solange jedes Konto \"OPERATOR\" "
-                                                "lesen darf"),
-                             testing::HasSubstr(GetParam() == Engine::Server
-                                                    ? "quendorlast --set-up-reader"
-                                                    : "\"REVOKE SELECT ON OPERATOR FROM PUBLIC\"")));
+  EXPECT_THAT(
+      error.toStdString(),
+      testing::AllOf(testing::HasSubstr("lesen nichts, solange jedes Konto \"OPERATOR\" "
+                                        "lesen darf"),
+                     testing::HasSubstr(GetParam() == Engine::Server
+                                            ? "quendorlast --set-up-reader"
+                                            : "\"REVOKE SELECT ON OPERATOR FROM PUBLIC\"")));
   EXPECT_EQ(state(), before);
   EXPECT_THAT(before, testing::Contains(QStringLiteral("PUBLIC S OPERATOR")));
 }
@@ -592,7 +593,7 @@ TEST_F(MailMergeServerReader, TheSetUpChangesNoAccountButAReaderItMadeForThisDat
 
 // Rights that a seat of an older version gave on what the reader never reads are taken back: on
 // LESEKONTO by the set-up (whoever gave them; the SELECT an administrator gave a program account
-// stays), on the operators' table by the set-up and by every reading.
+// stays), on the operators' table by the set-up (the role's by every reading too).
 TEST_F(MailMergeServerReader, RightsOnWhatTheReaderNeverReadsAreTakenBack) {
   ASSERT_TRUE(qdl::setUpReaderAccount(params));
   const testsupport::PlainAccount olderSeat(params);
@@ -640,14 +641,14 @@ TEST_F(MailMergeServerReader, TheSetUpTakesEveryonesReadingOfTheOperatorsAndName
 
   const std::optional<QStringList> grantsDue = qdl::setUpReaderAccount(params);
   ASSERT_TRUE(grantsDue);
-  EXPECT_THAT(*grantsDue,
-              testing::AllOf(testing::Contains(QStringLiteral("GRANT SELECT ON OPERATOR TO %1")
-                                                   .arg(throughPublic.params().user)),
-                             testing::Not(testing::Contains(
-                                 QStringLiteral("GRANT SELECT ON OPERATOR TO %1")
-                                     .arg(ownRight.params().user))),
-                             testing::Not(testing::Contains(
-                                 QStringLiteral("GRANT SELECT ON OPERATOR TO SYSDBA")))));
+  EXPECT_THAT(
+      *grantsDue,
+      testing::AllOf(
+          testing::Contains(
+              QStringLiteral("GRANT SELECT ON OPERATOR TO %1").arg(throughPublic.params().user)),
+          testing::Not(testing::Contains(
+              QStringLiteral("GRANT SELECT ON OPERATOR TO %1").arg(ownRight.params().user))),
+          testing::Not(testing::Contains(QStringLiteral("GRANT SELECT ON OPERATOR TO SYSDBA")))));
   const QStringList rights = state();
   EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("PUBLIC S OPERATOR"))));
   EXPECT_THAT(rights, testing::IsSupersetOf({QStringLiteral("PUBLIC I OPERATOR"),

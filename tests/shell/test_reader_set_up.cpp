@@ -95,8 +95,8 @@ TEST(ReaderSetUpCommand, NamesTheAccountsThatReadTheOperatorsOnlyThroughEveryone
   const testsupport::PlainAccount seat(database->params());
 
   const QString output = runSetUp(database->params(), QStringLiteral("schluessel"));
-  EXPECT_TRUE(output.contains(
-      QStringLiteral("GRANT SELECT ON OPERATOR TO %1;").arg(seat.params().user)))
+  EXPECT_TRUE(
+      output.contains(QStringLiteral("GRANT SELECT ON OPERATOR TO %1;").arg(seat.params().user)))
       << output.toStdString();
 }
 
