@@ -99,8 +99,8 @@ ReplacingFile::~ReplacingFile() {
   ForEachEntry(private_,
                [this](const QByteArray& name) { ::unlinkat(private_, name.constData(), 0); });
   // Removed by its name only while the name still leads to it.
-  struct stat held {
-  }, named{};
+  struct stat held {};
+  struct stat named {};
   if (::fstat(private_, &held) == 0 &&
       ::fstatat(place_.Folder(), privateName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       SameFile(held, named))
@@ -196,7 +196,8 @@ bool ReplacingFile::MakePrivateFolder() {
     private_ = -1;
     return Fail(EEXIST);
   }
-  return true;
+  // The umask may have taken the owner's own rights.
+  return ::fchmod(private_, 0700) == 0 || Fail(errno);
 }
 
 bool ReplacingFile::Close() {
