@@ -110,8 +110,8 @@ FilePlace& FilePlace::operator=(FilePlace&& other) noexcept {
 
 QString FilePlace::Path() const { return QFile::decodeName(folderPath_ + '/' + name_); }
 
-QString FilePlace::InFolder(const QByteArray& name) const {
-  return QFile::decodeName("/proc/self/fd/" + QByteArray::number(folder_) + '/' + name);
+QString inFolder(int folder, const QByteArray& name) {
+  return QFile::decodeName("/proc/self/fd/" + QByteArray::number(folder) + '/' + name);
 }
 
 bool FilePlace::Fail(int code) {

@@ -16,6 +16,10 @@
 
 namespace qdl {
 
+// A name in the folder held by `folder` as reached through that descriptor, valid in this
+// process while the descriptor is open.
+QString inFolder(int folder, const QByteArray& name);
+
 class FilePlace {
  public:
   FilePlace() = default;
@@ -44,7 +48,7 @@ class FilePlace {
   QString Path() const;
   // A name in the file's folder as reached through the folder's descriptor, for those that
   // open files by name (a lock file, a library); valid while this object lives.
-  QString InFolder(const QByteArray& name) const;
+  QString InFolder(const QByteArray& name) const { return inFolder(folder_, name); }
 
  private:
   bool Fail(int code);

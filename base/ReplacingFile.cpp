@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -47,6 +49,28 @@ QByteArray TemporaryName(int folder, const QByteArray& name) {
   return name.left(keep) + ending;
 }
 
+// Calls `each` with the name of every entry of the folder held by `folder`; false where it
+// cannot be read.
+template <typename Each>
+bool ForEachEntry(int folder, Each each) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!entries) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    const QByteArray name(entry->d_name);
+    if (name != "." && name != "..") each(name);
+  }
+  ::closedir(entries);
+  return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 mode_t newFileMode() {
@@ -69,7 +93,19 @@ ReplacingFile::ReplacingFile(FilePlace place) : target_(place.Path()), place_(st
 
 ReplacingFile::~ReplacingFile() {
   if (file_.isOpen()) file_.close();
-  if (!temporary_.isEmpty()) ::unlinkat(place_.Folder(), temporary_.constData(), 0);
+  if (private_ < 0) return;
+  // Only this process enters the folder: what lies in it is the new file, a library's leftover
+  // or the file set aside.
+  ForEachEntry(private_,
+               [this](const QByteArray& name) { ::unlinkat(private_, name.constData(), 0); });
+  // Removed by its name only while the name still leads to it.
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(private_, &held) == 0 &&
+      ::fstatat(place_.Folder(), privateName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      SameFile(held, named))
+    ::unlinkat(place_.Folder(), privateName_.constData(), AT_REMOVEDIR);
+  ::close(private_);
 }
 
 void ReplacingFile::SetPermissions(QFileDevice::Permissions permissions) {
@@ -119,13 +155,10 @@ bool ReplacingFile::Open() {
   if (exists_ && S_ISLNK(old_.st_mode)) exists_ = false;
   // A file its writer may not write stays as it is, though the folder would let it be replaced.
   if (exists_ && ::faccessat(folder, name.constData(), W_OK, 0) != 0) return Fail(errno);
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
-    temporary_ = TemporaryName(folder, name);
-    fd = ::openat(folder, temporary_.constData(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  if (!MakePrivateFolder()) return false;
+  temporary_ = TemporaryName(private_, name);
+  const int fd = ::openat(private_, temporary_.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     temporary_.clear();
     return Fail(errno);
@@ -135,8 +168,36 @@ bool ReplacingFile::Open() {
     if (error_.isEmpty()) error_ = file_.errorString();
     return false;  // the destructor removes the new file
   }
-  path_ = place_.InFolder(temporary_);
+  path_ = inFolder(private_, temporary_);
   return true;
+}
+
+bool ReplacingFile::MakePrivateFolder() {
+  const int folder = place_.Folder();
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    privateName_ = TemporaryName(folder, place_.Name());
+    if (::mkdirat(folder, privateName_.constData(), 0700) == 0) break;
+    if (errno != EEXIST || attempt + 1 == kNameAttempts) {
+      privateName_.clear();
+      return Fail(errno);
+    }
+  }
+  private_ =
+      ::openat(folder, privateName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (private_ < 0) return Fail(errno);
+  // Another account may have put a folder of the writer's own in its place since: it is used
+  // only while it is the writer's alone and empty, so that nothing of the user's is removed.
+  struct stat status {};
+  bool empty = true;
+  if (::fstat(private_, &status) != 0) return Fail(errno);
+  if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0 ||
+      !ForEachEntry(private_, [&empty](const QByteArray&) { empty = false; }) || !empty) {
+    ::close(private_);
+    private_ = -1;
+    return Fail(EEXIST);
+  }
+  // The umask may have taken the owner's own rights.
+  return ::fchmod(private_, 0700) == 0 || Fail(errno);
 }
 
 bool ReplacingFile::Close() {
@@ -154,17 +215,63 @@ bool ReplacingFile::Close() {
 
 bool ReplacingFile::Commit() {
   if (temporary_.isEmpty() || !Close()) return false;  // the destructor removes the new file
-  const int folder = place_.Folder();
-  // A library writing by name may have made the file anew: it gets its rights again.
-  const int fd = ::openat(folder, temporary_.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // A library writing by name may have made the file anew: it gets its rights again. Its name is
+  // safe to open, as no other account can enter the private folder.
+  const int fd = ::openat(private_, temporary_.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Fail(errno);
-  const bool given = GiveRights(fd);
+  const bool given = ::fstat(fd, &placed_) == 0 && GiveRights(fd);
   ::close(fd);
   if (!given) return false;
+  if (keepReplaced_ && !SetReplacedAside()) return false;
   // renameat replaces the target in one step and never follows a link standing there.
-  if (::renameat(folder, temporary_.constData(), folder, place_.Name().constData()) != 0)
+  if (!temporary_.isEmpty() &&
+      ::renameat(private_, temporary_.constData(), place_.Folder(), place_.Name().constData()) != 0)
     return Fail(errno);
   temporary_.clear();
+  committed_ = true;
+  return true;
+}
+
+bool ReplacingFile::SetReplacedAside() {
+  const int folder = place_.Folder();
+  const char* name = place_.Name().constData();
+  // Exchanged in one step: the new file in place, what stood there in the private folder.
+  if (::renameat2(private_, temporary_.constData(), folder, name, RENAME_EXCHANGE) == 0) {
+    struct stat moved {};
+    if (::fstatat(private_, temporary_.constData(), &moved, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISDIR(moved.st_mode)) {
+      // A folder is not replaced.
+      ::renameat2(private_, temporary_.constData(), folder, name, RENAME_EXCHANGE);
+      return Fail(EISDIR);
+    }
+    replaced_ = std::exchange(temporary_, {});
+    return true;
+  }
+  if (errno == ENOENT) return true;  // nothing to set aside
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Fail(errno);
+  // A file system that cannot exchange: a second name for the replaced file where it has links.
+  const QByteArray aside = temporary_ + ".alt";
+  if (::linkat(folder, name, private_, aside.constData(), 0) == 0)
+    replaced_ = aside;
+  else
+    lost_ = errno != ENOENT;
+  return true;
+}
+
+bool ReplacingFile::Undo() {
+  if (!committed_) return false;
+  committed_ = false;
+  const int folder = place_.Folder();
+  const QByteArray& name = place_.Name();
+  if (!replaced_.isEmpty())
+    return ::renameat(private_, replaced_.constData(), folder, name.constData()) == 0 ||
+           Fail(errno);
+  if (lost_) return Fail(EXDEV);
+  // Nothing stood at the name: the new file goes, while it is still the one put there.
+  struct stat named {};
+  if (::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      SameFile(named, placed_))
+    return ::unlinkat(folder, name.constData(), 0) == 0 || Fail(errno);
   return true;
 }
 

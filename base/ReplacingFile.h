@@ -1,7 +1,10 @@
 #pragma once
 // Every file the program replaces in the user's place (exports, settings files): a new file is
-// written beside its target under a name of its own and renamed over it only once complete, so
-// that a failure or a stop leaves an earlier file of the name as it was and nothing beside it.
+// written in a folder of the writer's own made beside its target and renamed over it only once
+// complete, so that a failure or a stop leaves an earlier file of the name as it was and nothing
+// beside it. That folder (mode 0700) is what keeps another account with write rights in the
+// target's folder from swapping the new file for a link or a file of its own while it is
+// written, by this process or by a library writing by name.
 //
 // The target's name is walked by qdl::FilePlace: a link is followed only where it is the
 // writer's own or root's, and then the file it names is replaced in its own folder, so that the
@@ -34,7 +37,7 @@ class ReplacingFile {
   explicit ReplacingFile(QString target);
   // The file a walk found already, so that it is replaced in the folder it was read from.
   explicit ReplacingFile(FilePlace place);
-  // Removes the new file unless Commit put it in place.
+  // Removes the new file unless Commit put it in place, and the private folder.
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -45,13 +48,17 @@ class ReplacingFile {
   // the old group cannot be kept.
   void SetSecret(bool secret) { secret_ = secret; }
 
-  // Makes the new file beside the file the target names, empty, with its final rights and open
-  // for writing. False with ErrorText when none can be made there (a link refused, a folder that
-  // refuses, a file its writer may not write, the target is a folder).
+  // Before Commit: the file replaced is set aside, so that Undo can put it back.
+  void KeepReplaced() { keepReplaced_ = true; }
+
+  // Makes the new file in a private folder beside the file the target names, empty, with its
+  // final rights and open for writing. False with ErrorText when none can be made there (a link
+  // refused, a folder that refuses, a file its writer may not write, the target is a folder).
   bool Open();
   QFile& File() { return file_; }
   // Its name, for libraries in this process that write by name (after File() is closed),
-  // reached through the folder's descriptor: valid in this process while this object lives.
+  // reached through the private folder's descriptor: valid in this process while this object
+  // lives. A library may make files of its own beside it there.
   const QString& Path() const { return path_; }
   // The file replaced: the target's name until Open, then the file it names, links resolved.
   QString Target() const;
@@ -60,6 +67,10 @@ class ReplacingFile {
   // Closes File() where open and renames the complete file over the file the target names.
   // False when a step fails: the new file is gone, the target as it was.
   bool Commit();
+  // After a Commit with KeepReplaced, while this object lives: puts the file replaced back, or
+  // removes the new file where none stood at the name. False where the file replaced could not
+  // be set aside (a file system without links or exchange): the new file then stays.
+  bool Undo();
 
   // Why a step failed (a write into File() too): the refusal of a link, else the system's reason.
   QString ErrorText() const;
@@ -71,10 +82,19 @@ class ReplacingFile {
  private:
   bool Fail(int code);
   bool GiveRights(int fd);
+  bool MakePrivateFolder();
+  bool SetReplacedAside();
 
   QString target_;
   FilePlace place_;
-  QByteArray temporary_;  // its name in the target's folder
+  int private_ = -1;        // the writer's own folder beside the target
+  QByteArray privateName_;  // its name in the target's folder
+  QByteArray temporary_;    // the new file's name in the private folder
+  QByteArray replaced_;     // the name of the file set aside in the private folder
+  struct stat placed_ {};   // the new file as put in place
+  bool keepReplaced_ = false;
+  bool committed_ = false;
+  bool lost_ = false;  // a file was replaced that could not be set aside
   QString path_;
   QFile file_;
   std::optional<mode_t> forced_;

@@ -44,8 +44,10 @@ void FileSet::Add(const QString& fileName, const QByteArray& content) {
 void FileSet::Commit(const BeforeReplace& complete) {
   if (complete) complete();
   for (size_t i = 0; i < Entries.size(); ++i) {
+    Entries[i]->KeepReplaced();
     if (Entries[i]->Commit()) continue;
-    for (size_t placed = 0; placed < i; ++placed) QFile::remove(Entries[placed]->Target());
+    // The files put in place before give way to what they replaced, last first.
+    for (size_t placed = i; placed-- > 0;) Entries[placed]->Undo();
     const QString failed = Entries[i]->Target();
     Entries.clear();
     ThrowFileNotWritten(failed);

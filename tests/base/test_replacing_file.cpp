@@ -1,7 +1,8 @@
 // The one writer of the files the program replaces (exports, settings files), on real files: a
 // link of the writer's own stays and the file it names is replaced with that file's rights,
 // another account's link is refused and nothing is written, and a name as long as the folder
-// takes is written too. Nothing is ever left beside the files.
+// takes is written too. Nothing is ever left beside the files, and nothing another account puts
+// beside them is written through.
 
 #include "base/ReplacingFile.h"
 #include "tests/support/FileRights.h"
@@ -13,7 +14,9 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <optional>
 #include <unistd.h>
 
@@ -132,6 +135,54 @@ TEST(ReplacingFile, NamesAsLongAsTheFolderTakesAreWritten) {
   }
   names.sort();
   EXPECT_EQ(Entries(dir.path()), names);
+}
+
+// In a folder every account may write to (no sticky bit), a colleague swaps whatever the writer
+// put beside the target for a link to a file of the writer's, or for a file of their own, while
+// a library writes the new file by name. Neither is written through nor put in place.
+TEST(ReplacingFile, WhatOthersPutBesideTheTargetIsNeitherWrittenNorPutInPlace) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString shared = dir.filePath(QStringLiteral("geteilt"));
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+  const QString victim = dir.filePath(QStringLiteral("bashrc"));
+  const QString target = QDir(shared).filePath(QStringLiteral("bericht.xlsx"));
+  for (const bool asLink : {true, false}) {
+    SCOPED_TRACE(asLink ? "a link" : "a file of their own");
+    ASSERT_NO_FATAL_FAILURE(Put(victim, "eigenes", 0644));
+    qdl::ReplacingFile file(target);
+    ASSERT_TRUE(file.Open()) << file.ErrorText();
+    file.File().close();
+    // The new file lies in a folder only the writer may enter.
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(file.Path()).path()).constData(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder.st_uid, ::geteuid());
+    QStringList beside = Entries(shared);
+    beside.removeAll(QStringLiteral("bericht.xlsx"));
+    ASSERT_EQ(beside.size(), 1);
+    const QString put = QDir(shared).filePath(beside.front());
+    ASSERT_TRUE(QFile::rename(put, QDir(shared).filePath(QStringLiteral("weg"))));
+    if (asLink) {
+      ASSERT_TRUE(QFile::link(victim, put));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Put(put, "fremd", 0666));
+    }
+    // As libxlsxwriter and libzip write: fopen by name.
+    FILE* library = std::fopen(QFile::encodeName(file.Path()).constData(), "wb");
+    ASSERT_NE(library, nullptr);
+    std::fputs("neu", library);
+    ASSERT_EQ(std::fclose(library), 0);
+    EXPECT_TRUE(file.Commit()) << file.ErrorText();
+    EXPECT_EQ(Read(victim), "eigenes");
+    EXPECT_EQ(Read(target), "neu");
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    QFile::remove(put);
+    QDir(QDir(shared).filePath(QStringLiteral("weg"))).removeRecursively();
+    QFile::remove(QDir(shared).filePath(QStringLiteral("weg")));
+  }
 }
 
 }  // namespace test_replacing_file

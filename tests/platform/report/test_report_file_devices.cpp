@@ -14,6 +14,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QXmlStreamReader>
 
@@ -495,6 +496,34 @@ TEST_F(FileDeviceTest, ImageExportFailingHalfwayRemovesThePagesItWrote) {
   QFile earlier(firstPage);
   ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
   EXPECT_EQ(earlier.readAll(), QByteArray("frühere Seite"));
+}
+
+// The last page cannot be put in place (a folder took its name after all pages were written):
+// the pages put in place before it give way to the user's earlier files of their names.
+TEST_F(FileDeviceTest, ImageExportFailingOnItsLastPageKeepsTheEarlierPages) {
+  const Document several = GroupedDocument();
+  ASSERT_GE(several.Pages.size(), 3u);
+  const QString folder = Dir.filePath(QStringLiteral("seiten"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString first = QDir(folder).filePath(QStringLiteral("bericht_1.png"));
+  for (const QString& page : {first, QDir(folder).filePath(QStringLiteral("bericht_2.png"))}) {
+    QFile earlier(page);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write(QFileInfo(page).fileName().toUtf8());
+  }
+  const QString last = QDir(folder).filePath(
+      QStringLiteral("bericht_%1.png").arg(static_cast<int>(several.Pages.size())));
+  auto output = findFileDevice("PNG")->Create(QDir(folder).filePath(QStringLiteral("bericht.png")));
+  output->OnComplete = [&last] { QDir().mkpath(last + QStringLiteral("/belegt")); };
+  EXPECT_THROW(output->Output(several), std::runtime_error);
+  EXPECT_EQ(ReadText(first), QStringLiteral("bericht_1.png"));
+  EXPECT_EQ(ReadText(QDir(folder).filePath(QStringLiteral("bericht_2.png"))),
+            QStringLiteral("bericht_2.png"));
+  EXPECT_EQ(
+      QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+      (QStringList{QStringLiteral("bericht_1.png"), QStringLiteral("bericht_2.png"),
+                   QFileInfo(last).fileName()}));
+  EXPECT_TRUE(QFileInfo::exists(last + QStringLiteral("/belegt")));
 }
 
 // The file's mode bits, without Qt's view of them for the current user.
