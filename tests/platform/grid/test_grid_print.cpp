@@ -261,31 +261,66 @@ TEST_F(GridPrintTest, TheCallersPageHeaderReplacesTheDefault) {
 }
 
 // A caption longer than the page header's line: a smaller header font, every word of it whole
-// between the print date and the page number, none over another.
-TEST_F(GridPrintTest, ALongCaptionStandsWholeBetweenDateAndPageNumber) {
-  QStringList words;
-  for (int i = 1; i <= 30; ++i) words << QStringLiteral("Teilnehmer%1").arg(i);
-  const QString caption = words.join(u' ');
-  const report::Document document = grid::buildPrintDocument(view, caption);
-  const QString file = folder.filePath("liste.pdf");
-  report::PdfDevice(file).Output(document);
-  const std::vector<std::vector<testsupport::PdfWord>> pages = testsupport::pdfWords(file);
-  ASSERT_FALSE(pages.empty());
-  std::vector<testsupport::PdfWord> header;
-  for (const testsupport::PdfWord& word : pages.front())
-    if (word.yMax < 15 * 72 / 25.4) header.push_back(word);
-  std::sort(header.begin(), header.end(),
-            [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
-  QStringList read;
-  for (size_t i = 0; i < header.size(); ++i) {
-    read << header[i].Text;
-    if (i > 0) {
-      EXPECT_GT(header[i].xMin, header[i - 1].xMax) << header[i].Text.toStdString();
+// between the print date and the page number, none over another. Longer than that line even at
+// 6 points, the parts stand one under the other, wrapped, and take no more than a quarter of
+// the page; the font never gets smaller than 6 points.
+TEST_F(GridPrintTest, ALongCaptionStandsWholeInThePageHeaderAtSixPointsOrMore) {
+  struct Case {
+    int words;
+    bool oneLine;  // between date and page number
+    bool whole;    // else cut with "…"
+  };
+  for (const Case& c : {Case{8, true, true}, Case{30, false, true}, Case{2000, false, false}}) {
+    SCOPED_TRACE(c.words);
+    QStringList words;
+    for (int i = 1; i <= c.words; ++i) words << QStringLiteral("Teilnehmer%1").arg(i);
+    const report::Document document = grid::buildPrintDocument(view, words.join(u' '));
+    const report::DrawCommand* tableHeader = FindText(document, "Name");
+    ASSERT_NE(tableHeader, nullptr);
+    EXPECT_LE(tableHeader->Rect.top(), 297.0 / 4 + 10 + 2 + 1e-6);
+    for (const report::DrawCommand& command : document.Pages.front().Commands)
+      if (command.Type == report::DrawCommand::Kind::Text && command.Rect.top() < 10 + 1e-6)
+        EXPECT_GE(command.Font.pointSizeF(), 6 - 1e-9);
+
+    const QString file = folder.filePath("liste.pdf");
+    report::PdfDevice(file).Output(document);
+    const std::vector<std::vector<testsupport::PdfWord>> pages = testsupport::pdfWords(file);
+    ASSERT_FALSE(pages.empty());
+    std::vector<testsupport::PdfWord> header;
+    for (const testsupport::PdfWord& word : pages.front())
+      if (word.yMax <= tableHeader->Rect.top() * 72 / 25.4) header.push_back(word);
+    // in reading order: line by line, left to right
+    std::sort(header.begin(), header.end(), [](const auto& a, const auto& b) {
+      return std::abs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
+    });
+    QStringList read;
+    for (size_t i = 0; i < header.size(); ++i) {
+      read << header[i].Text;
+      for (size_t j = 0; j < i; ++j) {
+        constexpr double kTouch = 0.01;  // points
+        const bool apart =
+            header[i].xMin + kTouch >= header[j].xMax || header[j].xMin + kTouch >= header[i].xMax ||
+            header[i].yMin + kTouch >= header[j].yMax || header[j].yMin + kTouch >= header[i].yMax;
+        EXPECT_TRUE(apart) << header[i].Text.toStdString() << " over " << header[j].Text.toStdString();
+      }
+    }
+    ASSERT_GT(read.size(), 2);
+    EXPECT_TRUE((read[0] + u' ' + read[1]).startsWith("14.12.2026 08:30")) << read[1].toStdString();
+    const double firstLine = header.front().yMin;
+    EXPECT_EQ(std::all_of(header.begin(), header.end(),
+                          [&](const auto& word) { return std::abs(word.yMin - firstLine) <= 1; }),
+              c.oneLine);
+    if (c.whole) {
+      EXPECT_EQ(read.mid(2), words + QStringList{"1"});
+    } else {
+      // as many words as a quarter of the page holds, the last cut off with "…"
+      const QStringList shown = read.mid(2);
+      ASSERT_GT(shown.size(), 100);
+      EXPECT_TRUE(shown.back().endsWith(u'…')) << shown.back().toStdString();
+      EXPECT_EQ(shown.mid(0, shown.size() - 1), words.mid(0, shown.size() - 1));
+      EXPECT_TRUE(PdfPageText(file, 1).contains("Name 004"));
     }
   }
-  ASSERT_GT(read.size(), 2);
-  EXPECT_TRUE((read[0] + u' ' + read[1]).startsWith("14.12.2026 08:30")) << read[1].toStdString();
-  EXPECT_EQ(read.mid(2), words + QStringList{"1"});
 }
 
 // Orientation and scaling by the width of the visible columns.
