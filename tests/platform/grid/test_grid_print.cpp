@@ -835,6 +835,61 @@ TEST(GridPrintTallRows, ARowTallerThanAPageGoesOnOnTheNextPages) {
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
+// A group caption taller than a page (a note as the group's value, 25,000 characters) and a
+// filter text of several thousand characters start where they stand and go on below the headers
+// of the next pages: every word reads back from the PDF in order, no line below the bottom
+// margin, and the rows after the group still print.
+TEST(GridPrintTallRows, ALongGroupCaptionAndFilterTextGoOnOnTheNextPages) {
+  struct Case {
+    const char* name;
+    int words;
+    bool group;  // else the filter's pattern
+  };
+  for (const Case& c : {Case{"group", 2500, true}, Case{"filter", 1500, false}}) {
+    SCOPED_TRACE(c.name);
+    QStringList words;
+    for (int i = 1; i <= c.words; ++i) words << QStringLiteral("Wort%1").arg(i, 5, 10, QChar(u'0'));
+    const QString text = words.join(u' ');
+    grid::View view("dxDBGrid");
+    grid::Column* note = view.State().AddColumn("dxDBGridNOTIZ", "NOTIZ", "Notiz");
+    grid::Column* name = view.State().AddColumn("dxDBGridNAME", "NAME", "Name");
+    grid::MemoryModel* model = view.UseMemoryMode();
+    model->SetFields({"NOTIZ", "NAME"});
+    for (int i = 1; i <= 40; ++i)
+      model->AppendRow({c.group && i > 20 ? text : QStringLiteral("kurz"),
+                        QStringLiteral("Person %1").arg(i, 2, 10, QChar(u'0'))});
+    if (c.group) {
+      view.State().SetGroupItems({note});
+      note->Visible = false;  // the note only as the group's caption
+    }
+    else
+      model->SetColumnFilter(name, {{grid::FilterOperator::foNotLike, text}});
+    model->Rebuild();
+
+    const report::Document document = grid::buildPrintDocument(view, "Notizen");
+    ASSERT_GE(document.Pages.size(), 2u);
+    for (const report::Page& page : document.Pages)
+      for (const report::DrawCommand& command : page.Commands) {
+        EXPECT_LE(command.Rect.bottom(), page.SizeMm.height() - 10 + 1e-6) << "page " << page.PageNo;
+        for (const report::TextLine& line : command.Lines)
+          EXPECT_LE(line.Rect.bottom(), page.SizeMm.height() - 10 + 1e-6) << "page " << page.PageNo;
+      }
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("notizen.pdf");
+    report::PdfDevice(file).Output(document);
+    const QString read = RunTool("pdftotext", {"-layout", file, "-"});
+    QStringList printed;
+    static const QRegularExpression word(QStringLiteral("Wort\\d{5}"));
+    for (auto match = word.globalMatch(read); match.hasNext();) printed << match.next().captured();
+    EXPECT_EQ(printed.size(), words.size());
+    EXPECT_TRUE(printed == words);
+    EXPECT_TRUE(read.contains("Person 40"));
+    EXPECT_GT(read.indexOf("Person 40"), read.indexOf("Person 01"));
+    EXPECT_TRUE(read.contains("(Fortsetzung)"));
+  }
+}
+
 // Texts no column holds: one long word in a list of 300 rows, and one of 25,000 characters. The
 // printout comes back, every text stays at 6 points or more on every page, the long word reads
 // back whole from the PDF's lines (broken inside only where it must), and the PDF's text has
