@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace grid {
@@ -29,9 +30,9 @@ constexpr double kA4WidthMm = 210;
 constexpr double kA4HeightMm = 297;
 constexpr double kMarginMm = 10;
 // The table scales as a whole (font, padding, indentation); these are its sizes before scaling.
-constexpr double kPaddingMm = 0.6;  // between a cell's grid line and its text
-constexpr double kIndentMm = 5;     // per group level
-constexpr double kHeaderGapMm = 2;  // between the page header and the table
+constexpr double kPaddingMm = 0.6;    // between a cell's grid line and its text
+constexpr double kIndentMm = 5;       // per group level
+constexpr double kHeaderGapMm = 2;    // between the page header and the table
 constexpr double kHeaderSpaceMm = 3;  // between the parts of the page header
 constexpr double kGridLineMm = 0.1;
 constexpr double kFontPoints = 8;
@@ -744,13 +745,16 @@ class PrintLayouter {
   }
 
   // A text in lines no wider than `room` (mm) at `scale` of the table's full size: broken at its
-  // spaces, and a word wider than a line inside (BreakWord).
+  // spaces, and a word wider than a line inside (BreakWord). A caller who keeps no more than
+  // `most` lines pays only for them: past those the text's rest is left out.
   static std::vector<QString> WrappedLines(const QString& text, double room,
-                                           const QFontMetricsF& metrics, double scale) {
+                                           const QFontMetricsF& metrics, double scale,
+                                           size_t most = SIZE_MAX) {
     if (TextWidth(metrics, text, scale) <= room) return {text};
     std::vector<QString> lines;
     QString line;
     for (const QString& word : Words(text)) {
+      if (lines.size() > most) break;
       const QString longer = line.isEmpty() ? word : line + u' ' + word;
       if (TextWidth(metrics, longer, scale) <= room) {
         line = longer;
@@ -759,7 +763,7 @@ class PrintLayouter {
       if (!line.isEmpty()) lines.push_back(line);
       line = word;
       if (TextWidth(metrics, word, scale) > room) {
-        std::vector<QString> pieces = BreakWord(metrics, word, room, scale);
+        std::vector<QString> pieces = BreakWord(metrics, word, room, scale, most);
         line = pieces.back();
         lines.insert(lines.end(), pieces.begin(), pieces.end() - 1);
       }
@@ -770,15 +774,16 @@ class PrintLayouter {
 
   // A word wider than `room` in pieces that each fill their line, broken between characters,
   // after a '-', '/', '.', '@' or '_' where one lies in the line's second half. The characters'
-  // widths add up, so that a long word costs its length once.
+  // widths add up, so that a long word costs its length once. Past `most` pieces the word's rest
+  // is left out.
   static std::vector<QString> BreakWord(const QFontMetricsF& metrics, const QString& word,
-                                        double room, double scale) {
+                                        double room, double scale, size_t most = SIZE_MAX) {
     std::vector<qsizetype> bounds;  // of the characters as the reader sees them
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
     for (qsizetype at = 0; at >= 0; at = finder.toNextBoundary()) bounds.push_back(at);
     std::vector<QString> pieces;
     size_t first = 0;  // index into bounds where the piece begins
-    while (first + 1 < bounds.size()) {
+    while (first + 1 < bounds.size() && pieces.size() <= most) {
       size_t end = first + 1;  // one character at the least
       double pixels =
           metrics.horizontalAdvance(word.mid(bounds[first], bounds[end] - bounds[first]));
@@ -791,8 +796,7 @@ class PrintLayouter {
       }
       // as measured whole (kerning), the piece must fit too
       while (end > first + 1 &&
-             TextWidth(metrics, word.mid(bounds[first], bounds[end] - bounds[first]), scale) >
-                 room)
+             TextWidth(metrics, word.mid(bounds[first], bounds[end] - bounds[first]), scale) > room)
         --end;
       if (end + 1 < bounds.size()) {
         for (size_t at = end; at > first + (end - first) / 2 && at > first + 1; --at)
@@ -868,34 +872,34 @@ class PrintLayouter {
   double HeaderWidth() const { return pageSize_.width() - 2 * kMarginMm; }
 
   // The page header's parts each on lines of their own, one under the other, wrapped to the
-  // page's width; together on no more than a quarter of the page, the last line kept ending in
-  // "…" where they are longer.
-  std::array<std::vector<QString>, 3> StackedHeaderLines(const std::array<QString, 3>& parts) const {
+  // page's width; together on no more than a quarter of the page: where they are longer, the
+  // longest part is cut and its last line kept ends in "…".
+  std::array<std::vector<QString>, 3> StackedHeaderLines(
+      const std::array<QString, 3>& parts) const {
     const double height = report::TextMeasure::Instance().LineHeightMm(headerFont_);
-    const size_t most =
-        std::max<size_t>(1, static_cast<size_t>(pageSize_.height() / 4 / height));
+    const size_t most = std::max<size_t>(1, static_cast<size_t>(pageSize_.height() / 4 / height));
     const QFontMetricsF metrics = Metrics(headerFont_);
     const double scale = headerFont_.pointSizeF() / kFontPoints;
     std::array<std::vector<QString>, 3> lines;
-    size_t used = 0, last = 0;
+    size_t used = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
       if (parts[i].isEmpty()) continue;
-      if (used == most) {
-        lines[last].back() += u'…';
-        break;
-      }
-      last = i;
-      lines[i] = WrappedLines(SingleLine(parts[i]), HeaderWidth(), metrics, scale);
-      if (used + lines[i].size() > most) {
-        lines[i].resize(most - used);
-        lines[i].back() += u'…';
-      }
+      lines[i] = WrappedLines(SingleLine(parts[i]), HeaderWidth(), metrics, scale, most);
       used += lines[i].size();
     }
-    for (std::vector<QString>& part : lines)
-      if (!part.empty() && part.back().endsWith(u'…'))
-        while (part.back().size() > 1 && TextWidth(metrics, part.back(), scale) > HeaderWidth())
-          part.back().remove(part.back().size() - 2, 1);
+    while (used > most) {
+      std::vector<QString>& longest =
+          *std::max_element(lines.begin(), lines.end(),
+                            [](const auto& a, const auto& b) { return a.size() < b.size(); });
+      if (longest.size() <= 1) break;
+      const size_t keep = longest.size() - std::min(used - most, longest.size() - 1);
+      used -= longest.size() - keep;
+      longest.resize(keep);
+      QString& last = longest.back();
+      last += u'…';
+      while (last.size() > 1 && TextWidth(metrics, last, scale) > HeaderWidth())
+        last.remove(last.size() - 2, 1);
+    }
     return lines;
   }
 

@@ -278,9 +278,15 @@ TEST_F(GridPrintTest, ALongCaptionStandsWholeInThePageHeaderAtSixPointsOrMore) {
     const report::DrawCommand* tableHeader = FindText(document, "Name");
     ASSERT_NE(tableHeader, nullptr);
     EXPECT_LE(tableHeader->Rect.top(), 297.0 / 4 + 10 + 2 + 1e-6);
-    for (const report::DrawCommand& command : document.Pages.front().Commands)
-      if (command.Type == report::DrawCommand::Kind::Text && command.Rect.top() < 10 + 1e-6)
-        EXPECT_GE(command.Font.pointSizeF(), 6 - 1e-9);
+    int headerTexts = 0;
+    for (const report::DrawCommand& command : document.Pages.front().Commands) {
+      if (command.Type != report::DrawCommand::Kind::Text ||
+          command.Rect.top() >= tableHeader->Rect.top() - 1e-6)
+        continue;
+      ++headerTexts;
+      EXPECT_GE(command.Font.pointSizeF(), 6 - 1e-9);
+    }
+    EXPECT_EQ(headerTexts, 3);
 
     const QString file = folder.filePath("liste.pdf");
     report::PdfDevice(file).Output(document);
@@ -298,10 +304,12 @@ TEST_F(GridPrintTest, ALongCaptionStandsWholeInThePageHeaderAtSixPointsOrMore) {
       read << header[i].Text;
       for (size_t j = 0; j < i; ++j) {
         constexpr double kTouch = 0.01;  // points
-        const bool apart =
-            header[i].xMin + kTouch >= header[j].xMax || header[j].xMin + kTouch >= header[i].xMax ||
-            header[i].yMin + kTouch >= header[j].yMax || header[j].yMin + kTouch >= header[i].yMax;
-        EXPECT_TRUE(apart) << header[i].Text.toStdString() << " over " << header[j].Text.toStdString();
+        const bool apart = header[i].xMin + kTouch >= header[j].xMax ||
+                           header[j].xMin + kTouch >= header[i].xMax ||
+                           header[i].yMin + kTouch >= header[j].yMax ||
+                           header[j].yMin + kTouch >= header[i].yMax;
+        EXPECT_TRUE(apart) << header[i].Text.toStdString() << " over "
+                           << header[j].Text.toStdString();
       }
     }
     ASSERT_GT(read.size(), 2);
@@ -313,11 +321,14 @@ TEST_F(GridPrintTest, ALongCaptionStandsWholeInThePageHeaderAtSixPointsOrMore) {
     if (c.whole) {
       EXPECT_EQ(read.mid(2), words + QStringList{"1"});
     } else {
-      // as many words as a quarter of the page holds, the last cut off with "…"
+      // as many words as a quarter of the page holds, the last cut off with "…"; the page
+      // number still below them
       const QStringList shown = read.mid(2);
       ASSERT_GT(shown.size(), 100);
-      EXPECT_TRUE(shown.back().endsWith(u'…')) << shown.back().toStdString();
-      EXPECT_EQ(shown.mid(0, shown.size() - 1), words.mid(0, shown.size() - 1));
+      EXPECT_EQ(shown.back(), "1");
+      const qsizetype cut = shown.size() - 2;
+      EXPECT_TRUE(shown[cut].endsWith(u'…')) << shown[cut].toStdString();
+      EXPECT_TRUE(shown.mid(0, cut) == words.mid(0, cut));
       EXPECT_TRUE(PdfPageText(file, 1).contains("Name 004"));
     }
   }
@@ -861,8 +872,7 @@ TEST(GridPrintTallRows, ALongGroupCaptionAndFilterTextGoOnOnTheNextPages) {
     if (c.group) {
       view.State().SetGroupItems({note});
       note->Visible = false;  // the note only as the group's caption
-    }
-    else
+    } else
       model->SetColumnFilter(name, {{grid::FilterOperator::foNotLike, text}});
     model->Rebuild();
 
@@ -870,7 +880,8 @@ TEST(GridPrintTallRows, ALongGroupCaptionAndFilterTextGoOnOnTheNextPages) {
     ASSERT_GE(document.Pages.size(), 2u);
     for (const report::Page& page : document.Pages)
       for (const report::DrawCommand& command : page.Commands) {
-        EXPECT_LE(command.Rect.bottom(), page.SizeMm.height() - 10 + 1e-6) << "page " << page.PageNo;
+        EXPECT_LE(command.Rect.bottom(), page.SizeMm.height() - 10 + 1e-6)
+            << "page " << page.PageNo;
         for (const report::TextLine& line : command.Lines)
           EXPECT_LE(line.Rect.bottom(), page.SizeMm.height() - 10 + 1e-6) << "page " << page.PageNo;
       }
