@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace grid {
@@ -29,9 +30,9 @@ constexpr double kA4WidthMm = 210;
 constexpr double kA4HeightMm = 297;
 constexpr double kMarginMm = 10;
 // The table scales as a whole (font, padding, indentation); these are its sizes before scaling.
-constexpr double kPaddingMm = 0.6;  // between a cell's grid line and its text
-constexpr double kIndentMm = 5;     // per group level
-constexpr double kHeaderGapMm = 2;  // between the page header and the table
+constexpr double kPaddingMm = 0.6;    // between a cell's grid line and its text
+constexpr double kIndentMm = 5;       // per group level
+constexpr double kHeaderGapMm = 2;    // between the page header and the table
 constexpr double kHeaderSpaceMm = 3;  // between the parts of the page header
 constexpr double kGridLineMm = 0.1;
 constexpr double kFontPoints = 8;
@@ -131,6 +132,7 @@ struct PrintedCell {
   Qt::Alignment Alignment = Qt::AlignLeft;
   QVariant Value;
   QString DisplayFormat;
+  bool Names = true;  // may name its row above a part continued on a further page
 };
 
 // Per column the width (mm) it takes with every text on one line, with its caption wrapped at
@@ -244,16 +246,34 @@ class PrintLayouter {
   void PrintPageHeaders(report::Document& document) const {
     const int count = static_cast<int>(document.Pages.size());
     const double height = report::TextMeasure::Instance().LineHeightMm(headerFont_);
-    const QRectF area(kMarginMm, kMarginMm, pageSize_.width() - 2 * kMarginMm, height);
+    const QRectF area(kMarginMm, kMarginMm, HeaderWidth(), height);
     const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     int pageNo = 0;
     for (report::Page& page : document.Pages) {
       page.PageNo = ++pageNo;
       page.PageCount = count;
       const std::array<QString, 3> parts = PageHeaderTexts(page.PageNo, count);
-      for (size_t i = 0; i < parts.size(); ++i)
-        if (!parts[i].isEmpty())
-          page.Commands.push_back(TextCommand(area, parts[i], alignments[i], headerFont_, 0));
+      if (!headerStacked_) {
+        for (size_t i = 0; i < parts.size(); ++i)
+          if (!parts[i].isEmpty())
+            page.Commands.push_back(TextCommand(area, parts[i], alignments[i], headerFont_, 0));
+        continue;
+      }
+      double top = kMarginMm;
+      const std::array<std::vector<QString>, 3> lines = StackedHeaderLines(parts);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        const QRectF rect(kMarginMm, top, HeaderWidth(),
+                          static_cast<double>(lines[i].size()) * height);
+        DrawCommand command = TextCommand(rect, QString(), alignments[i], headerFont_, 0);
+        command.Alignment = static_cast<int>(alignments[i] | Qt::AlignTop);
+        command.Lines.clear();
+        for (const QString& line : lines[i]) {
+          command.Lines.push_back({QRectF(kMarginMm, top, HeaderWidth(), height), line});
+          top += height;
+        }
+        page.Commands.push_back(std::move(command));
+      }
     }
   }
 
@@ -264,7 +284,8 @@ class PrintLayouter {
       PrintedRow printed{row.Kind, row.Level, {}, {}, &row};
       switch (row.Kind) {
         case RowType::rkGroup:
-          printed.Texts.push_back(row.Values.empty() ? QString() : row.Values[0].toString());
+          printed.Texts.push_back(row.Values.empty() ? QString()
+                                                     : SingleLine(row.Values[0].toString()));
           printed.Whole.push_back(true);
           break;
         case RowType::rkData:
@@ -294,13 +315,17 @@ class PrintLayouter {
   // measured, so that rounding on the way to the device puts no text beyond its cell. `metrics`
   // are those of Metrics(): widths are measured at the font's full size and scaled, as glyphs
   // scale exactly on paper while the widths of a small font are rounded glyph by glyph.
+  // `scale` is the font's to the table's full size (the page header's differs from the table's).
   double TextWidth(const QFontMetricsF& metrics, const QString& text) const {
-    return text.isEmpty() ? 0 : Millimetres(metrics.horizontalAdvance(text));
+    return TextWidth(metrics, text, scale_);
+  }
+  static double TextWidth(const QFontMetricsF& metrics, const QString& text, double scale) {
+    return text.isEmpty() ? 0 : Millimetres(metrics.horizontalAdvance(text), scale);
   }
 
   // The width of a text that is `pixels` wide at full size, as TextWidth gives it.
-  double Millimetres(double pixels) const {
-    return pixels / report::TextMeasure::Instance().PixelsPerMm() * scale_ * 1.01 + 0.2 * scale_;
+  static double Millimetres(double pixels, double scale) {
+    return pixels / report::TextMeasure::Instance().PixelsPerMm() * scale * 1.01 + 0.2 * scale;
   }
 
   // The metrics of a font of the table (font_ or a variant of it) at full size.
@@ -512,7 +537,8 @@ class PrintLayouter {
     page.SizeMm = pageSize_;
     page.PageNo = static_cast<int>(document_.Pages.size()) + 1;
     document_.Pages.push_back(std::move(page));
-    y_ = kMarginMm + report::TextMeasure::Instance().LineHeightMm(headerFont_) + kHeaderGapMm;
+    y_ = kMarginMm + headerLines_ * report::TextMeasure::Instance().LineHeightMm(headerFont_) +
+         kHeaderGapMm;
     PrintBandHeaders();
     PrintColumnHeaders();
     bodyTop_ = y_;
@@ -556,24 +582,28 @@ class PrintLayouter {
     std::vector<PrintedCell> cells;
     for (const Column* column : table_.Columns) cells.emplace_back(column->Caption);
     // Headers repeat on every page: they never split.
-    const std::vector<std::vector<QString>> lines = CellsLines(cells);
+    const std::vector<std::vector<QString>> lines = CellsLines(cells, columns_, font_);
     size_t count = 1;
     for (const auto& cell : lines) count = std::max(count, cell.size());
     const double height = static_cast<double>(count) * lineHeight_ + 2 * Padding();
     for (size_t i = 0; i < cells.size(); ++i)
-      Cell(ColumnRect(i, height), lines[i], Qt::AlignLeft, font_, HeaderFill());
+      Cell(ColumnRect(columns_[i], height), lines[i], Qt::AlignLeft, font_, HeaderFill());
     y_ += height;
   }
 
-  // A group's caption across the page, wrapped at its spaces where it is longer.
+  // A group's caption across the page, wrapped at its spaces where it is longer, and going on on
+  // the next pages where it is longer than a page (a note as the group's value).
   void PrintGroupRow(const PrintedRow& row) {
     const double left = kMarginMm + row.Level * Indent();
-    const double width = pageSize_.width() - kMarginMm - left;
-    const std::vector<QString> lines = CellLines(row.Texts.front(), false, width, bold_);
-    const double height = static_cast<double>(lines.size()) * lineHeight_ + 2 * Padding();
-    MakeRoom(height);
-    Cell(QRectF(left, y_, width, height), lines, Qt::AlignLeft, bold_, QColor());
-    y_ += height;
+    PrintLine(row.Texts.front(), left, bold_, QColor());
+  }
+
+  // One cell from `left` to the right margin, as a row of the table.
+  void PrintLine(const QString& text, double left, const QFont& font, const QColor& fill) {
+    ColumnPlace place;
+    place.Left = left;
+    place.Width = pageSize_.width() - kMarginMm - left;
+    PrintCells({PrintedCell(text)}, {place}, font, fill);
   }
 
   void PrintDataRow(const PrintedRow& row) {
@@ -582,6 +612,7 @@ class PrintLayouter {
       const Column& column = *table_.Columns[i];
       const QVariant& value = row.Source->Values[i];
       PrintedCell cell{row.Texts[i], row.Whole[i], columns_[i].Alignment};
+      cell.Names = column.CheckBoxKind == CheckBoxKind::ckNone;
       // A duration prints as its "hh:mm" text; its minutes are no figure for a spreadsheet.
       if (column.CheckBoxKind == CheckBoxKind::ckNone) {
         const bool number = IsPrintedNumber(value) && !column.IsDuration();
@@ -626,25 +657,28 @@ class PrintLayouter {
   }
 
   void PrintFilterLine(const QString& text) {
-    const double width = pageSize_.width() - 2 * kMarginMm;
-    const std::vector<QString> lines = CellLines(text, false, width, font_);
-    const double height = static_cast<double>(lines.size()) * lineHeight_ + 2 * Padding();
-    MakeRoom(height);
-    Cell(QRectF(kMarginMm, y_, width, height), lines, Qt::AlignLeft, font_, FooterFill());
-    y_ += height;
+    PrintLine(SingleLine(text), kMarginMm, font_, FooterFill());
   }
 
-  std::vector<std::vector<QString>> CellsLines(const std::vector<PrintedCell>& cells) const {
+  std::vector<std::vector<QString>> CellsLines(const std::vector<PrintedCell>& cells,
+                                               const std::vector<ColumnPlace>& places,
+                                               const QFont& font) const {
     std::vector<std::vector<QString>> lines;
     for (size_t i = 0; i < cells.size(); ++i)
-      lines.push_back(CellLines(cells[i].Text, cells[i].Whole, columns_[i].Width, font_));
+      lines.push_back(CellLines(cells[i].Text, cells[i].Whole, places[i].Width, font));
     return lines;
   }
 
-  // A row of cells. One that fits on a page moves whole to the next page when it does not fit
-  // on this one; a taller one starts here and goes on below the headers of the next pages.
   void PrintCells(const std::vector<PrintedCell>& cells, const QColor& fill) {
-    const std::vector<std::vector<QString>> lines = CellsLines(cells);
+    PrintCells(cells, columns_, font_, fill);
+  }
+
+  // A row of cells at `places`. One that fits on a page moves whole to the next page when it
+  // does not fit on this one; a taller one starts here and goes on below the headers of the next
+  // pages.
+  void PrintCells(const std::vector<PrintedCell>& cells, const std::vector<ColumnPlace>& places,
+                  const QFont& font, const QColor& fill) {
+    const std::vector<std::vector<QString>> lines = CellsLines(cells, places, font);
     size_t count = 1;
     for (const auto& cell : lines) count = std::max(count, cell.size());
     const auto height = [this](size_t lineCount) {
@@ -661,8 +695,8 @@ class PrintLayouter {
         const auto from = cell.begin() + static_cast<std::ptrdiff_t>(std::min(first, cell.size()));
         const auto to =
             cell.begin() + static_cast<std::ptrdiff_t>(std::min(first + taken, cell.size()));
-        DrawCommand& text = Cell(ColumnRect(i, rowHeight), std::vector<QString>(from, to),
-                                 cells[i].Alignment, font_, fill);
+        DrawCommand& text = Cell(ColumnRect(places[i], rowHeight), std::vector<QString>(from, to),
+                                 cells[i].Alignment, font, fill);
         if (first == 0 && cells[i].Value.isValid()) {
           text.Value = cells[i].Value;
           text.DisplayFormat = cells[i].DisplayFormat;
@@ -672,32 +706,33 @@ class PrintLayouter {
       first += taken;
       if (first < count) {
         NewPage();
-        PrintContinued(lines);
+        PrintContinued(cells, lines, places);
       }
     }
   }
 
   // Above the part of a row that goes on on a further page, whose row it is: "(Fortsetzung)"
   // with the row's first values that stand on one line (its numbers and name in most lists).
-  void PrintContinued(const std::vector<std::vector<QString>>& lines) {
+  void PrintContinued(const std::vector<PrintedCell>& cells,
+                      const std::vector<std::vector<QString>>& lines,
+                      const std::vector<ColumnPlace>& places) {
     constexpr int kLeadingValues = 3;
     QStringList leading;
     for (size_t i = 0; i < lines.size() && leading.size() < kLeadingValues; ++i)
-      if (table_.Columns[i]->CheckBoxKind == CheckBoxKind::ckNone && lines[i].size() == 1 &&
-          !lines[i].front().isEmpty())
+      if (cells[i].Names && lines[i].size() == 1 && !lines[i].front().isEmpty())
         leading << lines[i].front();
     QString text = QStringLiteral("(Fortsetzung)");
     if (!leading.isEmpty()) text += u' ' + leading.join(QStringLiteral(", "));
-    const double left = columns_.front().Left;
-    const double width = columns_.back().Left + columns_.back().Width - left;
+    const double left = places.front().Left;
+    const double width = places.back().Left + places.back().Width - left;
     const std::vector<QString> marker = CellLines(text, false, width, italic_);
     const double height = static_cast<double>(marker.size()) * lineHeight_ + 2 * Padding();
     Cell(QRectF(left, y_, width, height), marker, Qt::AlignLeft, italic_, QColor());
     y_ += height;
   }
 
-  QRectF ColumnRect(size_t column, double height) const {
-    return QRectF(columns_[column].Left, y_, columns_[column].Width, height);
+  QRectF ColumnRect(const ColumnPlace& place, double height) const {
+    return QRectF(place.Left, y_, place.Width, height);
   }
 
   // The lines of a cell's text in its column: one where it fits or stands whole, else broken at
@@ -705,21 +740,30 @@ class PrintLayouter {
   std::vector<QString> CellLines(const QString& text, bool whole, double width,
                                  const QFont& font) const {
     if (whole || text.isEmpty()) return {text};
-    const QFontMetricsF metrics = Metrics(font);
-    const double room = width - 2 * Padding() + 1e-6;  // a column as wide as its text holds it
-    if (TextWidth(metrics, text) <= room) return {text};
+    // a column as wide as its text holds it
+    return WrappedLines(text, width - 2 * Padding() + 1e-6, Metrics(font), scale_);
+  }
+
+  // A text in lines no wider than `room` (mm) at `scale` of the table's full size: broken at its
+  // spaces, and a word wider than a line inside (BreakWord). A caller who keeps no more than
+  // `most` lines pays only for them: past those the text's rest is left out.
+  static std::vector<QString> WrappedLines(const QString& text, double room,
+                                           const QFontMetricsF& metrics, double scale,
+                                           size_t most = SIZE_MAX) {
+    if (TextWidth(metrics, text, scale) <= room) return {text};
     std::vector<QString> lines;
     QString line;
     for (const QString& word : Words(text)) {
+      if (lines.size() > most) break;
       const QString longer = line.isEmpty() ? word : line + u' ' + word;
-      if (TextWidth(metrics, longer) <= room) {
+      if (TextWidth(metrics, longer, scale) <= room) {
         line = longer;
         continue;
       }
       if (!line.isEmpty()) lines.push_back(line);
       line = word;
-      if (TextWidth(metrics, word) > room) {
-        std::vector<QString> pieces = BreakWord(metrics, word, room);
+      if (TextWidth(metrics, word, scale) > room) {
+        std::vector<QString> pieces = BreakWord(metrics, word, room, scale, most);
         line = pieces.back();
         lines.insert(lines.end(), pieces.begin(), pieces.end() - 1);
       }
@@ -730,28 +774,29 @@ class PrintLayouter {
 
   // A word wider than `room` in pieces that each fill their line, broken between characters,
   // after a '-', '/', '.', '@' or '_' where one lies in the line's second half. The characters'
-  // widths add up, so that a long word costs its length once.
-  std::vector<QString> BreakWord(const QFontMetricsF& metrics, const QString& word,
-                                 double room) const {
+  // widths add up, so that a long word costs its length once. Past `most` pieces the word's rest
+  // is left out.
+  static std::vector<QString> BreakWord(const QFontMetricsF& metrics, const QString& word,
+                                        double room, double scale, size_t most = SIZE_MAX) {
     std::vector<qsizetype> bounds;  // of the characters as the reader sees them
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
     for (qsizetype at = 0; at >= 0; at = finder.toNextBoundary()) bounds.push_back(at);
     std::vector<QString> pieces;
     size_t first = 0;  // index into bounds where the piece begins
-    while (first + 1 < bounds.size()) {
+    while (first + 1 < bounds.size() && pieces.size() <= most) {
       size_t end = first + 1;  // one character at the least
       double pixels =
           metrics.horizontalAdvance(word.mid(bounds[first], bounds[end] - bounds[first]));
       while (end + 1 < bounds.size()) {
         const double next = pixels + metrics.horizontalAdvance(
                                          word.mid(bounds[end], bounds[end + 1] - bounds[end]));
-        if (Millimetres(next) > room) break;
+        if (Millimetres(next, scale) > room) break;
         pixels = next;
         ++end;
       }
       // as measured whole (kerning), the piece must fit too
       while (end > first + 1 &&
-             TextWidth(metrics, word.mid(bounds[first], bounds[end] - bounds[first])) > room)
+             TextWidth(metrics, word.mid(bounds[first], bounds[end] - bounds[first]), scale) > room)
         --end;
       if (end + 1 < bounds.size()) {
         for (size_t at = end; at > first + (end - first) / 2 && at > first + 1; --at)
@@ -824,10 +869,46 @@ class PrintLayouter {
     return parts;
   }
 
+  double HeaderWidth() const { return pageSize_.width() - 2 * kMarginMm; }
+
+  // The page header's parts each on lines of their own, one under the other, wrapped to the
+  // page's width; together on no more than a quarter of the page: where they are longer, the
+  // longest part is cut and its last line kept ends in "…".
+  std::array<std::vector<QString>, 3> StackedHeaderLines(
+      const std::array<QString, 3>& parts) const {
+    const double height = report::TextMeasure::Instance().LineHeightMm(headerFont_);
+    const size_t most = std::max<size_t>(1, static_cast<size_t>(pageSize_.height() / 4 / height));
+    const QFontMetricsF metrics = Metrics(headerFont_);
+    const double scale = headerFont_.pointSizeF() / kFontPoints;
+    std::array<std::vector<QString>, 3> lines;
+    size_t used = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i].isEmpty()) continue;
+      lines[i] = WrappedLines(SingleLine(parts[i]), HeaderWidth(), metrics, scale, most);
+      used += lines[i].size();
+    }
+    while (used > most) {
+      std::vector<QString>& longest =
+          *std::max_element(lines.begin(), lines.end(),
+                            [](const auto& a, const auto& b) { return a.size() < b.size(); });
+      if (longest.size() <= 1) break;
+      const size_t keep = longest.size() - std::min(used - most, longest.size() - 1);
+      used -= longest.size() - keep;
+      longest.resize(keep);
+      QString& last = longest.back();
+      last += u'…';
+      while (last.size() > 1 && TextWidth(metrics, last, scale) > HeaderWidth())
+        last.remove(last.size() - 2, 1);
+    }
+    return lines;
+  }
+
   // The page header stands on one line with its parts whole beside each other: a long caption
-  // makes its font smaller (measured with page numbers of four digits).
+  // makes its font smaller (measured with page numbers of four digits), down to the table's
+  // least; where it does not fit even so, its parts stand one under the other, wrapped.
   void FitPageHeader() {
-    const double width = pageSize_.width() - 2 * kMarginMm;
+    const double least = kFontPoints * kLeastScale;
+    const double width = HeaderWidth();
     const std::array<QString, 3> parts = PageHeaderTexts(8888, 8888);
     for (int attempt = 0; attempt < 10; ++attempt) {
       const QFontMetricsF metrics(headerFont_, report::TextMeasure::Instance().Device());
@@ -838,9 +919,15 @@ class PrintLayouter {
       const double need = center > 0 ? center + 2 * (std::max(left, right) + kHeaderSpaceMm)
                                      : left + right + kHeaderSpaceMm;
       if (need <= width) return;
-      headerFont_.setPointSizeF(headerFont_.pointSizeF() * width / need *
-                                (attempt < 1 ? 1.0 : 0.98));
+      if (headerFont_.pointSizeF() <= least + 1e-9) break;
+      headerFont_.setPointSizeF(
+          std::max(least, headerFont_.pointSizeF() * width / need * (attempt < 1 ? 1.0 : 0.98)));
     }
+    if (headerFont_.pointSizeF() > least + 1e-9) return;
+    headerStacked_ = true;
+    headerLines_ = 0;
+    for (const std::vector<QString>& part : StackedHeaderLines(parts))
+      headerLines_ += static_cast<int>(part.size());
   }
 
   const View& view_;
@@ -856,6 +943,8 @@ class PrintLayouter {
   double scale_ = 1;
   QSizeF pageSize_;
   QFont font_, bold_, italic_, headerFont_;
+  bool headerStacked_ = false;  // the page header's parts one under the other
+  int headerLines_ = 1;
   double lineHeight_ = 0;
   double y_ = 0;
   double bodyTop_ = 0;

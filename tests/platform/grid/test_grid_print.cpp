@@ -261,31 +261,77 @@ TEST_F(GridPrintTest, TheCallersPageHeaderReplacesTheDefault) {
 }
 
 // A caption longer than the page header's line: a smaller header font, every word of it whole
-// between the print date and the page number, none over another.
-TEST_F(GridPrintTest, ALongCaptionStandsWholeBetweenDateAndPageNumber) {
-  QStringList words;
-  for (int i = 1; i <= 30; ++i) words << QStringLiteral("Teilnehmer%1").arg(i);
-  const QString caption = words.join(u' ');
-  const report::Document document = grid::buildPrintDocument(view, caption);
-  const QString file = folder.filePath("liste.pdf");
-  report::PdfDevice(file).Output(document);
-  const std::vector<std::vector<testsupport::PdfWord>> pages = testsupport::pdfWords(file);
-  ASSERT_FALSE(pages.empty());
-  std::vector<testsupport::PdfWord> header;
-  for (const testsupport::PdfWord& word : pages.front())
-    if (word.yMax < 15 * 72 / 25.4) header.push_back(word);
-  std::sort(header.begin(), header.end(),
-            [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
-  QStringList read;
-  for (size_t i = 0; i < header.size(); ++i) {
-    read << header[i].Text;
-    if (i > 0) {
-      EXPECT_GT(header[i].xMin, header[i - 1].xMax) << header[i].Text.toStdString();
+// between the print date and the page number, none over another. Longer than that line even at
+// 6 points, the parts stand one under the other, wrapped, and take no more than a quarter of
+// the page; the font never gets smaller than 6 points.
+TEST_F(GridPrintTest, ALongCaptionStandsWholeInThePageHeaderAtSixPointsOrMore) {
+  struct Case {
+    int words;
+    bool oneLine;  // between date and page number
+    bool whole;    // else cut with "…"
+  };
+  for (const Case& c : {Case{8, true, true}, Case{30, false, true}, Case{2000, false, false}}) {
+    SCOPED_TRACE(c.words);
+    QStringList words;
+    for (int i = 1; i <= c.words; ++i) words << QStringLiteral("Teilnehmer%1").arg(i);
+    const report::Document document = grid::buildPrintDocument(view, words.join(u' '));
+    const report::DrawCommand* tableHeader = FindText(document, "Name");
+    ASSERT_NE(tableHeader, nullptr);
+    EXPECT_LE(tableHeader->Rect.top(), 297.0 / 4 + 10 + 2 + 1e-6);
+    int headerTexts = 0;
+    for (const report::DrawCommand& command : document.Pages.front().Commands) {
+      if (command.Type != report::DrawCommand::Kind::Text ||
+          command.Rect.top() >= tableHeader->Rect.top() - 1e-6)
+        continue;
+      ++headerTexts;
+      EXPECT_GE(command.Font.pointSizeF(), 6 - 1e-9);
+    }
+    EXPECT_EQ(headerTexts, 3);
+
+    const QString file = folder.filePath("liste.pdf");
+    report::PdfDevice(file).Output(document);
+    const std::vector<std::vector<testsupport::PdfWord>> pages = testsupport::pdfWords(file);
+    ASSERT_FALSE(pages.empty());
+    std::vector<testsupport::PdfWord> header;
+    for (const testsupport::PdfWord& word : pages.front())
+      if (word.yMax <= tableHeader->Rect.top() * 72 / 25.4) header.push_back(word);
+    // in reading order: line by line, left to right
+    std::sort(header.begin(), header.end(), [](const auto& a, const auto& b) {
+      return std::abs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
+    });
+    QStringList read;
+    for (size_t i = 0; i < header.size(); ++i) {
+      read << header[i].Text;
+      for (size_t j = 0; j < i; ++j) {
+        constexpr double kTouch = 0.01;  // points
+        const bool apart = header[i].xMin + kTouch >= header[j].xMax ||
+                           header[j].xMin + kTouch >= header[i].xMax ||
+                           header[i].yMin + kTouch >= header[j].yMax ||
+                           header[j].yMin + kTouch >= header[i].yMax;
+        EXPECT_TRUE(apart) << header[i].Text.toStdString() << " over "
+                           << header[j].Text.toStdString();
+      }
+    }
+    ASSERT_GT(read.size(), 2);
+    EXPECT_TRUE((read[0] + u' ' + read[1]).startsWith("14.12.2026 08:30")) << read[1].toStdString();
+    const double firstLine = header.front().yMin;
+    EXPECT_EQ(std::all_of(header.begin(), header.end(),
+                          [&](const auto& word) { return std::abs(word.yMin - firstLine) <= 1; }),
+              c.oneLine);
+    if (c.whole) {
+      EXPECT_EQ(read.mid(2), words + QStringList{"1"});
+    } else {
+      // as many words as a quarter of the page holds, the last cut off with "…"; the page
+      // number still below them
+      const QStringList shown = read.mid(2);
+      ASSERT_GT(shown.size(), 100);
+      EXPECT_EQ(shown.back(), "1");
+      const qsizetype cut = shown.size() - 2;
+      EXPECT_TRUE(shown[cut].endsWith(u'…')) << shown[cut].toStdString();
+      EXPECT_TRUE(shown.mid(0, cut) == words.mid(0, cut));
+      EXPECT_TRUE(PdfPageText(file, 1).contains("Name 004"));
     }
   }
-  ASSERT_GT(read.size(), 2);
-  EXPECT_TRUE((read[0] + u' ' + read[1]).startsWith("14.12.2026 08:30")) << read[1].toStdString();
-  EXPECT_EQ(read.mid(2), words + QStringList{"1"});
 }
 
 // Orientation and scaling by the width of the visible columns.
@@ -798,6 +844,61 @@ TEST(GridPrintTallRows, ARowTallerThanAPageGoesOnOnTheNextPages) {
   EXPECT_GE(continued, 1);
   const QStringList cut = testsupport::cutTexts(WithoutPageHeaders(document), file, 10);
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+// A group caption taller than a page (a note as the group's value, 25,000 characters) and a
+// filter text of several thousand characters start where they stand and go on below the headers
+// of the next pages: every word reads back from the PDF in order, no line below the bottom
+// margin, and the rows after the group still print.
+TEST(GridPrintTallRows, ALongGroupCaptionAndFilterTextGoOnOnTheNextPages) {
+  struct Case {
+    const char* name;
+    int words;
+    bool group;  // else the filter's pattern
+  };
+  for (const Case& c : {Case{"group", 2500, true}, Case{"filter", 1500, false}}) {
+    SCOPED_TRACE(c.name);
+    QStringList words;
+    for (int i = 1; i <= c.words; ++i) words << QStringLiteral("Wort%1").arg(i, 5, 10, QChar(u'0'));
+    const QString text = words.join(u' ');
+    grid::View view("dxDBGrid");
+    grid::Column* note = view.State().AddColumn("dxDBGridNOTIZ", "NOTIZ", "Notiz");
+    grid::Column* name = view.State().AddColumn("dxDBGridNAME", "NAME", "Name");
+    grid::MemoryModel* model = view.UseMemoryMode();
+    model->SetFields({"NOTIZ", "NAME"});
+    for (int i = 1; i <= 40; ++i)
+      model->AppendRow({c.group && i > 20 ? text : QStringLiteral("kurz"),
+                        QStringLiteral("Person %1").arg(i, 2, 10, QChar(u'0'))});
+    if (c.group) {
+      view.State().SetGroupItems({note});
+      note->Visible = false;  // the note only as the group's caption
+    } else
+      model->SetColumnFilter(name, {{grid::FilterOperator::foNotLike, text}});
+    model->Rebuild();
+
+    const report::Document document = grid::buildPrintDocument(view, "Notizen");
+    ASSERT_GE(document.Pages.size(), 2u);
+    for (const report::Page& page : document.Pages)
+      for (const report::DrawCommand& command : page.Commands) {
+        EXPECT_LE(command.Rect.bottom(), page.SizeMm.height() - 10 + 1e-6)
+            << "page " << page.PageNo;
+        for (const report::TextLine& line : command.Lines)
+          EXPECT_LE(line.Rect.bottom(), page.SizeMm.height() - 10 + 1e-6) << "page " << page.PageNo;
+      }
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("notizen.pdf");
+    report::PdfDevice(file).Output(document);
+    const QString read = RunTool("pdftotext", {"-layout", file, "-"});
+    QStringList printed;
+    static const QRegularExpression word(QStringLiteral("Wort\\d{5}"));
+    for (auto match = word.globalMatch(read); match.hasNext();) printed << match.next().captured();
+    EXPECT_EQ(printed.size(), words.size());
+    EXPECT_TRUE(printed == words);
+    EXPECT_TRUE(read.contains("Person 40"));
+    EXPECT_GT(read.indexOf("Person 40"), read.indexOf("Person 01"));
+    EXPECT_TRUE(read.contains("(Fortsetzung)"));
+  }
 }
 
 // Texts no column holds: one long word in a list of 300 rows, and one of 25,000 characters. The
