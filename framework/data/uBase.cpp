@@ -237,6 +237,7 @@ void TCustomBase::InitNewRecord() {
   UpdateUser.clear();
   UpdateDate = {};
   detailsSaved_ = false;
+  insertedKeys_.clear();
 }
 
 void TCustomBase::Clear() {
@@ -486,6 +487,7 @@ TBaseResult TCustomBase::StartTransaction() {
     CheckConnection();
     transactionDesc_ = InitTransactionDesc();
     connection_->startTransaction(transactionDesc_);
+    endsTransaction_ = true;
     return TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     LastErrorText.clear();
@@ -500,15 +502,19 @@ TBaseResult TCustomBase::StartTransaction() {
 }
 
 TBaseResult TCustomBase::EndTransaction(TBaseResult code) {
+  // A commit asked for but not seen to run (someone else ended the transaction) is in doubt too.
+  bool inDoubt = code == TBaseResult::bcOK;
   if (connection_->isOpen() && connection_->inTransaction()) {
     if (code == TBaseResult::bcOK) {
       try {
         connection_->commit();
-        insertedKeys_.clear();
+        inDoubt = false;
       } catch (const db::SqlError& error) {
-        // A commit that fails must not be reported as a save.
+        // A commit that fails must not be reported as a save. Only a rollback that went through
+        // says the commit did not stand.
         try {
           connection_->rollback();
+          inDoubt = error.isLostConnection();
         } catch (const db::SqlError&) {
         }
         code = ClassifyWriteError(error, QStringLiteral("Commit"));
@@ -520,6 +526,8 @@ TBaseResult TCustomBase::EndTransaction(TBaseResult code) {
       }
     }
   }
+  if (!inDoubt) insertedKeys_.clear();
+  endsTransaction_ = false;
   if (code == TBaseResult::bcLostConnection) CloseConnection(*connection_);
   return code;
 }
@@ -768,7 +776,7 @@ TBaseResult TCustomBase::WriteDataInsert() {
       }
       newIDDataSet_->close();
     }
-    if (!IsIDEmpty()) insertedKeys_.insert(GetKeyText());
+    if (endsTransaction_ && !IsIDEmpty()) insertedKeys_.insert(GetKeyText());
     return TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     const TBaseResult code = ClassifyWriteError(error, QStringLiteral("WriteDataInsert"));
@@ -847,9 +855,16 @@ TBaseResult TCustomBase::TakeStandingInsert() {
   if (State() != TRecordState::rsNew || IsIDEmpty() || !insertedKeys_.contains(GetKeyText()))
     return TBaseResult::bcOK;
   try {
-    PrepareStatement(standsQuery_, QStringLiteral("select 1 from %1 where %2 = :ID")
-                                       .arg(GetTableName(), IDField));
+    QString sql = QStringLiteral("select 1 from %1 where %2 = :ID").arg(GetTableName(), IDField);
+    if (AuditActive)
+      sql += QStringLiteral(" and %1 = :INSERTUSER and %2 = :INSERTDATE")
+                 .arg(InsertUserField, InsertDateField);
+    PrepareStatement(standsQuery_, sql);
     BindKey(*standsQuery_, QStringLiteral("ID"));
+    if (AuditActive) {
+      SetParamString(*standsQuery_, QStringLiteral("INSERTUSER"), InsertUser, false, ServerType());
+      SetParamDateTime(*standsQuery_, QStringLiteral("INSERTDATE"), InsertDate);
+    }
     standsQuery_->open();
     const bool stands = standsQuery_->next();
     standsQuery_->close();

@@ -249,10 +249,10 @@ class TCustomBase : public TCustomID {
   TBaseResult CheckReferences();
   // Company, extra and own columns, in the order the INSERT and UPDATE texts list them.
   QStringList WrittenColumns() const;
-  // A new row this object inserted before, in a transaction not seen to commit (a commit in
-  // doubt: its link broke inside it, or its bound ended it), may stand: written again, the object
-  // then changes that row (its state becomes loaded) instead of inserting a second one. A failed
-  // look is the write's result.
+  // A new row this object inserted before a commit in doubt (its link broke inside it, or its
+  // bound ended it) may stand: written again, the object then changes that row (its state becomes
+  // loaded) instead of inserting a second one. With audit columns only a row with this object's
+  // insert user and time is taken. A failed look is the write's result.
   TBaseResult TakeStandingInsert();
 
   db::Connection* connection_ = nullptr;
@@ -273,7 +273,11 @@ class TCustomBase : public TCustomID {
   std::unique_ptr<db::Statement> newIDDataSet_;
   std::unique_ptr<db::Statement> reserveKeys_;
   std::unique_ptr<db::Statement> standsQuery_;
-  // The keys of the rows this object inserted since its last commit was seen to succeed.
+  // This object started the running transaction (StartTransaction), so its EndTransaction sees
+  // how it ends.
+  bool endsTransaction_ = false;
+  // The keys of the rows this object inserted in a transaction it ends, kept past that end only
+  // while the commit is in doubt: after a rollback or a commit seen, another seat may take them.
   QSet<QString> insertedKeys_;
   // Keys reserved by ReserveKeys: [reservedNext_, reservedEnd_).
   qint64 reservedNext_ = 0;

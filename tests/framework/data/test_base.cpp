@@ -11,9 +11,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace recordtest;
 
@@ -293,6 +296,71 @@ TEST_F(RecordTest, ASaveWhoseCommitWasInDoubtIsWrittenAgainWithoutASecondRow) {
               1);
     EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE")), stood ? 1 : 2);
   }
+}
+
+// Once the server confirmed that the insert did not stand (a rollback seen by the record, or by
+// the owner of the transaction it wrote in), or once the record starts anew, its key is another
+// seat's to take: the next save of that key meets the other seat's row as a duplicate key.
+TEST_F(RecordTest, AKeyWhoseInsertWasRolledBackIsNotTakenAsTheRecordsOwnRow) {
+  const std::vector<std::pair<const char*, std::function<void(TTestLand&)>>> endings = {
+      {"the record rolled back",
+       [](TTestLand& land) {
+         ASSERT_EQ(land.StartTransaction(), TBaseResult::bcOK);
+         ASSERT_PRED_FORMAT2(testsupport::recordOk, land.WriteData(), land);
+         land.EndTransaction(TBaseResult::bcUnknownError);
+       }},
+      {"the owner of the transaction rolled back",
+       [](TTestLand& land) {
+         auto owner = qdl::createRecord<TTestBeruf>();
+         ASSERT_EQ(owner->StartTransaction(), TBaseResult::bcOK);
+         ASSERT_PRED_FORMAT2(testsupport::recordOk, land.WriteData(), land);
+         owner->EndTransaction(TBaseResult::bcUnknownError);
+       }},
+      {"a commit in doubt, then a new record",
+       [this](TTestLand& land) {
+         ASSERT_EQ(land.StartTransaction(), TBaseResult::bcOK);
+         ASSERT_PRED_FORMAT2(testsupport::recordOk, land.WriteData(), land);
+         connection->rollback();  // unseen by the record
+         land.Reset();
+         land.IDAlpha = QStringLiteral("DE");
+       }},
+  };
+  for (const auto& [name, ending] : endings) {
+    SCOPED_TRACE(name);
+    database.execute(QStringLiteral("delete from TESTLAND"));
+    auto land = qdl::createRecord<TTestLand>();
+    land->Clear();
+    land->IDAlpha = QStringLiteral("DE");
+    land->Name = QStringLiteral("Erst");
+    ending(*land);
+    ASSERT_FALSE(connection->inTransaction());
+    database.execute(
+        QStringLiteral("insert into TESTLAND (ID, RVS, NAME) values ('DE', 0, 'Fremd')"));
+    land->Name = QStringLiteral("Unser");
+    EXPECT_EQ(land->WriteData(), TBaseResult::bcDoubleKey);
+    EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTLAND where NAME = 'Fremd'")), 1);
+  }
+}
+
+// Where the table keeps who inserted a row and when, a record whose commit is in doubt takes
+// only a row with its own insert user and time: another seat's row under the same key is a
+// duplicate key.
+TEST_F(RecordTest, AfterACommitInDoubtAnotherSeatsRowUnderTheSameKeyIsADuplicate) {
+  auto adresse = qdl::createRecord<TTestAdresse>();
+  adresse->Clear();
+  adresse->VKey = QStringLiteral("S1");
+  ASSERT_EQ(adresse->StartTransaction(), TBaseResult::bcOK);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
+  connection->rollback();  // unseen by the record
+  database.execute(QStringLiteral("insert into TESTADRESSE (ID, RVS, INSERTUSER, INSERTDATE, "
+                                  "VKEY, NAME) values (%1, 0, 'Andere', current_timestamp, "
+                                  "'A1', 'Fremd')")
+                       .arg(adresse->ID));
+  adresse->Name = QStringLiteral("Unser");
+  EXPECT_EQ(adresse->WriteData(), TBaseResult::bcDoubleKey);
+  EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE where NAME = 'Fremd' and "
+                                     "VKEY = 'A1'")),
+            1);
 }
 
 // The assertion the record tests use: a failed write names its code, the server's message and
