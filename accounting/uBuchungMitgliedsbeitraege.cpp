@@ -435,7 +435,7 @@ QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& 
     // row another session holds: the clean-up does not wait for that lock a second time.
     programWaitedOut = (ended && ended->Link == &links.Program) ||
                        (sqlError && phase == Phase::OnProgram &&
-                        sqlError->kind() == db::ErrorKind::LockConflict);
+                        qdl::isSeatConflict(sqlError->kind()));
     // The decision on earlier rows reads Quarn as well: a Quarn link lost there is Quarn's (the
     // run's transaction opened it).
     QString text = exceptionText(error, quarn, phase == Phase::OnProgram && quarn.isOpen());
