@@ -17,6 +17,7 @@
 #include "tests/support/AreaDatabase.h"
 #include "tests/support/QuarnStandIn.h"
 #include "tests/support/RecordConfig.h"
+#include "tests/support/ResumingPrompt.h"
 #include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
@@ -438,20 +439,7 @@ TEST(QuarnOnASilentServer, ALookUpEndsAtItsBoundAndIsRepeatedAfterTheReconnect) 
   ASSERT_GT(quarn->eachCallBound().count(), 0);
   quarn->boundEachCall(std::chrono::seconds(1));  // the generous bound, shortened for the test
 
-  class ResumeAndRetry : public qdl::ReconnectPrompt {
-   public:
-    explicit ResumeAndRetry(testsupport::SilentProxy& proxy) : proxy_(proxy) {}
-    bool AskRetry(const QString& message) override {
-      messages << message;
-      proxy_.resume();
-      return true;
-    }
-    QStringList messages;
-
-   private:
-    testsupport::SilentProxy& proxy_;
-  };
-  auto prompt = std::make_shared<ResumeAndRetry>(proxy);
+  auto prompt = std::make_shared<testsupport::ResumingPrompt>(proxy);
   qdl::setReconnectPrompt(prompt);
   const auto noPrompt = qScopeGuard([] { qdl::setReconnectPrompt(nullptr); });
   BaseConfig.FirmaID = QStringLiteral("001");
