@@ -11,6 +11,7 @@
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "framework/config/uIniDaten.h"
+#include "framework/data/StoppableAttach.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "members/MembersService.h"
@@ -213,7 +214,9 @@ class LedgerSeats : public testing::Test {
                                    qdl::registerMembersSchema(r);
                                    qdl::registerAccountingSchema(r);
                                  }));
-    quarnParams = quarnDatabase->params();
+    // A seat's links give up on a server that accepts the link and then stays silent, as the
+    // program's Quarn link and a run's own links do, rather than after the client's minutes.
+    quarnParams = qdl::withBoundedConnect(quarnDatabase->params());
     quarnParams.dualKeyFunctions = true;
     quarnAdmin = db::createConnection(quarnParams);
     quarnAdmin->open();
@@ -287,7 +290,8 @@ class LedgerSeats : public testing::Test {
       seat.program = db::createConnection(params);
       seat.program->open();
     } else {
-      seat.program = programDatabase->connect();
+      seat.program = db::createConnection(qdl::withBoundedConnect(programDatabase->params()));
+      seat.program->open();
     }
     db::ConnectionParams params = quarnParams;
     if (quarnLockSeconds > 0) params.lockTimeoutSeconds = quarnLockSeconds;
