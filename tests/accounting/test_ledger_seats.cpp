@@ -16,6 +16,7 @@
 #include "framework/data/uSchemaRegistry.h"
 #include "members/MembersService.h"
 #include "tests/support/AreaDatabase.h"
+#include "tests/support/QuarnStandIn.h"
 #include "tests/support/QuarnStandInScript.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
@@ -220,12 +221,7 @@ class LedgerSeats : public testing::Test {
     quarnParams.dualKeyFunctions = true;
     quarnAdmin = db::createConnection(quarnParams);
     quarnAdmin->open();
-    for (const QString& statement : testsupport::quarnStandInStatements()) {
-      if (statement.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive))
-        quarnAdmin->prepare(statement)->execute();
-      else
-        quarnAdmin->executeImmediate(statement);
-    }
+    testsupport::buildQuarnStandIn(*quarnAdmin);
     for (const QString& statement : testsupport::quarnRegisterStatements(registerKind))
       quarnAdmin->executeImmediate(statement);
     for (const QString& statement : gateStatements()) quarnAdmin->executeImmediate(statement);

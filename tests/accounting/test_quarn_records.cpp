@@ -417,12 +417,7 @@ TEST(QuarnOnASilentServer, ALookUpEndsAtItsBoundAndIsRepeatedAfterTheReconnect) 
     params.dualKeyFunctions = true;
     auto admin = db::createConnection(params);
     admin->open();
-    for (const QString& statement : testsupport::quarnStandInStatements()) {
-      if (statement.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive))
-        admin->prepare(statement)->execute();
-      else
-        admin->executeImmediate(statement);
-    }
+    testsupport::buildQuarnStandIn(*admin);
     admin->executeImmediate(
         "insert into KUNDEN (KUNID, FIRMAID, KUNNUMMER, KUNINAKTIV, UPDATECNT) values "
         "('00100000000301', '001', 1234, 0, 0)");
