@@ -8,6 +8,7 @@
 #include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/data/StoppableAttach.h"
 #include "framework/data/uBaseTypes.h"
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/sql/CallBound.h"
@@ -63,9 +64,12 @@ bool Gated(Step&& step) {
 }
 
 std::unique_ptr<db::Connection> OpenQuarnConnection(const db::ConnectionParams& params) {
-  auto connection = db::createConnection(params);
+  // A reconnect after a lost link gives up on a silent server as a look-up does.
+  auto connection = db::createConnection(qdl::withBoundedConnect(params));
   connection->open();
   PrepareSession(*connection);
+  // The look-up windows wait on it as on the program's connection.
+  qdl::boundProgramCalls(*connection);
   return connection;
 }
 

@@ -31,7 +31,8 @@ class CallBound {
 // bounds a lock wait itself its own answer comes first.
 std::chrono::seconds writeBound(const db::Connection& connection);
 
-// Bounds every call on the program's connection: a minute beyond a write's bound.
+// Bounds every call on a connection the windows share (the program's, Quarn's): a minute beyond
+// a write's bound.
 void boundProgramCalls(db::Connection& connection);
 
 }  // namespace qdl

@@ -196,4 +196,10 @@ CloseBound::CloseBound(std::function<void()> abort)
 
 CloseBound::~CloseBound() { ladder_.End(); }
 
+SqlError unansweredCall(const CallLadder& ladder, const QString& statement) {
+  return SqlError(QStringLiteral("The server did not answer within %1 seconds")
+                      .arg(std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound()).count()),
+                  ErrorKind::LostConnection, {}, 0, statement);
+}
+
 }  // namespace db

@@ -12,6 +12,8 @@
 // requests it: a call in flight is cancelled at once, one begun after the stop once the
 // watchdog looks (so that a call that answers at once still runs, as a look between steps).
 
+#include "platform/sql/SqlError.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -116,5 +118,9 @@ class CloseBound {
  private:
   CallLadder ladder_;
 };
+
+// The failure of a call that the ladder cancelled: past its bound a call goes as after a lost
+// connection, whatever the server answered the cancel.
+SqlError unansweredCall(const CallLadder& ladder, const QString& statement);
 
 }  // namespace db

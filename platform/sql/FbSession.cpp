@@ -244,10 +244,7 @@ SqlError Session::failure(const Firebird::FbException& error, const QString& sta
     // Past its bound the call goes as after a lost connection, whatever the server answered
     // the cancel: the link ends, and with it what it had not committed.
     abort();
-    result = SqlError(QStringLiteral("The server did not answer within %1 seconds")
-                          .arg(std::chrono::duration_cast<std::chrono::seconds>(ladder_->Bound())
-                                   .count()),
-                      ErrorKind::LostConnection, {}, 0, statement);
+    result = unansweredCall(*ladder_, statement);
   }
   // Our statements close a cursor before they open it again, but the client library sends the
   // close to a server without waiting for its answer: a close the server refused shows only

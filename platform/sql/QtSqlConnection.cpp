@@ -3,6 +3,7 @@
 #include "platform/sql/QtSqlConnection_p.h"
 #include "platform/sql/QtSqlDialect_p.h"
 #include "platform/sql/QtSqlErrors_p.h"
+#include "platform/sql/QtSqlIbaseAttach_p.h"
 #include "platform/sql/QtSqlIbaseStart_p.h"
 #include "platform/sql/QtSqlIbase_p.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -137,10 +139,56 @@ struct Session {
   std::mutex cancelMutex;
   std::uintptr_t firebirdAttachment = 0;
 
+  // The bound of each call (Connection::boundEachCall); armed only where the driver can cancel.
+  // Last, so that no step of it runs once the rest goes.
+  std::unique_ptr<CallLadder> ladder;
+
   void keepCancelHandle(std::uintptr_t handle) noexcept {
     const std::lock_guard lock(cancelMutex);
     firebirdAttachment = handle;
   }
+  // From any thread.
+  void cancelCall() noexcept {
+    const std::lock_guard lock(cancelMutex);
+    cancelFirebirdCall(firebirdAttachment);
+  }
+  void abortCall() noexcept {
+    const std::lock_guard lock(cancelMutex);
+    abortFirebirdCall(firebirdAttachment);
+  }
+  void settleCall() noexcept {
+    const std::lock_guard lock(cancelMutex);
+    settleFirebirdCancel(firebirdAttachment);
+  }
+
+  void boundEachCall(std::chrono::milliseconds bound) {
+    if (ladder) {
+      ladder->SetBound(bound);
+    } else if (bound.count() > 0) {
+      ladder = std::make_unique<CallLadder>(
+          CallLadder::Steps{[this] { cancelCall(); }, [this] { abortCall(); }, {}}, bound);
+    }
+  }
+  // Only Firebird's client library cancels a call from another thread.
+  CallLadder* armedLadder() const {
+    return dialect == Dialect::Firebird ? ladder.get() : nullptr;
+  }
+
+  // A call on the server, for its bound: made before the call and kept until its failure, if
+  // any, is raised. One that the bound cancelled but that returned drops the cancel left over.
+  class Flight {
+   public:
+    explicit Flight(Session& session) : session_(session), flight_(session.armedLadder()) {}
+    ~Flight() {
+      if (flight_.End()) session_.settleCall();
+    }
+    Flight(const Flight&) = delete;
+    Flight& operator=(const Flight&) = delete;
+
+   private:
+    Session& session_;
+    CallLadder::Flight flight_;
+  };
 
   // QIBASE ties a prepared query to the transaction running at its prepare, and one prepared
   // outside any to a transaction of its own that it ends only when it goes (a select keeps that
@@ -156,6 +204,11 @@ struct Session {
 
   [[noreturn]] void fail(const QSqlError& error, const QString& statement = {}) {
     SqlError sqlError = toSqlError(error, dialect, password, statement);
+    if (const CallLadder* bound = armedLadder(); bound && bound->Fired()) {
+      // The link ends, and with it what it had not committed.
+      abortCall();
+      sqlError = unansweredCall(*bound, statement);
+    }
     // The client library sends a cursor's close to a server without waiting for its answer, so
     // that a close the server refused shows only at the next open ("Attempt to reopen an open
     // cursor", SQLCODE -502). Mostly the attachment is gone; a ping tells.
@@ -189,6 +242,7 @@ struct Session {
   // Runs a statement without parameters as it stands.
   void run(const QString& sql) {
     const IbaseStartScope starts = ownStarts();
+    const Flight flight(*this);
     QSqlQuery query(db);
     if (!query.exec(sql)) fail(query.lastError(), sql);
   }
@@ -260,6 +314,7 @@ class QtSqlStatement final : public Statement {
   }
 
   int execute() override {
+    const Session::Flight flight(*session_);
     run();
     const int rows = query_->numRowsAffected();
     readOutputs();
@@ -285,6 +340,7 @@ class QtSqlStatement final : public Statement {
       onRow_ = false;
       return false;
     }
+    const Session::Flight flight(*session_);
     onRow_ = query_->next();
     if (!onRow_ && query_->lastError().type() != QSqlError::NoError)
       session_->fail(query_->lastError(), sql_);
@@ -340,6 +396,7 @@ class QtSqlStatement final : public Statement {
     query_->setForwardOnly(true);
     // Scaled numbers as double rather than text.
     query_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    const Session::Flight flight(*session_);
     if (!query_->prepare(parsed_.sql)) {
       const QSqlError error = query_->lastError();
       query_.reset();
@@ -371,6 +428,7 @@ class QtSqlStatement final : public Statement {
 
   void run() {
     const IbaseStartScope starts = session_->ownStarts();
+    const Session::Flight flight(*session_);
     close();
     prepareNow();
     session_->useDefaultsOutsideTransaction();
@@ -515,6 +573,7 @@ void QtSqlConnection::open() {
   session.db.setConnectOptions(qtsql::connectOptionsFor(p));
   session.defaults = {TransactionOptions::Isolation::ReadCommitted, p.lockTimeoutSeconds};
   const qtsql::IbaseStartScope starts = session.ownStarts();
+  const qtsql::IbaseAttachScope attach(p.connectTimeoutSeconds);
   if (!session.db.open()) {
     const QSqlError error = session.db.lastError();
     session.db.setPassword({});
@@ -552,6 +611,7 @@ void QtSqlConnection::startTransaction(const TransactionOptions& options) {
   }
   session.use(wanted);
   const qtsql::IbaseStartScope starts(options, session.defaults.lockTimeoutSeconds);
+  const Session::Flight flight(session);
   if (!session.db.transaction()) session.fail(session.db.lastError());
   session.inTransaction = true;
   session.transactionChanged();
@@ -565,6 +625,7 @@ void QtSqlConnection::commit() {
     throw qtsql::misuse(QStringLiteral("No transaction is running to commit"));
   session.closeTransactionCursors();
   // A failed commit leaves the transaction running: the caller rolls back.
+  const Session::Flight flight(session);
   if (!session.db.commit()) session.fail(session.db.lastError());
   session.inTransaction = false;
   session.transactionChanged();
@@ -577,6 +638,7 @@ void QtSqlConnection::rollback() {
   session.closeTransactionCursors();
   session.inTransaction = false;
   session.transactionChanged();
+  const Session::Flight flight(session);
   if (!session.db.rollback()) session.fail(session.db.lastError());
 }
 
@@ -602,22 +664,18 @@ QString QtSqlConnection::rowLockClause() const {
   return qtsql::rowLockClause(session.dialect, inForce.lockTimeoutSeconds);
 }
 
-void QtSqlConnection::cancelOperation() noexcept {
-  Session& session = *session_;
-  const std::lock_guard lock(session.cancelMutex);
-  qtsql::cancelFirebirdCall(session.firebirdAttachment);
+void QtSqlConnection::cancelOperation() noexcept { session_->cancelCall(); }
+
+void QtSqlConnection::settleCancel() noexcept { session_->settleCall(); }
+
+void QtSqlConnection::abortOperation() noexcept { session_->abortCall(); }
+
+void QtSqlConnection::boundEachCall(std::chrono::milliseconds bound) {
+  session_->boundEachCall(bound);
 }
 
-void QtSqlConnection::settleCancel() noexcept {
-  Session& session = *session_;
-  const std::lock_guard lock(session.cancelMutex);
-  qtsql::settleFirebirdCancel(session.firebirdAttachment);
-}
-
-void QtSqlConnection::abortOperation() noexcept {
-  Session& session = *session_;
-  const std::lock_guard lock(session.cancelMutex);
-  qtsql::abortFirebirdCall(session.firebirdAttachment);
+std::chrono::milliseconds QtSqlConnection::eachCallBound() const {
+  return session_->ladder ? session_->ladder->Bound() : std::chrono::milliseconds{};
 }
 
 QString QtSqlConnection::serverVersion() {
@@ -626,6 +684,7 @@ QString QtSqlConnection::serverVersion() {
   const QString sql = qtsql::versionQuery(session.dialect);
   if (sql.isEmpty()) return {};
   const qtsql::IbaseStartScope starts = session.ownStarts();
+  const Session::Flight flight(session);
   QSqlQuery query(session.db);
   if (!query.exec(sql)) session.fail(query.lastError(), sql);
   return query.next() ? query.value(0).toString() : QString();

@@ -37,6 +37,10 @@ class QtSqlConnection : public Connection {
   // Firebird through QIBASE only: the attachment ends from the client's side.
   void abortOperation() noexcept override;
   void settleCancel() noexcept override;
+  // Firebird through QIBASE only; elsewhere (QOCI) calls wait as long as the client's own
+  // settings let them.
+  void boundEachCall(std::chrono::milliseconds bound) override;
+  std::chrono::milliseconds eachCallBound() const override;
 
  private:
   // Shared with the statements, which may outlive the connection.

@@ -11,10 +11,12 @@
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "framework/config/uIniDaten.h"
+#include "framework/data/StoppableAttach.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "members/MembersService.h"
 #include "tests/support/AreaDatabase.h"
+#include "tests/support/QuarnStandIn.h"
 #include "tests/support/QuarnStandInScript.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
@@ -213,16 +215,13 @@ class LedgerSeats : public testing::Test {
                                    qdl::registerMembersSchema(r);
                                    qdl::registerAccountingSchema(r);
                                  }));
-    quarnParams = quarnDatabase->params();
+    // A seat's links give up on a server that accepts the link and then stays silent, as the
+    // program's Quarn link and a run's own links do, rather than after the client's minutes.
+    quarnParams = qdl::withBoundedConnect(quarnDatabase->params());
     quarnParams.dualKeyFunctions = true;
     quarnAdmin = db::createConnection(quarnParams);
     quarnAdmin->open();
-    for (const QString& statement : testsupport::quarnStandInStatements()) {
-      if (statement.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive))
-        quarnAdmin->prepare(statement)->execute();
-      else
-        quarnAdmin->executeImmediate(statement);
-    }
+    testsupport::buildQuarnStandIn(*quarnAdmin);
     for (const QString& statement : testsupport::quarnRegisterStatements(registerKind))
       quarnAdmin->executeImmediate(statement);
     for (const QString& statement : gateStatements()) quarnAdmin->executeImmediate(statement);
@@ -287,7 +286,8 @@ class LedgerSeats : public testing::Test {
       seat.program = db::createConnection(params);
       seat.program->open();
     } else {
-      seat.program = programDatabase->connect();
+      seat.program = db::createConnection(qdl::withBoundedConnect(programDatabase->params()));
+      seat.program->open();
     }
     db::ConnectionParams params = quarnParams;
     if (quarnLockSeconds > 0) params.lockTimeoutSeconds = quarnLockSeconds;

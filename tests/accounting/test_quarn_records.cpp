@@ -12,9 +12,17 @@
 #include "accounting/uTexte.h"
 #include "accounting/uWaehrungen.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/sql/CallBound.h"
+#include "framework/sql/uConnectionGuard.h"
 #include "tests/support/AreaDatabase.h"
 #include "tests/support/QuarnStandIn.h"
 #include "tests/support/RecordConfig.h"
+#include "tests/support/ResumingPrompt.h"
+#include "tests/support/SilentProxy.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QScopeGuard>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -395,6 +403,51 @@ TEST_P(QuarnAccounts, TemplatesAccountsAndClassificationsReadWithTheirTexts) {
                                 QStringLiteral("TEXTE.SPRID = 'DE'")));
   EXPECT_EQ(found->IDAlpha, zone->IDAlpha);
   EXPECT_EQ(found->VKey.trimmed(), QStringLiteral("N1"));
+}
+
+// Quarn's shared connection through Qt SQL (QIBASE) on a server reached through a link the test
+// can silence: a look-up that meets a silent server ends at its bound as after a lost
+// connection, the operator is asked, and once the server is back the look-up is repeated on a
+// new attachment and finds its row.
+TEST(QuarnOnASilentServer, ALookUpEndsAtItsBoundAndIsRepeatedAfterTheReconnect) {
+  auto server = testsupport::TestServerDatabase::create();
+  if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  {
+    db::ConnectionParams params = server->params();
+    params.dualKeyFunctions = true;
+    auto admin = db::createConnection(params);
+    admin->open();
+    testsupport::buildQuarnStandIn(*admin);
+    admin->executeImmediate(
+        "insert into KUNDEN (KUNID, FIRMAID, KUNNUMMER, KUNINAKTIV, UPDATECNT) values "
+        "('00100000000301', '001', 1234, 0, 0)");
+  }
+  testsupport::SilentProxy proxy(server->params().database);
+  db::ConnectionParams params = server->params();
+  params.database = proxy.database();
+  params.qtDriver = QStringLiteral("QIBASE");
+  params.dualKeyFunctions = true;
+  params.connectTimeoutSeconds = 2;  // the reconnect to the still silent server
+  auto quarn = db::createConnection(params);
+  quarn->open();
+  qdl::boundProgramCalls(*quarn);
+  ASSERT_GT(quarn->eachCallBound().count(), 0);
+  quarn->boundEachCall(std::chrono::seconds(1));  // the generous bound, shortened for the test
+
+  auto prompt = std::make_shared<testsupport::ResumingPrompt>(proxy);
+  qdl::setReconnectPrompt(prompt);
+  const auto noPrompt = qScopeGuard([] { qdl::setReconnectPrompt(nullptr); });
+  BaseConfig.FirmaID = QStringLiteral("001");
+  BaseConfig.AlphaIDPrefix = QStringLiteral("001");
+  const auto noConfig = qScopeGuard([] { BaseConfig = TBaseConfig{}; });
+  auto customer = qdl::createRecord<TKunden>(quarn.get());
+
+  proxy.silence();
+  const QDeadlineTimer hang(std::chrono::seconds(45));  // the bound of a hang
+  ASSERT_TRUE(customer->FindByIDAlpha(QStringLiteral("00100000000301")));
+  EXPECT_FALSE(hang.hasExpired()) << "the look-up waited for the silent server";
+  EXPECT_EQ(customer->VKey, QStringLiteral("1234"));
+  EXPECT_EQ(prompt->messages, QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
 }
 
 INSTANTIATE_TEST_SUITE_P(, QuarnCustomers, testsupport::ownBackend(),

@@ -2,18 +2,19 @@
 
 namespace testsupport {
 
-namespace {
-
-void buildStandIn(const TestDatabase& database) {
-  auto connection = database.connect();
+void buildQuarnStandIn(db::Connection& connection) {
   for (const QString& statement : quarnStandInStatements()) {
     if (statement.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive)) {
-      connection->prepare(statement)->execute();
+      connection.prepare(statement)->execute();
     } else {
-      connection->executeImmediate(statement);
+      connection.executeImmediate(statement);
     }
   }
 }
+
+namespace {
+
+void buildStandIn(const TestDatabase& database) { buildQuarnStandIn(*database.connect()); }
 
 }  // namespace
 

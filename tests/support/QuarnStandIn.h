@@ -13,6 +13,9 @@
 
 namespace testsupport {
 
+// Makes the stand-in's tables and rows on the open `connection` (also on a server's database).
+void buildQuarnStandIn(db::Connection& connection);
+
 class QuarnStandIn {
  public:
   QuarnStandIn();

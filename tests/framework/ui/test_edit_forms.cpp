@@ -18,6 +18,7 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/ResumingPrompt.h"
 #include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
@@ -403,20 +404,7 @@ TEST_F(BaseFormsEditOnAServerTest, AMessageReadDuringASaveAtTheEndCutsNoCall) {
 TEST_F(BaseFormsEditOnAServerTest, ALookUpAtASilentServerEndsAtItsBoundAsAfterALostConnection) {
   const int id = addPerson("P1", "Alt");
   connection->boundEachCall(std::chrono::seconds(1));
-  class ResumeAndRetry : public qdl::ReconnectPrompt {
-   public:
-    explicit ResumeAndRetry(testsupport::SilentProxy& proxy) : proxy_(proxy) {}
-    bool AskRetry(const QString& message) override {
-      messages << message;
-      proxy_.resume();
-      return true;
-    }
-    QStringList messages;
-
-   private:
-    testsupport::SilentProxy& proxy_;
-  };
-  auto prompt = std::make_shared<ResumeAndRetry>(*proxy);
+  auto prompt = std::make_shared<testsupport::ResumingPrompt>(*proxy);
   qdl::setReconnectPrompt(prompt);
   const auto noPrompt = qScopeGuard([] { qdl::setReconnectPrompt(nullptr); });
   proxy->silence();
