@@ -479,9 +479,9 @@ namespace buchungmitgliedsbeitraege {
 // shell's Quarn link), under its account and with its session set-up (on Oracle the role, the
 // formats and the server's version), made without holding the window (StoppableAttach.h): the
 // run's calls run on helpers while the window's events go on, which may use the shared
-// connection meanwhile but never this one.
+// connection meanwhile but never this one. With `home` it is made there.
 std::unique_ptr<db::Connection> openRunLink(const db::Connection& shared,
-                                            const std::stop_token& stop) {
+                                            const std::stop_token& stop, db::CallHome* home) {
   const db::ConnectionParams params = qdl::withBoundedConnect(shared.params());
   return qdl::attachStoppable(
       [params] {
@@ -490,8 +490,51 @@ std::unique_ptr<db::Connection> openRunLink(const db::Connection& shared,
         PrepareSession(*connection);
         return connection;
       },
-      params.database, stop);
+      params.database, stop, home);
 }
+
+// Whether a connection like `shared` goes through a Qt SQL plugin (as db::createConnection
+// chooses), which allows a connection's use only from the thread that made it.
+bool throughQtSql(const db::Connection* shared) {
+  if (!shared) return false;
+  const db::ConnectionParams& params = shared->params();
+  return params.kind != db::ServerKind::Firebird || !params.qtDriver.isEmpty();
+}
+
+// The run's own links, gone at its end. Where one goes through Qt SQL, both are made, used by
+// every call of the run and closed on one thread of the run's (Home); else they are made each on
+// a thread of its own and used from the helpers of the window's thread, which closes them.
+struct RunLinks {
+  std::unique_ptr<db::CallHome> Home;
+  std::unique_ptr<db::Connection> Quarn;
+  std::unique_ptr<db::Connection> Program;
+  bool Stopped = false;  // an attach was left to end by itself: the home may still run it
+
+  // Runs `work` where the links live.
+  void There(const std::function<void()>& work) {
+    if (Home)
+      Home->Run(work);
+    else
+      work();
+  }
+  ~RunLinks() {
+    if (!Home) return;
+    if (!Stopped) {
+      Home->Run([this] {
+        Quarn.reset();
+        Program.reset();
+      });
+      return;
+    }
+    auto links = std::make_shared<
+        std::pair<std::unique_ptr<db::Connection>, std::unique_ptr<db::Connection>>>(
+        std::move(Quarn), std::move(Program));
+    qdl::disposeCallHome(std::move(Home), [links] {
+      links->first.reset();
+      links->second.reset();
+    });
+  }
+};
 
 // The run from its checks to the write of its keys, over its two links; the operator's lines go
 // to `lines`. True when at least one due was posted and nothing failed.
@@ -607,21 +650,26 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
   const auto hide = qScopeGuard([] { HideProgress(); });
   const std::stop_token stop = qdl::progressStopToken();
   // The run's links, each its own unless handed in, gone at its end.
-  std::unique_ptr<db::Connection> ownQuarn;
-  std::unique_ptr<db::Connection> ownLink;
+  RunLinks own;
   try {
-    if (!quarn) {
-      const db::Connection* shared = qdl::shellServices().Quarn().SQLConnectionQuarn;
-      if (!shared) throw db::SqlError(qdl::kQuarnLinkLost, db::ErrorKind::LostConnection);
-      ownQuarn = openRunLink(*shared, stop);
-      quarn = ownQuarn.get();
+    const db::Connection* sharedQuarn =
+        quarn ? nullptr : qdl::shellServices().Quarn().SQLConnectionQuarn;
+    if (!quarn && !sharedQuarn)
+      throw db::SqlError(qdl::kQuarnLinkLost, db::ErrorKind::LostConnection);
+    const db::Connection* sharedProgram = programLink ? nullptr : BaseConfig.Connection;
+    if (throughQtSql(sharedQuarn) || throughQtSql(sharedProgram))
+      own.Home = std::make_unique<db::CallHome>();
+    if (sharedQuarn) {
+      own.Quarn = openRunLink(*sharedQuarn, stop, own.Home.get());
+      quarn = own.Quarn.get();
     }
-    if (!programLink) {
-      ownLink = openRunLink(*BaseConfig.Connection, stop);
-      programLink = ownLink.get();
+    if (sharedProgram) {
+      own.Program = openRunLink(*sharedProgram, stop, own.Home.get());
+      programLink = own.Program.get();
     }
   } catch (const db::SqlError& error) {
     if (error.kind() == db::ErrorKind::Cancelled) {
+      own.Stopped = true;
       lines.Add(qdl::kPostingStopped);
     } else {
       HideProgress();
@@ -630,13 +678,19 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
     lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
     return false;
   }
+  if (own.Home) {
+    own.Home->Serve(*quarn);
+    own.Home->Serve(*programLink);
+  }
   // The run's links are not made anew during it: the claims name the program link's attachment,
   // and a Quarn link lost inside the run's transaction took its bookings with it. (A Quarn link
   // handed in may have lost its attachment before the run: its first read connects it again.)
   const qdl::ReconnectRefused refused(*programLink);
   std::optional<qdl::ReconnectRefused> quarnRefused;
-  if (ownQuarn) quarnRefused.emplace(*ownQuarn);
+  if (own.Quarn) quarnRefused.emplace(*own.Quarn);
   // Made after the link and gone before it: what it prepared lives on the link.
-  const qdl::DuesLedgerAccess access = dues(*programLink);
-  return postOverLinks({*programLink, *quarn, stop}, dueIDs, bookingDate, access, lines);
+  std::optional<qdl::DuesLedgerAccess> access;
+  own.There([&] { access.emplace(dues(*programLink)); });
+  const auto dropAccess = qScopeGuard([&] { own.There([&] { access.reset(); }); });
+  return postOverLinks({*programLink, *quarn, stop}, dueIDs, bookingDate, *access, lines);
 }

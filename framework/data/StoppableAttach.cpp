@@ -33,30 +33,33 @@ struct Attach {
   std::exception_ptr failure;
 };
 
-// The attach runs detached: a window that stops waiting leaves it to end by itself.
+// The attach runs detached (or on the home's thread): a window that stops waiting leaves it to
+// end by itself.
 void start(const std::shared_ptr<Attach>& state,
-           const std::function<std::unique_ptr<db::Connection>()>& open) {
-  qdl::runDetached(
-      [state, open] {
-        std::unique_ptr<db::Connection> connection;
-        std::exception_ptr failure;
-        try {
-          connection = open();
-        } catch (...) {
-          failure = std::current_exception();
-        }
-        {
-          const std::lock_guard lock(state->mutex);
-          state->done = true;
-          if (!state->abandoned) {
-            state->connection = std::move(connection);
-            state->failure = failure;
-          }
-        }
-        state->changed.notify_all();
-        connection.reset();  // left by its caller: closed here
-      },
-      kEndWait);
+           const std::function<std::unique_ptr<db::Connection>()>& open, db::CallHome* home) {
+  auto attach = [state, open] {
+    std::unique_ptr<db::Connection> connection;
+    std::exception_ptr failure;
+    try {
+      connection = open();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    {
+      const std::lock_guard lock(state->mutex);
+      state->done = true;
+      if (!state->abandoned) {
+        state->connection = std::move(connection);
+        state->failure = failure;
+      }
+    }
+    state->changed.notify_all();
+    connection.reset();  // left by its caller: closed here
+  };
+  if (home)
+    home->Post(attach);
+  else
+    qdl::runDetached(attach, kEndWait);
 }
 
 // Waits until the attach is done or the stop is requested, with the events of the
@@ -99,9 +102,9 @@ db::ConnectionParams withBoundedConnect(db::ConnectionParams params) {
 
 std::unique_ptr<db::Connection> attachStoppable(
     const std::function<std::unique_ptr<db::Connection>()>& open, const QString& database,
-    std::stop_token stop) {
+    std::stop_token stop, db::CallHome* home) {
   const auto state = std::make_shared<stoppableattach::Attach>();
-  stoppableattach::start(state, open);
+  stoppableattach::start(state, open, home);
   stoppableattach::wait(*state, stop);
   std::unique_lock lock(state->mutex);
   if (!state->done) {
@@ -109,6 +112,9 @@ std::unique_ptr<db::Connection> attachStoppable(
     throw db::SqlError(QStringLiteral("Die Verbindung zur Datenbank wurde abgebrochen."),
                        db::ErrorKind::Cancelled);
   }
+  lock.unlock();
+  if (home) home->Settle();  // a moment: the attach has handed its connection over
+  lock.lock();
   if (state->failure) {
     try {
       std::rethrow_exception(state->failure);
@@ -120,6 +126,22 @@ std::unique_ptr<db::Connection> attachStoppable(
     }
   }
   return std::move(state->connection);
+}
+
+void disposeCallHome(std::unique_ptr<db::CallHome> home, std::function<void()> last) {
+  // runDetached keeps its work copyable.
+  std::shared_ptr<db::CallHome> left(std::move(home));
+  runDetached(
+      [left, last]() mutable {
+        left->Settle();
+        try {
+          left->Run(last);
+        } catch (...) {
+          // A close raises nothing worth telling to nobody.
+        }
+        left.reset();
+      },
+      stoppableattach::kEndWait);
 }
 
 }  // namespace qdl

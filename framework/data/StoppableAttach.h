@@ -8,6 +8,7 @@
 // German.
 
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/StoppableServerWaits.h"
 
 #include <functional>
 #include <memory>
@@ -23,9 +24,15 @@ db::ConnectionParams withBoundedConnect(db::ConnectionParams params);
 
 // Runs `open` (which makes, opens and prepares the attachment, owning all it uses) as described
 // and hands its attachment over. Throws db::SqlError: ErrorKind::Cancelled once `stop` is
-// requested, else what `open` threw, its message in German with the database named.
+// requested, else what `open` threw, its message in German with the database named. With `home`
+// the attach runs on the home's thread rather than on one of its own (a task whose connections
+// must stay on one thread); a home left by a stopped wait is handed to disposeCallHome.
 std::unique_ptr<db::Connection> attachStoppable(
     const std::function<std::unique_ptr<db::Connection>()>& open, const QString& database,
-    std::stop_token stop);
+    std::stop_token stop, db::CallHome* home = nullptr);
+
+// Lets `home` end without waiting for it: once the work it still runs (an attach whose wait was
+// stopped) is done, it runs `last` (the close of what was made there) and ends.
+void disposeCallHome(std::unique_ptr<db::CallHome> home, std::function<void()> last);
 
 }  // namespace qdl

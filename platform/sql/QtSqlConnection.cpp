@@ -19,12 +19,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace db::qtsql {
 
 namespace {
+
+// Uses of a connection from a thread other than the one that opened it, which Qt does not allow.
+std::atomic<int> foreignThreadUses{0};
 
 SqlError misuse(const QString& text, const QString& statement = {}) {
   return SqlError(text, ErrorKind::Misuse, {}, 0, statement);
@@ -130,6 +134,7 @@ struct Session {
   SessionSettings defaults;
   std::optional<SessionSettings> applied;  // unknown until set
   bool open = false;
+  std::thread::id opener;  // the thread that opened it
   bool inTransaction = false;
   // Counts the starts and ends of transactions, so that a statement knows whether the one it
   // was prepared in is still the one running.
@@ -200,6 +205,10 @@ struct Session {
 
   void requireOpen() const {
     if (!open) throw misuse(QStringLiteral("The database connection is not open"));
+    countForeignUse();
+  }
+  void countForeignUse() const noexcept {
+    if (open && std::this_thread::get_id() != opener) foreignThreadUses.fetch_add(1);
   }
 
   [[noreturn]] void fail(const QSqlError& error, const QString& statement = {}) {
@@ -335,6 +344,7 @@ class QtSqlStatement final : public Statement {
 
   bool next() override {
     if (!open_) throw misuse(QStringLiteral("No cursor is open"), sql_);
+    session_->countForeignUse();
     // Nothing to read (a procedure without outputs); QIBASE would fetch from a row it dropped.
     if (fieldNames_.isEmpty()) {
       onRow_ = false;
@@ -511,6 +521,7 @@ void Session::end(bool rollBack) noexcept {
   // Bounded as the program's own backend bounds its close.
   std::optional<CloseBound> bound;
   if (attachment && open) bound.emplace([attachment] { abortFirebirdCall(attachment); });
+  countForeignUse();
   try {
     for (QtSqlStatement* statement : statements) statement->detach();
     if (rollBack && open && inTransaction) db.rollback();
@@ -584,6 +595,7 @@ void QtSqlConnection::open() {
   session.applied.reset();
   session.inTransaction = false;
   session.open = true;
+  session.opener = std::this_thread::get_id();
   if (session.dialect == qtsql::Dialect::Firebird)
     session.keepCancelHandle(qtsql::firebirdAttachment(session.db.driver()));
   try {
@@ -595,6 +607,8 @@ void QtSqlConnection::open() {
 }
 
 void QtSqlConnection::close() noexcept { session_->close(); }
+
+int qtSqlUsesOffTheirThread() { return qtsql::foreignThreadUses.load(); }
 
 bool QtSqlConnection::isOpen() const { return session_->open; }
 
@@ -623,6 +637,7 @@ void QtSqlConnection::commit() {
   Session& session = *session_;
   if (!session.open || !session.inTransaction)
     throw qtsql::misuse(QStringLiteral("No transaction is running to commit"));
+  session.countForeignUse();
   session.closeTransactionCursors();
   // A failed commit leaves the transaction running: the caller rolls back.
   const Session::Flight flight(session);
@@ -635,6 +650,7 @@ void QtSqlConnection::rollback() {
   Session& session = *session_;
   if (!session.open || !session.inTransaction)
     throw qtsql::misuse(QStringLiteral("No transaction is running to roll back"));
+  session.countForeignUse();
   session.closeTransactionCursors();
   session.inTransaction = false;
   session.transactionChanged();

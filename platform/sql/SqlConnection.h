@@ -238,6 +238,11 @@ bool isNullValue(const QVariant& value);
 // QIBASE plugin when `qtDriver` names it), the rest through Qt SQL plugins. Not yet opened.
 std::unique_ptr<Connection> createConnection(const ConnectionParams& params);
 
+// How often in this process a connection through a Qt SQL plugin was used (a statement, a step
+// of a transaction, its close) from a thread other than the one that opened it, which Qt does
+// not allow. A cancel from another thread is not counted.
+int qtSqlUsesOffTheirThread();
+
 // Whether what a connection of these parameters needs is installed: the Qt SQL plugin it
 // names (Firebird's own backend always is).
 bool isDriverAvailable(const ConnectionParams& params);

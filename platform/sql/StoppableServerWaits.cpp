@@ -116,11 +116,53 @@ namespace {
 // call (a bounded call per booking) starts no thread per call.
 thread_local std::unique_ptr<StoppableServerWaits::Helper> spareHelper;
 
+// The connections a CallHome serves, and its helper. Looked up once per object, which is made per
+// bounded call: a few entries at most.
+std::mutex homesMutex;
+std::vector<std::pair<const Connection*, StoppableServerWaits::Helper*>> homes;
+
 }  // namespace
+
+CallHome::CallHome() : helper_(std::make_unique<StoppableServerWaits::Helper>()) {}
+
+CallHome::~CallHome() {
+  const std::lock_guard lock(homesMutex);
+  std::erase_if(homes, [this](const auto& home) { return home.second == helper_.get(); });
+}
+
+void CallHome::Serve(const Connection& connection) {
+  const std::lock_guard lock(homesMutex);
+  homes.emplace_back(&connection, helper_.get());
+}
+
+void CallHome::Post(std::function<void()> work) {
+  posted_ = std::move(work);
+  helper_->Start(posted_);
+}
+
+void CallHome::Settle() {
+  while (!helper_->WaitFor(std::chrono::milliseconds(kPollMilliseconds))) continue;
+}
+
+void CallHome::Run(const std::function<void()>& work) {
+  helper_->Start(work);
+  Settle();
+  if (std::exception_ptr failure = helper_->Failure()) std::rethrow_exception(failure);
+}
+
+StoppableServerWaits::Helper* CallHome::helperFor(const Connection& connection) {
+  const std::lock_guard lock(homesMutex);
+  for (const auto& [served, helper] : homes)
+    if (served == &connection) return helper;
+  return nullptr;
+}
 
 StoppableServerWaits::StoppableServerWaits(Connection& connection, std::stop_token stop,
                                            std::function<void()> meanwhile)
-    : stop_(std::move(stop)), meanwhile_(std::move(meanwhile)), outer_(currentWaits) {
+    : stop_(std::move(stop)),
+      meanwhile_(std::move(meanwhile)),
+      outer_(currentWaits),
+      home_(CallHome::helperFor(connection)) {
   if (const auto* firebird = dynamic_cast<const FbConnection*>(&connection))
     session_ = firebird->session();
   currentWaits = this;
@@ -144,10 +186,13 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
   if (running_)
     throw SqlError(QStringLiteral("The connection is busy with a stoppable read"),
                    ErrorKind::Misuse);
-  if (!helper_) helper_ = spareHelper ? std::move(spareHelper) : std::make_unique<Helper>();
+  // The home's call that runs meanwhile is the task's, whose link this is.
+  if (home_ && !home_->Done())
+    throw SqlError(QStringLiteral("The connection is busy on its own thread"), ErrorKind::Misuse);
+  Helper& helper = this->helper();
   running_ = true;
-  helper_->Start(call);
-  if (!helper_->WaitFor(kQuiet)) {
+  helper.Start(call);
+  if (!helper.WaitFor(kQuiet)) {
     bool stopped = false;
     const auto stopIfRequested = [&] {
       if (meanwhile_ && !stopped) meanwhile_();
@@ -161,7 +206,7 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
       QTimer poll;
       poll.setInterval(kPollMilliseconds);
       QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (helper_->Done())
+        if (helper.Done())
           loop.quit();
         else
           stopIfRequested();
@@ -171,10 +216,16 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
     }
     // Without an event loop, or when one was ended from outside (the program quits), this
     // thread waits here, still taking the stop.
-    while (!helper_->WaitFor(std::chrono::milliseconds(kPollMilliseconds))) stopIfRequested();
+    while (!helper.WaitFor(std::chrono::milliseconds(kPollMilliseconds))) stopIfRequested();
   }
   running_ = false;
-  if (std::exception_ptr failure = helper_->Failure()) std::rethrow_exception(failure);
+  if (std::exception_ptr failure = helper.Failure()) std::rethrow_exception(failure);
+}
+
+StoppableServerWaits::Helper& StoppableServerWaits::helper() {
+  if (home_) return *home_;
+  if (!helper_) helper_ = spareHelper ? std::move(spareHelper) : std::make_unique<Helper>();
+  return *helper_;
 }
 
 }  // namespace db

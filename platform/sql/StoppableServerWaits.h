@@ -54,14 +54,48 @@ class StoppableServerWaits {
   class Helper;
 
  private:
+  Helper& helper();
+
   std::stop_token stop_;
   std::function<void()> meanwhile_;
   StoppableServerWaits* outer_ = nullptr;
   std::unique_ptr<Helper> helper_;
+  Helper* home_ = nullptr;         // the helper of a CallHome serving the connection, else null
   const void* session_ = nullptr;  // the connection's backend state; null: nothing served
   bool running_ = false;           // a call runs on the helper
   bool cancelled_ = false;
   std::vector<std::function<void()>> settles_;
+};
+
+// A helper thread of its own for the connections of one task, for drivers that allow a
+// connection's use only from the thread that made it (Qt SQL's plugins): the task makes its
+// connections there (Post, with a wait of its own), every StoppableServerWaits on one of them
+// runs its calls there, and the task closes them there (Run). The connections served may be used
+// from no other thread meanwhile.
+class CallHome {
+ public:
+  CallHome();
+  // Waits for the work handed over: a task that stopped waiting for it leaves the object to end
+  // where its going may wait.
+  ~CallHome();
+  CallHome(const CallHome&) = delete;
+  CallHome& operator=(const CallHome&) = delete;
+
+  void Serve(const Connection& connection);
+  // Starts `work`, which must not throw, and returns; nothing else runs there before Settle.
+  void Post(std::function<void()> work);
+  // Waits for the end of the posted work.
+  void Settle();
+  // Runs `work` there and waits for it without events; what it raised is raised here.
+  void Run(const std::function<void()>& work);
+
+  // The helper of the home serving `connection`, or null.
+  static StoppableServerWaits::Helper* helperFor(const Connection& connection);
+
+ private:
+  std::unique_ptr<StoppableServerWaits::Helper> helper_;
+  std::function<void()> posted_;
+  std::vector<const Connection*> served_;
 };
 
 }  // namespace db

@@ -1100,6 +1100,7 @@ TEST_F(LedgerSeats, AProgramDatabaseThatStopsAnsweringEndsTheRunAtItsBound) {
     a.program = db::createConnection(params);
     a.program->open();
     messages->texts.clear();
+    const int offThread = db::qtSqlUsesOffTheirThread();
     postHeld(a, dues, "BOOKING", 1, true);
     const qlonglong runLink = runLinkOf(*admin);
     ASSERT_NE(runLink, 0);
@@ -1109,6 +1110,8 @@ TEST_F(LedgerSeats, AProgramDatabaseThatStopsAnsweringEndsTheRunAtItsBound) {
     openGate();
     endHeld();
     EXPECT_FALSE(took.hasExpired()) << "the wait ends at its bound";
+    // Through Qt SQL the run's own link is made, used and ended on one thread.
+    EXPECT_EQ(db::qtSqlUsesOffTheirThread(), offThread);
     EXPECT_FALSE(heldResult);
     EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
     EXPECT_THAT(messages->texts,

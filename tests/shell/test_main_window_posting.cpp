@@ -98,6 +98,40 @@ class MainWindowPosting : public RightsDatabase {
     RightsDatabase::TearDown();
   }
 
+  // The dues overview, opened from the main window, with both dues chosen; null: not shown.
+  TfmFaelligkeitSearch* openOverviewOnAllDues() {
+    window_ = std::make_unique<TfmMain>(*rights_, connection_.get());
+    window_->show();
+    QAction* action = window_->FindAction(QStringLiteral("AcMitgliederFaelligkeit"));
+    if (!action) return nullptr;
+    action->trigger();
+    TfmFaelligkeitSearch* overview = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<TfmFaelligkeitSearch*>(widget); found && found->isVisible())
+        overview = found;
+    if (!overview) return nullptr;
+    EXPECT_TRUE(overview->acVerbuchen->isEnabled());
+    overview->edFaelligkeitsdatum_von->clear();
+    overview->sbStartFilterClick();
+    overview->dxDBGrid->SelectAll();
+    EXPECT_EQ(overview->GetSelectedIDs().size(), 2);
+    return overview;
+  }
+  // Posts the chosen dues through "Verbuchen" on 30.06.2024; the run's log.
+  QString verbuchen(TfmFaelligkeitSearch& overview) {
+    QString log;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TfmBuchenMitgliedsbeitraege*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->edBuchungsdatum->setText("30.06.2024");
+      dialog->sbBuchen->click();
+      log = dialog->meError->toPlainText();
+      dialog->close();
+    });
+    overview.acVerbuchen->trigger();
+    return log;
+  }
+
   testsupport::QuarnStandIn standIn_;
   std::unique_ptr<db::Connection> quarn_;
   std::shared_ptr<StandInShell> shell_ = std::make_shared<StandInShell>();
@@ -107,35 +141,12 @@ class MainWindowPosting : public RightsDatabase {
 };
 
 TEST_F(MainWindowPosting, DuesOverviewPostsThroughVerbuchenOnAnOpenLink) {
-  window_ = std::make_unique<TfmMain>(*rights_, connection_.get());
-  window_->show();
-  QAction* action = window_->FindAction(QStringLiteral("AcMitgliederFaelligkeit"));
-  ASSERT_NE(action, nullptr);
-  action->trigger();
-  TfmFaelligkeitSearch* overview = nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* found = qobject_cast<TfmFaelligkeitSearch*>(widget); found && found->isVisible())
-      overview = found;
+  TfmFaelligkeitSearch* overview = openOverviewOnAllDues();
   ASSERT_NE(overview, nullptr);
-  ASSERT_TRUE(overview->acVerbuchen->isEnabled());
-  overview->edFaelligkeitsdatum_von->clear();
-  overview->sbStartFilterClick();
-  overview->dxDBGrid->SelectAll();
-  ASSERT_EQ(overview->GetSelectedIDs().size(), 2);
-
   // The window keeps the shell's Quarn link to itself while the run posts over a link of its
   // own: a transaction of the window's there stays as it is.
   quarn_->startTransaction();
-  QString log;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<TfmBuchenMitgliedsbeitraege*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->edBuchungsdatum->setText("30.06.2024");
-    dialog->sbBuchen->click();
-    log = dialog->meError->toPlainText();
-    dialog->close();
-  });
-  overview->acVerbuchen->trigger();
+  const QString log = verbuchen(*overview);
   EXPECT_EQ(log, "Verbuchen erfolgreich abgeschlossen.");
   EXPECT_TRUE(quarn_->inTransaction());
   quarn_->rollback();
@@ -176,6 +187,19 @@ TEST_F(MainWindowPosting, DuesOverviewPostsThroughVerbuchenOnAnOpenLink) {
   for (const QString& row : expected) numbers << row.section(u'|', 1);
   numbers.sort();
   EXPECT_EQ(numbers, (QStringList{"SH-       1", "SH-       2"}));
+}
+
+// Qt SQL allows a connection's use only from the thread that made it: the run's own Quarn link
+// through QIBASE is made, used by every call and closed on one thread.
+TEST_F(MainWindowPosting, ARunsQuarnLinkThroughQtSqlIsUsedOnlyOnTheThreadThatMadeIt) {
+  quarn_ = standIn_.connect(testsupport::ConnectionKind::QtSql);
+  shell_->quarn = {quarn_.get(), true};
+  TfmFaelligkeitSearch* overview = openOverviewOnAllDues();
+  ASSERT_NE(overview, nullptr);
+  const int before = db::qtSqlUsesOffTheirThread();
+  EXPECT_EQ(verbuchen(*overview), "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_EQ(db::qtSqlUsesOffTheirThread(), before);
+  EXPECT_EQ(testsupport::queryRows(*quarn_, "select DOKID from DOKUMENTE").size(), 2);
 }
 
 }  // namespace test_main_window_posting
