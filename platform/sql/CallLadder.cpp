@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -29,9 +30,10 @@ std::int64_t nanos(std::chrono::milliseconds time) {
 
 }  // namespace
 
-// The one thread that takes the ladders' steps. It sleeps without end while no call is in
+// The one thread that decides the ladders' steps. It sleeps without end while no call is in
 // flight, and a flight wakes it only then: calls that follow each other closely cost no wake
-// each.
+// each. A step runs on a thread of its own, with no lock held: a cancel that waits on a server
+// which stopped reading keeps neither the other ladders' bounds nor a stop waiting.
 class CallWatchdog {
  public:
   // Never destroyed: ladders of objects that go at the program's end may still use it.
@@ -46,60 +48,104 @@ class CallWatchdog {
   }
   // Once it returns, no step of the ladder runs.
   void Remove(CallLadder* ladder) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     ladders_.erase(std::remove(ladders_.begin(), ladders_.end(), ladder), ladders_.end());
+    stepsDone_.wait(lock, [ladder] { return ladder->running_ == 0; });
   }
-  // A flight began, or the stop fired a cancel.
+  // A flight began.
   void Wake() {
-    if (!idle_.load()) return;
+    if (idle_.load()) LookSoon();
+  }
+  // The stop was requested, or an aside step gave up: the watchdog looks at once.
+  void LookSoon() {
     {
       const std::lock_guard lock(mutex_);
       woken_ = true;
     }
     changed_.notify_one();
   }
-  void LookNow() {
-    const std::lock_guard lock(mutex_);
-    LookAll();
+  // Ends the ladder's flight: once it returns, no step of the flight runs. Whether one was taken.
+  bool EndFlight(CallLadder& ladder) {
+    std::unique_lock lock(mutex_);
+    stepsDone_.wait(lock, [&ladder] { return ladder.running_ == 0; });
+    const bool fired = ladder.stage_.exchange(0) != 0;
+    if (fired) ladder.asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
+    return fired;
   }
-  // Runs `step` under the watchdog's lock, so that it meets no Remove halfway.
-  template <class Step>
-  void Locked(Step&& step) {
-    const std::lock_guard lock(mutex_);
-    step();
+  // Takes the steps due now and waits until no step runs.
+  void LookNow() {
+    std::unique_lock lock(mutex_);
+    LookAll(lock);
+    stepsDone_.wait(lock, [this] { return running_ == 0; });
   }
 
  private:
+  struct Due {
+    CallLadder* ladder;
+    std::function<void()> step;
+  };
+
   CallWatchdog() { std::thread([this] { Run(); }).detach(); }
 
-  bool LookAll() {
+  // Holding `lock`; releases it while the due steps are started. Whether a ladder still needs
+  // looking at.
+  bool LookAll(std::unique_lock<std::mutex>& lock) {
     const std::int64_t now = steadyNow();
     bool busy = false;
-    for (CallLadder* ladder : ladders_) busy = ladder->Look(now) || busy;
+    std::vector<Due> due;
+    for (CallLadder* ladder : ladders_) {
+      std::function<void()> step;
+      busy = ladder->Look(now, step) || busy;
+      if (!step) continue;
+      // Counted under the lock: End and the ladder's end wait for it.
+      ++ladder->running_;
+      ++running_;
+      due.push_back({ladder, std::move(step)});
+    }
+    if (due.empty()) return busy;
+    lock.unlock();
+    for (Due& each : due) {
+      try {
+        std::thread([this, each] { Take(each); }).detach();
+      } catch (const std::system_error&) {
+        Take(each);  // no thread to be had: here, which keeps only this watchdog waiting
+      }
+    }
+    lock.lock();
     return busy;
+  }
+
+  void Take(const Due& due) {
+    due.step();
+    {
+      const std::lock_guard lock(mutex_);
+      --due.ladder->running_;
+      --running_;
+    }
+    stepsDone_.notify_all();
   }
 
   void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (!LookAll()) {
+      if (!LookAll(lock)) {
         // Idle first, then a last look: a flight that began meanwhile either is seen here or
         // sees the idle flag and wakes us.
         idle_.store(true);
-        if (!LookAll()) {
-          changed_.wait(lock, [this] { return woken_; });
-          woken_ = false;
-        }
+        if (!LookAll(lock)) changed_.wait(lock, [this] { return woken_; });
         idle_.store(false);
-        continue;
+      } else {
+        changed_.wait_for(lock, kLook, [this] { return woken_; });
       }
-      changed_.wait_for(lock, kLook);
+      woken_ = false;
     }
   }
 
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::condition_variable stepsDone_;
   std::vector<CallLadder*> ladders_;
+  int running_ = 0;  // steps running, of all ladders
   std::atomic<bool> idle_ = false;
   bool woken_ = false;
 };
@@ -109,14 +155,11 @@ CallLadder::CallLadder(Steps steps, std::chrono::milliseconds bound, std::stop_t
   CallWatchdog::instance().Add(this);
   if (stop.stop_possible())
     onStop_.emplace(std::move(stop), std::function<void()>([this] {
+                      // The watchdog cancels a call in flight at once; one made later when it
+                      // next looks, so that a call that answers at once still runs. The
+                      // requesting thread (the window's) never waits on the server.
                       stopped_.store(true);
-                      // A call in flight is cancelled now; one made later once the watchdog
-                      // sees it, so that a call that answers at once still runs.
-                      CallWatchdog& watchdog = CallWatchdog::instance();
-                      watchdog.Locked([this] {
-                        if (since_.load() != 0) FireCancel(steadyNow());
-                      });
-                      watchdog.Wake();
+                      CallWatchdog::instance().LookSoon();
                     }));
 }
 
@@ -139,45 +182,37 @@ void CallLadder::Begin() noexcept {
 bool CallLadder::End() noexcept {
   if (depth_ == 0 || --depth_ > 0) return false;
   since_.store(0);
-  // Under the watchdog's lock: a step that is due now runs before or not at all.
-  bool fired = false;
-  CallWatchdog::instance().Locked([&] {
-    fired = stage_.exchange(0) != 0;
-    if (fired) asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
-  });
-  return fired;
+  return CallWatchdog::instance().EndFlight(*this);
 }
 
-void CallLadder::FireCancel(std::int64_t now) {
-  if (stage_.load() != 0) return;
-  stage_.store(1);
-  firedAt_.store(now);
-  if (steps_.cancel) steps_.cancel();
-}
-
-bool CallLadder::Look(std::int64_t now) {
+bool CallLadder::Look(std::int64_t now, std::function<void()>& step) {
   const std::int64_t since = since_.load();
   if (since == 0) return false;
   const int stage = stage_.load();
   if (stage == 0) {
     const std::int64_t bound = boundMs_.load();
-    if (stopped_.load() || (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound))))
-      FireCancel(now);
+    if (stopped_.load() || (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound)))) {
+      stage_.store(1);
+      firedAt_.store(now);
+      if (steps_.cancel) step = [this] { steps_.cancel(); };
+    }
     return true;
   }
   if (stage == 3 || !steps_.abort) return true;
   const std::int64_t fired = now - firedAt_.load();
   if (stage == 1 && steps_.aside && fired >= nanos(steps_.asideAfter)) {
     stage_.store(2);
-    steps_.aside([gaveUp = asideGaveUp_] {
-      gaveUp->store(true);
-      CallWatchdog::instance().Wake();
-    });
+    step = [this, gaveUp = asideGaveUp_] {
+      steps_.aside([gaveUp] {
+        gaveUp->store(true);
+        CallWatchdog::instance().LookSoon();
+      });
+    };
     return true;
   }
   if (fired >= nanos(steps_.abortAfter) || asideGaveUp_->load()) {
     stage_.store(3);
-    steps_.abort();
+    step = [this] { steps_.abort(); };
   }
   return true;
 }

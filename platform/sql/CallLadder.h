@@ -6,10 +6,12 @@
 // client's side, which needs no answer from the server. Time outside a flight (a dialog the
 // operator reads between two calls) counts for nothing.
 //
-// The steps run on one watchdog thread shared by every ladder of the process, which looks at
-// the ladders only while a call is in flight: a flight costs two stores and a clock read, and
-// no thread hand-over. The stop reaches the ladder through a stop callback, on the thread that
-// requests it: a call in flight is cancelled at once, one begun after the stop once the
+// One watchdog thread shared by every ladder of the process decides the steps, looking at the
+// ladders only while a call is in flight: a flight costs two stores, a clock read and a lock at
+// its end, and no thread hand-over. Each step runs on a thread of its own, so a step that waits
+// on a server keeps no other ladder waiting. The stop reaches the ladder through a stop
+// callback, which only marks it and wakes the watchdog (the requesting thread never waits on
+// the server): a call in flight is cancelled at once, one begun after the stop once the
 // watchdog looks (so that a call that answers at once still runs, as a look between steps).
 
 #include "platform/sql/SqlError.h"
@@ -51,9 +53,10 @@ class CallLadder {
   // A call goes to the server and waits there; flights nest (only the outermost counts). For
   // the thread that makes the calls.
   void Begin() noexcept;
-  // The call is back. Whether the ladder cancelled it (or ended its link) during the flight; it
-  // then stands ready for the next flight, and the caller drops a cancel left over (the link's
-  // settleCancel) where the link goes on.
+  // The call is back; waits for a step of the flight still running, and none runs after it.
+  // Whether the ladder cancelled it (or ended its link) during the flight; it then stands ready
+  // for the next flight, and the caller drops a cancel left over (the link's settleCancel) where
+  // the link goes on.
   bool End() noexcept;
 
   // Whether the ladder cancelled the flight now running, by its bound or by the stop.
@@ -64,8 +67,8 @@ class CallLadder {
   // Takes effect at once, counted from the start of the flight running.
   void SetBound(std::chrono::milliseconds bound) { boundMs_.store(bound.count()); }
 
-  // For tests: lets `time` pass for every ladder at once and takes the steps due then, before it
-  // returns.
+  // For tests: lets `time` pass for every ladder at once and takes the steps due then; returns
+  // once no step of any ladder runs.
   static void PassTime(std::chrono::milliseconds time);
 
   // Begin and End for a scope; a null ladder does nothing.
@@ -89,10 +92,9 @@ class CallLadder {
 
  private:
   friend class CallWatchdog;
-  // On the watchdog's thread, under its lock: takes the steps that are due; whether the ladder
-  // still needs looking at.
-  bool Look(std::int64_t now);
-  void FireCancel(std::int64_t now);
+  // Under the watchdog's lock: records the step that is due and sets `step` to it, to be run
+  // without the lock; whether the ladder still needs looking at.
+  bool Look(std::int64_t now, std::function<void()>& step);
 
   Steps steps_;
   std::atomic<std::int64_t> boundMs_;
@@ -103,6 +105,7 @@ class CallLadder {
   // Shared with an aside step, which may outlive the ladder.
   std::shared_ptr<std::atomic<bool>> asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
   std::atomic<bool> stopped_ = false;
+  int running_ = 0;  // steps running, under the watchdog's lock; End and the destructor wait
   std::optional<std::stop_callback<std::function<void()>>> onStop_;
 };
 
