@@ -90,6 +90,25 @@ class CallLadder {
     CallLadder* ladder_;
   };
 
+  // A link's call on the server, for its bound: made before the call and kept until its failure,
+  // if any, is raised. One that the ladder cancelled but that returned drops the cancel left over
+  // (`Link::settleCancel`), so that the link's next call runs. `Link::flightLadder` gives the
+  // ladder, null where the link's calls are not bounded.
+  template <typename Link>
+  class LinkFlight {
+   public:
+    explicit LinkFlight(Link& link) noexcept : link_(link), flight_(link.flightLadder()) {}
+    ~LinkFlight() {
+      if (flight_.End()) link_.settleCancel();
+    }
+    LinkFlight(const LinkFlight&) = delete;
+    LinkFlight& operator=(const LinkFlight&) = delete;
+
+   private:
+    Link& link_;
+    Flight flight_;
+  };
+
  private:
   friend class CallWatchdog;
   // Under the watchdog's lock: records the step that is due and sets `step` to it, to be run

@@ -63,21 +63,9 @@ class Session {
   // Connection::boundEachCall.
   void boundEachCall(std::chrono::milliseconds bound);
   std::chrono::milliseconds eachCallBound() const;
-  // A call on the server, for its bound: made before the call and kept until its failure, if
-  // any, is raised. One that the bound cancelled but that returned drops the cancel left over.
-  class Flight {
-   public:
-    explicit Flight(Session& session) : session_(session), flight_(session.ladder_.get()) {}
-    ~Flight() {
-      if (flight_.End()) session_.settleCancel();
-    }
-    Flight(const Flight&) = delete;
-    Flight& operator=(const Flight&) = delete;
-
-   private:
-    Session& session_;
-    CallLadder::Flight flight_;
-  };
+  // A call on the server, for its bound (CallLadder::LinkFlight).
+  using Flight = CallLadder::LinkFlight<Session>;
+  CallLadder* flightLadder() const noexcept { return ladder_.get(); }
 
   void add(FbStatement* statement);
   void remove(FbStatement* statement);

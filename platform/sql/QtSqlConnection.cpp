@@ -161,7 +161,7 @@ struct Session {
     const std::lock_guard lock(cancelMutex);
     abortFirebirdCall(firebirdAttachment);
   }
-  void settleCall() noexcept {
+  void settleCancel() noexcept {
     const std::lock_guard lock(cancelMutex);
     settleFirebirdCancel(firebirdAttachment);
   }
@@ -175,25 +175,12 @@ struct Session {
     }
   }
   // Only Firebird's client library cancels a call from another thread.
-  CallLadder* armedLadder() const {
+  CallLadder* flightLadder() const noexcept {
     return dialect == Dialect::Firebird ? ladder.get() : nullptr;
   }
 
-  // A call on the server, for its bound: made before the call and kept until its failure, if
-  // any, is raised. One that the bound cancelled but that returned drops the cancel left over.
-  class Flight {
-   public:
-    explicit Flight(Session& session) : session_(session), flight_(session.armedLadder()) {}
-    ~Flight() {
-      if (flight_.End()) session_.settleCall();
-    }
-    Flight(const Flight&) = delete;
-    Flight& operator=(const Flight&) = delete;
-
-   private:
-    Session& session_;
-    CallLadder::Flight flight_;
-  };
+  // A call on the server, for its bound (CallLadder::LinkFlight).
+  using Flight = CallLadder::LinkFlight<Session>;
 
   // QIBASE ties a prepared query to the transaction running at its prepare, and one prepared
   // outside any to a transaction of its own that it ends only when it goes (a select keeps that
@@ -213,7 +200,7 @@ struct Session {
 
   [[noreturn]] void fail(const QSqlError& error, const QString& statement = {}) {
     SqlError sqlError = toSqlError(error, dialect, password, statement);
-    if (const CallLadder* bound = armedLadder(); bound && bound->Fired()) {
+    if (const CallLadder* bound = flightLadder(); bound && bound->Fired()) {
       // The link ends, and with it what it had not committed.
       abortCall();
       sqlError = unansweredCall(*bound, statement);
@@ -682,7 +669,7 @@ QString QtSqlConnection::rowLockClause() const {
 
 void QtSqlConnection::cancelOperation() noexcept { session_->cancelCall(); }
 
-void QtSqlConnection::settleCancel() noexcept { session_->settleCall(); }
+void QtSqlConnection::settleCancel() noexcept { session_->settleCancel(); }
 
 void QtSqlConnection::abortOperation() noexcept { session_->abortCall(); }
 
