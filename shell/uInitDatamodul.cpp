@@ -4,6 +4,7 @@
 #include "base/uFormatSettings.h"
 #include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/data/StoppableAttach.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSprache.h"
 #include "framework/data/uUserCan.h"
@@ -87,7 +88,10 @@ void TInitDatamodul::CreateRights(TdmDaten& DataModule) {
 
 bool TInitDatamodul::OpenDatabase(TdmDaten& DataModule, const QString& Language) {
   if (DataModule.CommandLineDatabase) {
-    DataModule.SQLConnection = db::createConnection(*DataModule.CommandLineDatabase);
+    // Bounded like every other attach, also for each reconnect after a lost link: a server that
+    // accepts the link and stays silent would keep the window a client's three minutes.
+    DataModule.SQLConnection =
+        db::createConnection(qdl::withBoundedConnect(*DataModule.CommandLineDatabase));
     try {
       DataModule.SQLConnection->open();
     } catch (const db::SqlError& error) {

@@ -7,6 +7,7 @@
 #include "base/uTextEncoders.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniValues.h"
+#include "framework/data/StoppableAttach.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uLocalDatabase.h"
 #include "framework/sql/uOpenErrorText.h"
@@ -106,8 +107,10 @@ void UseLocalFirebirdRoot() {
   db::useFirebirdRoot(root);
 }
 
-void Connect(std::unique_ptr<db::Connection>& connection, const db::ConnectionParams& params,
+void Connect(std::unique_ptr<db::Connection>& connection, const db::ConnectionParams& chosen,
              qdl::ConnectMode mode) {
+  // Bounded like every other attach, also for each reconnect after a lost link.
+  const db::ConnectionParams params = qdl::withBoundedConnect(chosen);
   if (connection) connection->close();
   if (!connection || connection->kind() != params.kind)
     connection = db::createConnection(params);

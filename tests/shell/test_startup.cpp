@@ -5,7 +5,10 @@
 #include "framework/config/uIniFile.h"
 #include "platform/sql/SqlError.h"
 #include "tests/shell/StartupTestSupport.h"
+#include "tests/support/SilentProxy.h"
+#include "tests/support/TestDatabase.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
@@ -507,6 +510,28 @@ TEST_F(StartupTest, ADatabaseFileNamedInMoreBytesThanFirebirdHoldsIsRefusedAtThe
                               .arg(bytes)
                               .toStdString()));
   }
+}
+
+// A server that takes the link and then says nothing keeps the start no longer than the bound of
+// an attach (15 s), not the client's own three minutes; so does each reconnect, which opens the
+// same connection again.
+TEST_F(StartupTest, AServerThatStaysSilentEndsTheStartAtTheAttachsBound) {
+  auto server = testsupport::TestServerDatabase::create();
+  if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  db::ConnectionParams params = server->params();
+  testsupport::SilentProxy proxy(params.database);
+  proxy.silence();
+  params.database = proxy.database();
+  script_ = {};
+  dialogs_->texts.clear();
+  TdmDaten dataModule;
+  Prepare(dataModule);
+  dataModule.CommandLineDatabase = params;
+  const QDeadlineTimer hang(std::chrono::seconds(60));
+  EXPECT_FALSE(dataModule.DataModuleCreate());
+  EXPECT_FALSE(hang.hasExpired()) << "the attach waited past its bound";
+  EXPECT_EQ(script_.calls, QStringList{"OpenDatabase"});
+  EXPECT_EQ(dialogs_->texts.size(), 1);
 }
 
 }  // namespace test_startup
