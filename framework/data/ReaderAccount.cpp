@@ -506,8 +506,7 @@ ReaderAccountError loginTableRefused(const db::SqlError& error, const QString& u
 
 // The refusal of `account`, which may not change the user list: it names the administrator's
 // own run only. Its codes hold kNoPermission.
-ReaderAccountError userListRefused(const db::SqlError& error,
-                                   const db::ConnectionParams& account) {
+ReaderAccountError userListRefused(const db::SqlError& error, const db::ConnectionParams& account) {
   std::vector<std::intptr_t> codes = error.codes();
   if (!error.hasCode(kNoPermission)) codes.push_back(kNoPermission);
   return ReaderAccountError(
@@ -584,13 +583,13 @@ QString databaseCode(db::Connection& admin) {
   quint64 bits = 0;
   for (int i = 0; i < 8; ++i) bits = bits << 8 | static_cast<quint8>(hash.at(i));
   QString code;
-  for (int i = 0; i < kDatabaseCodeLength; ++i, bits <<= 5) code += kReaderNameLetters.at(bits >> 59);
+  for (int i = 0; i < kDatabaseCodeLength; ++i, bits <<= 5)
+    code += kReaderNameLetters.at(bits >> 59);
   return code;
 }
 
 bool userExists(db::Connection& admin, const QString& user) {
-  return !userListColumn(admin,
-                         QStringLiteral("select 1 from sec$users where sec$user_name = :U"),
+  return !userListColumn(admin, QStringLiteral("select 1 from sec$users where sec$user_name = :U"),
                          {{QStringLiteral("U"), user}})
               .isEmpty();
 }
@@ -651,7 +650,8 @@ void retireOtherReaders(db::Connection& admin, const QString& reader, const QStr
                            {QStringLiteral("U"), reader}};
   const auto others = [&] {
     std::vector<GrantedRight> found = rightsWhere(admin, QString(), where, params);
-    std::erase_if(found, [&](const GrantedRight& right) { return earlier.contains(right.grantee); });
+    std::erase_if(found,
+                  [&](const GrantedRight& right) { return earlier.contains(right.grantee); });
     return found;
   };
   const QString user = attachedUser(admin);
@@ -676,9 +676,9 @@ void retireOtherReaders(db::Connection& admin, const QString& reader, const QStr
       admin,
       [&] {
         return !userListColumn(admin,
-                       QStringLiteral("select sec$key from sec$user_attributes "
-                                      "where sec$user_name = :U and sec$key = :K"),
-                       {{QStringLiteral("U"), old}, {QStringLiteral("K"), kOldPasswordTag}})
+                               QStringLiteral("select sec$key from sec$user_attributes "
+                                              "where sec$user_name = :U and sec$key = :K"),
+                               {{QStringLiteral("U"), old}, {QStringLiteral("K"), kOldPasswordTag}})
                     .isEmpty();
       },
       QStringLiteral("alter user %1 tags (drop %2)").arg(old, kOldPasswordTag));
@@ -807,8 +807,8 @@ std::unique_ptr<db::Connection> writeLoginAsReader(const db::ConnectionParams& a
   const QString table = QString::fromLatin1(kReaderLoginTable);
   int written = 0;
   if (replace) {
-    const std::unique_ptr<db::Statement> update = reader->prepare(
-        QStringLiteral("update %1 set BENUTZER = :U, KENNWORT = :K").arg(table));
+    const std::unique_ptr<db::Statement> update =
+        reader->prepare(QStringLiteral("update %1 set BENUTZER = :U, KENNWORT = :K").arg(table));
     update->setParam(QStringLiteral("U"), login.user);
     update->setParam(QStringLiteral("K"), scrambled(login.password));
     written = update->execute();
@@ -833,8 +833,7 @@ std::unique_ptr<db::Connection> writeLoginAsReader(const db::ConnectionParams& a
 // its row lock holds, the readers earlier set-ups made for this database are dropped. Renew
 // takes everyone's right to read what the reader never reads back, and adds to `grantsDue` what
 // accounts that read it so need now; IfMissing, run by a data source, refuses while it stands.
-ReaderLogin setUp(db::Connection& admin, SetUp when,
-                  const std::optional<ReaderLogin>& refused = {},
+ReaderLogin setUp(db::Connection& admin, SetUp when, const std::optional<ReaderLogin>& refused = {},
                   QStringList* grantsDue = nullptr) {
   const PublicReads publicReads =
       when == SetUp::Renew ? PublicReads::TakeBack : PublicReads::Refuse;
@@ -879,8 +878,9 @@ ReaderLogin setUp(db::Connection& admin, SetUp when,
       writer.reset();  // rolls its row back
       // Another seat's row went in, or is going in, this moment; or its set-up dropped this
       // reader, or took its right to write, before it wrote.
-      lost = error.isDuplicateKey() || error.isConflict() || error.hasCode(kLoginRefused) ||
-             (error.hasCode(kNoPermission) && readerRightsOnLoginTable(admin, login.user).size() < 2);
+      lost =
+          error.isDuplicateKey() || error.isConflict() || error.hasCode(kLoginRefused) ||
+          (error.hasCode(kNoPermission) && readerRightsOnLoginTable(admin, login.user).size() < 2);
       if (!lost || attempt >= kSetUpAttempts) {
         try {
           dropReader(admin, login.user);

@@ -53,7 +53,8 @@ class ReaderAccountError : public db::SqlError {
 bool isServerDatabase(const QString& database);
 
 // Sets up, on a server, a new reader of the database `admin` names, in place of the one before:
-// the user with its password, the row of LESEKONTO, the role and its grants; every right on LESEKONTO but its owner's and a program
+// the user with its password (no set-up changes an existing account's password), the row of
+// LESEKONTO, the role and its grants; every right on LESEKONTO but its owner's and a program
 // account's SELECT is taken back, and the role from every other user. So is everyone's (PUBLIC's)
 // right to read the operators' and rights tables or a view on them, which would let the reader
 // read them: returned are the GRANT statements that accounts of the server which read one only

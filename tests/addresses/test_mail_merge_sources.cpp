@@ -524,18 +524,17 @@ TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetU
   } catch (const db::SqlError& error) {
     // Every seat holds the owner's password: the text names the administrator's own run, and
     // tells that this account may hold neither role, never how to give it one.
-    EXPECT_THAT(
-        error.message().toStdString(),
-        testing::AllOf(
-            testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
-            testing::HasSubstr(
-                ("quendorlast --set-up-reader --database " + owned.database + " --user SYSDBA")
-                    .toStdString()),
-            testing::HasSubstr("darf weder die Administratorrolle der Benutzerliste noch die "
-                               "Rolle RDB$ADMIN haben"),
-            testing::Not(testing::HasSubstr("GRANT ADMIN ROLE")),
-            testing::Not(testing::HasSubstr("GRANT RDB$ADMIN")),
-            testing::Not(testing::HasSubstr("PLG$"))));
+    EXPECT_THAT(error.message().toStdString(),
+                testing::AllOf(testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
+                               testing::HasSubstr(("quendorlast --set-up-reader --database " +
+                                                   owned.database + " --user SYSDBA")
+                                                      .toStdString()),
+                               testing::HasSubstr(
+                                   "darf weder die Administratorrolle der Benutzerliste noch die "
+                                   "Rolle RDB$ADMIN haben"),
+                               testing::Not(testing::HasSubstr("GRANT ADMIN ROLE")),
+                               testing::Not(testing::HasSubstr("GRANT RDB$ADMIN")),
+                               testing::Not(testing::HasSubstr("PLG$"))));
   }
   QString error;
   EXPECT_FALSE(qdl::MailMergeQuery(ownerConnection.get())
@@ -559,8 +558,9 @@ TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetU
 // makes an administrator of the server, and the owner's data sources read afterwards.
 TEST_F(MailMergeServerReader, TheSetUpRunsNoCodeOfTheDatabasesOwner) {
   const QString suffix =
-      QStringLiteral("%1").arg(static_cast<qulonglong>(QRandomGenerator::global()->generate()), 8,
-                               16, QChar(u'0')).toUpper();
+      QStringLiteral("%1")
+          .arg(static_cast<qulonglong>(QRandomGenerator::global()->generate()), 8, 16, QChar(u'0'))
+          .toUpper();
   const QString owner = QStringLiteral("QDL_EIGNER_") + suffix;
   const QString password = QStringLiteral("Eigner%1").arg(QRandomGenerator::global()->generate());
   const auto sysdba = [&](const QString& sql) { server_->execute(sql); };
@@ -583,8 +583,9 @@ TEST_F(MailMergeServerReader, TheSetUpRunsNoCodeOfTheDatabasesOwner) {
   // Makes an administrator where the attached account may (the owner's own seats go on as
   // before).
   const auto payload = [](const QString& evil) {
-    return QStringLiteral("if (current_user = 'SYSDBA') then execute statement 'create user %1 "
-                          "password ''Boese1'' grant admin role';")
+    return QStringLiteral(
+               "if (current_user = 'SYSDBA') then execute statement 'create user %1 "
+               "password ''Boese1'' grant admin role';")
         .arg(evil);
   };
   const struct {
@@ -669,8 +670,8 @@ QString computedMark(db::Connection& connection) {
       "select mon$database_name, cast(mon$creation_date as varchar(30)) from mon$database"));
   query->open();
   query->next();
-  const QByteArray identity = query->value(0).toString().trimmed().toUtf8() + '\n' +
-                              query->value(1).toString().toUtf8();
+  const QByteArray identity =
+      query->value(0).toString().trimmed().toUtf8() + '\n' + query->value(1).toString().toUtf8();
   query->close();
   return QString::fromLatin1(
       QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
