@@ -114,9 +114,10 @@ int run(int argc, char* argv[]) {
       QStringLiteral("file"));
   const QCommandLineOption setUpReaderOption(
       QStringLiteral("set-up-reader"),
-      QStringLiteral("Sets up, or gives a new password to, the account under which mail-merge "
-                     "data sources read the server database of --database, and ends; needs an "
-                     "account that may change the server's user list."));
+      QStringLiteral("Sets up a new account under which mail-merge data sources read the "
+                     "server database of --database, drops the ones set up before, and ends; "
+                     "needs an administrator's own account that may change the server's user "
+                     "list (never the seats' account)."));
   parser.addOptions({databaseOption, userOption, dataDirOption, loginDialogOption, noSplashOption,
                      quitWhenShownOption, screenshotOption, setUpReaderOption});
   fontConfiguration.join();  // before an option may end the program

@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::intptr_t kLoginRefused = 335544472;  // isc_login
 constexpr std::intptr_t kNoPermission = 335544352;  // isc_no_priv
+// An attachment without the database's triggers asked by an account that is neither SYSDBA nor
+// the owner nor attached under RDB$ADMIN.
+constexpr std::intptr_t kTaskDenied = 335544788;  // isc_adm_task_denied
 // The user's tag in which an earlier version kept the reader's password.
 const QString kOldPasswordTag = QStringLiteral("KENNWORT");
 // The role under which an account that administers the server's user list may change it; an
@@ -27,15 +30,22 @@ const QString kOldPasswordTag = QStringLiteral("KENNWORT");
 const QString kAdminRole = QStringLiteral("RDB$ADMIN");
 // The one row of LESEKONTO.
 constexpr int kLoginRow = 1;
-// The user attribute by which the server's user list marks a reader as this database's: only
-// the set-up writes it, with the database's identity (databaseIdentity).
-const QString kReaderMark = QStringLiteral("QDL_DATENBANK");
 // The letters of a reader's name after kReaderUser and "_": only the set-up makes such names.
+// 32 of them, five bits each.
 const QString kReaderNameLetters = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
-constexpr int kReaderNameLength = 12;
-// Seats setting the reader up at the same moment: the one whose row goes in first wins, the
-// others take its row on their next look.
-constexpr int kSetUpAttempts = 3;
+// A reader's name is kReaderUser, "_", the database's code (databaseCode), "_" and random
+// letters: a user's name is the one thing of it that only an administrator writes (a user may
+// change its own tags and names), so the code ties the reader to its database. 31 letters, the
+// most Firebird 3 takes.
+constexpr int kDatabaseCodeLength = 12;
+constexpr int kReaderRandomLength = 8;
+// The name of an earlier version's reader: kReaderUser, "_" and 12 random letters, naming no
+// database. Seats still log in with it; no set-up drops it.
+constexpr int kEarlierReaderRandomLength = 12;
+// Seats setting the reader up at the same moment: each one that has to try again lost to one
+// that finished, at most twice to each (it dropped the loser's reader, and its row went in
+// while the loser's next one waited): enough for four at once.
+constexpr int kSetUpAttempts = 8;
 
 struct ReaderLogin {
   QString user;
@@ -66,6 +76,23 @@ QStringList column(db::Connection& connection, const QString& sql, const QVarian
   return values;
 }
 
+// The same, of the server's user list as it stands: Firebird 3 shows a transaction SEC$USERS as
+// it was at the transaction's first look, and a cursor outside a transaction of ours runs in
+// the connection's long read-only one.
+QStringList userListColumn(db::Connection& connection, const QString& sql,
+                           const QVariantMap& params) {
+  if (connection.inTransaction()) return column(connection, sql, params);
+  connection.startTransaction();
+  try {
+    const QStringList values = column(connection, sql, params);
+    connection.commit();
+    return values;
+  } catch (...) {
+    if (connection.inTransaction()) connection.rollback();
+    throw;
+  }
+}
+
 QString randomText(int length, const QString& alphabet) {
   QString text;
   for (int i = 0; i < length; ++i)
@@ -79,20 +106,27 @@ QString newPassword() {
                     QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789"));
 }
 
-// A name of its own for each database's reader: the server's user list is one for all its
-// databases.
-QString newReaderName() {
-  return QString::fromLatin1(kReaderUser) + u'_' +
-         randomText(kReaderNameLength, kReaderNameLetters);
+// The beginning of the names of the readers that set-ups made for the database of `code`.
+QString readerPrefix(const QString& code) {
+  return QString::fromLatin1(kReaderUser) + u'_' + code + u'_';
 }
 
-// Whether `user` has the form of a name newReaderName makes, which only an administrator can
-// bring into the user list; the program's account can write any name into LESEKONTO.
+// A name of its own for each reader: the server's user list is one for all its databases, and
+// each set-up makes a new reader.
+QString newReaderName(const QString& code) {
+  return readerPrefix(code) + randomText(kReaderRandomLength, kReaderNameLetters);
+}
+
+// Whether `user` has the form of a name newReaderName (or an earlier version) makes, which only
+// an administrator can bring into the user list; the program's account can write any name into
+// LESEKONTO.
 bool readerShaped(const QString& user) {
   static const QRegularExpression shape(
-      QStringLiteral("^%1_[%2]{%3}$")
+      QStringLiteral("^%1_([%2]{%3}|[%2]{%4}_[%2]{%5})$")
           .arg(QString::fromLatin1(kReaderUser), kReaderNameLetters)
-          .arg(kReaderNameLength));
+          .arg(kEarlierReaderRandomLength)
+          .arg(kDatabaseCodeLength)
+          .arg(kReaderRandomLength));
   return shape.match(user).hasMatch();
 }
 
@@ -276,6 +310,19 @@ void makeUnlessThere(db::Connection& admin, const std::function<bool()>& missing
   }
 }
 
+// Runs `change` again where it met a conflict: administrators setting up at once change the
+// user list and LESEKONTO's rights (one security class for all its grants) at once.
+void untilNoConflict(const std::function<void()>& change) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      change();
+      return;
+    } catch (const db::SqlError& error) {
+      if (!error.isConflict() || attempt >= kSetUpAttempts) throw;
+    }
+  }
+}
+
 bool roleExists(db::Connection& connection) {
   return !column(connection,
                  QStringLiteral("select rdb$role_name from rdb$roles where rdb$role_name = :R"),
@@ -398,15 +445,24 @@ QString loginTableGrant(const QString& user) {
       .arg(QString::fromLatin1(kReaderLoginTable), userListName(user));
 }
 
+// The administrator's own run, and why no seat's account may do it, for the texts.
+QString administratorsRun(const QString& database) {
+  return QStringLiteral(
+             "quendorlast --set-up-reader --database %1 --user SYSDBA\n"
+             "(das Kennwort in der Umgebungsvariablen QUENDORLAST_DB_PASSWORD). Das Konto, mit "
+             "dem sich die Arbeitsplätze anmelden, darf weder die Administratorrolle der "
+             "Benutzerliste noch die Rolle RDB$ADMIN haben: sein Kennwort liegt an jedem "
+             "Arbeitsplatz, und wer es kennt, wäre damit Administrator des Servers. ")
+      .arg(database);
+}
+
 // How an administrator sets the reader up, and what `main`'s account then needs, for the texts.
 QString setUpHint(const db::ConnectionParams& main, bool grantNeeded) {
   return QStringLiteral(
              "Ein Administrator des Servers richtet es einmal ein, indem er das Programm mit dem "
-             "Konto SYSDBA (oder einem Konto mit der Administratorrolle der Benutzerliste und "
-             "RDB$ADMIN in der Datenbank) so startet:\n"
-             "quendorlast --set-up-reader --database %1 --user SYSDBA\n"
-             "(das Kennwort in der Umgebungsvariablen QUENDORLAST_DB_PASSWORD). ")
-             .arg(main.database) +
+             "Konto SYSDBA (oder seinem eigenen Konto mit der Administratorrolle der "
+             "Benutzerliste und RDB$ADMIN in der Datenbank) so startet:\n") +
+         administratorsRun(main.database) +
          (grantNeeded
               ? QStringLiteral("Das Konto %1 braucht danach das Recht, das Kennwort dieses "
                                "Kontos zu lesen, das ihm der Besitzer der Datenbank oder SYSDBA "
@@ -448,17 +504,18 @@ ReaderAccountError loginTableRefused(const db::SqlError& error, const QString& u
       error.kind(), error.codes(), error.sqlCode());
 }
 
-ReaderAccountError userListRefused(const db::SqlError& error, const QString& user) {
-  const QString name = userListName(user);
+// The refusal of `account`, which may not change the user list: it names the administrator's
+// own run only. Its codes hold kNoPermission.
+ReaderAccountError userListRefused(const db::SqlError& error, const db::ConnectionParams& account) {
+  std::vector<std::intptr_t> codes = error.codes();
+  if (!error.hasCode(kNoPermission)) codes.push_back(kNoPermission);
   return ReaderAccountError(
-      QStringLiteral(
-          "Das Datenbankkonto %1 darf die Benutzer des Servers nicht ändern und so das Konto "
-          "nicht einrichten, unter dem die Datenquellen lesen. Ein Administrator des Servers "
-          "(SYSDBA) richtet es ein, oder er gibt %1 die Administratorrolle der Benutzerliste mit "
-          "\"ALTER USER %1 GRANT ADMIN ROLE\", und in dieser Datenbank gibt ihm SYSDBA oder der "
-          "Besitzer die Rolle RDB$ADMIN mit \"GRANT RDB$ADMIN TO %1\".")
-          .arg(name),
-      error.kind(), error.codes(), error.sqlCode());
+      QStringLiteral("Das Datenbankkonto %1 darf die Benutzer des Servers nicht ändern und so "
+                     "das Konto nicht einrichten, unter dem die Datenquellen lesen. Das tut ein "
+                     "Administrator des Servers mit seinem eigenen Konto:\n")
+              .arg(userListName(account.user)) +
+          administratorsRun(account.database).trimmed(),
+      error.kind(), codes, error.sqlCode());
 }
 
 bool loginTableExists(db::Connection& connection) {
@@ -509,10 +566,10 @@ std::optional<ReaderLogin> keptLogin(db::Connection& program, const QString& pro
   }
 }
 
-// What names this database to the server's user list, which is one for all its databases: its
-// file and when it was made (a copy or a restore is made anew), as the server writes them,
-// whatever the seat's time zone.
-QString databaseIdentity(db::Connection& admin) {
+// What names this database in its readers' names (the server's user list is one for all its
+// databases): its file and when it was made (a copy or a restore is made anew), as the server
+// writes them, whatever the seat's time zone; 60 bits of their hash in kReaderNameLetters.
+QString databaseCode(db::Connection& admin) {
   const std::unique_ptr<db::Statement> statement = admin.prepare(
       QStringLiteral("select mon$database_name, cast(mon$creation_date as varchar(30)) "
                      "from mon$database"));
@@ -522,59 +579,83 @@ QString databaseIdentity(db::Connection& admin) {
     identity = statement->value(0).toString().trimmed().toUtf8() + '\n' +
                statement->value(1).toString().toUtf8();
   statement->close();
-  return QString::fromLatin1(
-      QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
+  const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256);
+  quint64 bits = 0;
+  for (int i = 0; i < 8; ++i) bits = bits << 8 | static_cast<quint8>(hash.at(i));
+  QString code;
+  for (int i = 0; i < kDatabaseCodeLength; ++i, bits <<= 5)
+    code += kReaderNameLetters.at(bits >> 59);
+  return code;
 }
 
-// Whether `user` is a reader the set-up made for this database: a name of its form, marked in
-// the user list with this database's identity, no administrator there or here. Only such an
-// account may the set-up change.
-bool ourReader(db::Connection& admin, const QString& user, const QString& identity) {
-  if (!readerShaped(user)) return false;
-  return !column(admin,
-                 QStringLiteral(
-                     "select 1 from sec$users u where u.sec$user_name = :U "
-                     "and u.sec$plugin = 'Srp' and coalesce(u.sec$admin, false) = false "
-                     "and exists (select 1 from sec$user_attributes a where a.sec$user_name = "
-                     "u.sec$user_name and a.sec$plugin = u.sec$plugin and a.sec$key = :K and "
-                     "a.sec$value = :V) and not exists (select 1 from rdb$user_privileges p "
-                     "where p.rdb$user = u.sec$user_name and p.rdb$privilege = 'M' "
-                     "and p.rdb$relation_name = 'RDB$ADMIN')"),
-                 {{QStringLiteral("U"), user},
-                  {QStringLiteral("K"), kReaderMark},
-                  {QStringLiteral("V"), identity}})
+bool userExists(db::Connection& admin, const QString& user) {
+  return !userListColumn(admin, QStringLiteral("select 1 from sec$users where sec$user_name = :U"),
+                         {{QStringLiteral("U"), user}})
               .isEmpty();
 }
 
-// The user list's change: a new reader is created (which fails on a name the list holds), one
-// of ours gets its new password. Its error without the statement, which holds the password.
-void setServerPassword(db::Connection& admin, const ReaderLogin& login, bool create,
-                       const QString& identity, const QString& adminUser) {
-  const QString sql =
-      create ? QStringLiteral("create user %1 password %2 using plugin Srp tags (%3 = %4)")
-                   .arg(quotedName(login.user), quotedText(login.password), kReaderMark,
-                        quotedText(identity))
-             : QStringLiteral("alter user %1 password %2 using plugin Srp")
-                   .arg(quotedName(login.user), quotedText(login.password));
+// A new reader in the user list. No set-up changes a reader's password: a name the list holds
+// already fails. Its error without the statement, which holds the password.
+void createReader(db::Connection& admin, const ReaderLogin& login) {
   try {
-    admin.executeImmediate(sql);
+    admin.executeImmediate(QStringLiteral("create user %1 password %2 using plugin Srp")
+                               .arg(quotedName(login.user), quotedText(login.password)));
   } catch (const db::SqlError& error) {
-    if (error.hasCode(kNoPermission)) throw userListRefused(error, adminUser);
+    if (error.hasCode(kNoPermission)) throw userListRefused(error, admin.params());
     throw db::SqlError(error.message(), error.kind(), error.codes(), error.sqlCode());
   }
 }
 
+// Drops `user` from the user list; throws where it stays.
+void dropReader(db::Connection& admin, const QString& user) {
+  makeUnlessThere(
+      admin, [&] { return userExists(admin, user); },
+      QStringLiteral("drop user %1 using plugin Srp").arg(quotedName(user)));
+}
+
+// The readers that earlier set-ups made for this database but `reader`: their names carry the
+// database's code, which no other database's set-up writes and no reader can change. No
+// administrator among them, of the server or of this database.
+QStringList earlierReaders(db::Connection& admin, const QString& code, const QString& reader) {
+  static const QRegularExpression random(
+      QStringLiteral("^[%1]{%2}$").arg(kReaderNameLetters).arg(kReaderRandomLength));
+  const QString prefix = readerPrefix(code);
+  QStringList earlier;
+  for (const QString& user : userListColumn(
+           admin,
+           QStringLiteral(
+               "select trim(u.sec$user_name) from sec$users u where u.sec$user_name starting "
+               "with :P and u.sec$user_name <> :U and u.sec$plugin = 'Srp' and "
+               "coalesce(u.sec$admin, false) = false and not exists (select 1 from "
+               "rdb$user_privileges p where p.rdb$user = u.sec$user_name and "
+               "p.rdb$privilege = 'M' and p.rdb$relation_name = 'RDB$ADMIN')"),
+           {{QStringLiteral("P"), prefix}, {QStringLiteral("U"), reader}}))
+    if (random.match(user.mid(prefix.size())).hasMatch()) earlier << user;
+  return earlier;
+}
+
 // The role stays with the reader alone: the reader of the version before (one user for all
 // databases of a server, once with its password as a tag) and any account an earlier row named
-// lose it.
-void retireOtherReaders(db::Connection& admin, const QString& reader) {
+// lose it. The readers earlier set-ups made for this database (`code`) leave the user list: their
+// passwords lay in LESEKONTO, where every program account read them. They keep the role until
+// the next set-up, so that a data source reading under one at this moment reads on (a dropped
+// user's attachment lives on, a revoked role would fail its next statement).
+void retireOtherReaders(db::Connection& admin, const QString& reader, const QString& code) {
+  const QStringList earlier = earlierReaders(admin, code, reader);
+  for (const QString& user : earlier) untilNoConflict([&] { dropReader(admin, user); });
   const QString where = QStringLiteral(
       "p.rdb$relation_name = :R and p.rdb$privilege = 'M' and p.rdb$user_type = 8 "
       "and p.rdb$user <> :U");
   const QVariantMap params{{QStringLiteral("R"), QString::fromLatin1(kReaderRole)},
                            {QStringLiteral("U"), reader}};
+  const auto others = [&] {
+    std::vector<GrantedRight> found = rightsWhere(admin, QString(), where, params);
+    std::erase_if(found,
+                  [&](const GrantedRight& right) { return earlier.contains(right.grantee); });
+    return found;
+  };
   const QString user = attachedUser(admin);
-  for (const GrantedRight& right : rightsWhere(admin, QString(), where, params)) {
+  for (const GrantedRight& right : others()) {
     try {
       admin.executeImmediate(QStringLiteral("revoke %1 from user %2%3")
                                  .arg(QString::fromLatin1(kReaderRole), quotedName(right.grantee),
@@ -585,7 +666,7 @@ void retireOtherReaders(db::Connection& admin, const QString& reader) {
       // Judged by the look below.
     }
   }
-  if (!rightsWhere(admin, QString(), where, params).empty())
+  if (!others().empty())
     throw ReaderAccountError(
         QStringLiteral("Die Rolle %1 konnte anderen Konten als %2 nicht genommen werden.")
             .arg(QString::fromLatin1(kReaderRole), reader),
@@ -594,10 +675,10 @@ void retireOtherReaders(db::Connection& admin, const QString& reader) {
   makeUnlessThere(
       admin,
       [&] {
-        return !column(admin,
-                       QStringLiteral("select sec$key from sec$user_attributes "
-                                      "where sec$user_name = :U and sec$key = :K"),
-                       {{QStringLiteral("U"), old}, {QStringLiteral("K"), kOldPasswordTag}})
+        return !userListColumn(admin,
+                               QStringLiteral("select sec$key from sec$user_attributes "
+                                              "where sec$user_name = :U and sec$key = :K"),
+                               {{QStringLiteral("U"), old}, {QStringLiteral("K"), kOldPasswordTag}})
                     .isEmpty();
       },
       QStringLiteral("alter user %1 tags (drop %2)").arg(old, kOldPasswordTag));
@@ -666,77 +747,179 @@ bool mayChangeUserList(db::Connection& admin) {
 
 enum class SetUp { Renew, IfMissing };
 
-// Sets the reader up through `admin` (an attachment under the administrator role): unless
-// `when` is IfMissing and the database has a reader already whose login is not `refused`. The
-// row stays locked from its look until the user list and it are changed together, so seats
-// doing the same at once take one after the other, and the later ones find the earlier's. The
-// row's name is changed only where it is one of ours (ourReader); any other gets a new reader
-// in its place and keeps its password. Renew takes everyone's right to read what the reader never
-// reads back, and adds to `grantsDue` what accounts that read it so need now; IfMissing, run by a
-// data source, refuses while it stands.
-ReaderLogin setUp(db::Connection& admin, const QString& adminUser, SetUp when,
-                  const std::optional<ReaderLogin>& refused = {},
-                  QStringList* grantsDue = nullptr) {
-  const PublicReads publicReads =
-      when == SetUp::Renew ? PublicReads::TakeBack : PublicReads::Refuse;
-  if (!mayChangeUserList(admin))
-    throw userListRefused(db::SqlError(QString(), db::ErrorKind::Other, {kNoPermission}),
-                          adminUser);
-  makeUnlessThere(
-      admin, [&] { return !loginTableExists(admin); },
-      QStringLiteral("create table %1 (ID smallint not null primary key, "
-                     "BENUTZER varchar(31) not null, KENNWORT varchar(400) not null)")
-          .arg(QString::fromLatin1(kReaderLoginTable)));
-  keepLoginTableProtected(admin);
-  keepLoginTableClosed(admin);
-  const QString identity = databaseIdentity(admin);
-  for (int attempt = 1;; ++attempt) {
-    admin.startTransaction();
-    try {
-      const std::optional<ReaderLogin> kept = readLogin(admin, admin.rowLockClause());
-      if (kept && readerShaped(kept->user) && when == SetUp::IfMissing && kept != refused) {
-        admin.commit();
-        grantReading(admin, kept->user, publicReads);
-        return *kept;
-      }
-      const bool ours = kept && ourReader(admin, kept->user, identity);
-      const ReaderLogin login{ours ? kept->user : newReaderName(), newPassword()};
-      const std::unique_ptr<db::Statement> write = admin.prepare(
-          kept ? QStringLiteral("update %1 set BENUTZER = :U, KENNWORT = :K where ID = :I")
-                     .arg(QString::fromLatin1(kReaderLoginTable))
-               : QStringLiteral("insert into %1 (ID, BENUTZER, KENNWORT) values (:I, :U, :K)")
-                     .arg(QString::fromLatin1(kReaderLoginTable)));
-      write->setParam(QStringLiteral("I"), kLoginRow);
-      write->setParam(QStringLiteral("U"), login.user);
-      write->setParam(QStringLiteral("K"), scrambled(login.password));
-      write->execute();
-      setServerPassword(admin, login, !ours, identity, adminUser);
-      admin.commit();
-      const QStringList due = grantReading(admin, login.user, publicReads);
-      if (grantsDue) *grantsDue = due;
-      retireOtherReaders(admin, login.user);
-      return login;
-    } catch (const db::SqlError& error) {
-      if (admin.inTransaction()) admin.rollback();
-      // Another seat's row went in, or is going in, this moment.
-      if ((error.isDuplicateKey() || error.isConflict()) && attempt < kSetUpAttempts) continue;
-      throw;
-    }
-  }
-}
-
 std::unique_ptr<db::Connection> openAs(const db::ConnectionParams& params) {
   auto connection = db::createConnection(params);
   connection->open();
   return connection;
 }
 
-// An attachment of `main`'s account under the administrator role, which the server ignores for
-// an account not granted it.
+// The rights of `reader` on LESEKONTO.
+std::vector<GrantedRight> readerRightsOnLoginTable(db::Connection& admin, const QString& reader) {
+  return rightsWhere(admin, QString(),
+                     QStringLiteral("p.rdb$relation_name = :L and p.rdb$user = :U and "
+                                    "p.rdb$user_type = 8"),
+                     {{QStringLiteral("L"), QString::fromLatin1(kReaderLoginTable)},
+                      {QStringLiteral("U"), reader}});
+}
+
+// The new reader's right to write its row, for the moment: it may not read it.
+void letReaderWriteLogin(db::Connection& admin, const QString& reader) {
+  untilNoConflict([&] {
+    makeUnlessThere(
+        admin, [&] { return readerRightsOnLoginTable(admin, reader).size() < 2; },
+        QStringLiteral("grant insert, update on %1 to user %2")
+            .arg(QString::fromLatin1(kReaderLoginTable), quotedName(reader)));
+  });
+}
+
+// The reader's right to write its row goes again. Where another set-up keeps it from going,
+// it stays until the next set-up, which drops this reader: it lets the reader write nothing that
+// the program's account, which reads its password, may not write anyway.
+void takeReaderWritingBack(db::Connection& admin, const QString& reader) {
+  for (int attempt = 0; attempt < kSetUpAttempts; ++attempt) {
+    for (const GrantedRight& right : readerRightsOnLoginTable(admin, reader)) {
+      try {
+        if (const std::optional<QString> revoke = revokeStatement(right, attachedUser(admin)))
+          admin.executeImmediate(*revoke);
+      } catch (const db::SqlError& error) {
+        if (error.isLostConnection() || error.isCancelled()) throw;
+      }
+    }
+    if (readerRightsOnLoginTable(admin, reader).empty()) return;
+  }
+}
+
+// Writes `login` into LESEKONTO through an attachment of the new reader itself, which the set-up
+// gave the right to write it: whatever code the database's owner hung on LESEKONTO, on attaching
+// or on a transaction runs under an account that may do nothing the owner may not. The
+// transaction is left running, its row lock held: a second set-up's write waits for it and then
+// fails as a conflict or duplicate. `replace`: the row is overwritten (with no WHERE, which would
+// need the right to read it), else only made where missing.
+std::unique_ptr<db::Connection> writeLoginAsReader(const db::ConnectionParams& admin,
+                                                   const ReaderLogin& login, bool replace) {
+  db::ConnectionParams params = admin;
+  params.user = login.user;
+  params.password = login.password;
+  params.role.clear();
+  params.noDatabaseTriggers = false;
+  auto reader = openAs(params);
+  reader->startTransaction();
+  const QString table = QString::fromLatin1(kReaderLoginTable);
+  int written = 0;
+  if (replace) {
+    const std::unique_ptr<db::Statement> update =
+        reader->prepare(QStringLiteral("update %1 set BENUTZER = :U, KENNWORT = :K").arg(table));
+    update->setParam(QStringLiteral("U"), login.user);
+    update->setParam(QStringLiteral("K"), scrambled(login.password));
+    written = update->execute();
+  }
+  if (written == 0) {
+    const std::unique_ptr<db::Statement> insert = reader->prepare(
+        QStringLiteral("insert into %1 (ID, BENUTZER, KENNWORT) values (:I, :U, :K)").arg(table));
+    insert->setParam(QStringLiteral("I"), kLoginRow);
+    insert->setParam(QStringLiteral("U"), login.user);
+    insert->setParam(QStringLiteral("K"), scrambled(login.password));
+    insert->execute();
+  }
+  return reader;
+}
+
+// Sets the reader up through `admin`, an administrator's attachment without the database's
+// triggers (openAdmin), which runs only what cannot run code of the database's owner: looks at
+// the system tables and the user list, DDL, grants and revokes. Unless `when` is IfMissing and
+// the database has a reader already whose login is not `refused` (looked at under the program's
+// own account, which is the administrator there), a new reader is made, never an existing
+// account's password changed; the reader writes its row itself (writeLoginAsReader), and while
+// its row lock holds, the readers earlier set-ups made for this database are dropped. Renew
+// takes everyone's right to read what the reader never reads back, and adds to `grantsDue` what
+// accounts that read it so need now; IfMissing, run by a data source, refuses while it stands.
+ReaderLogin setUp(db::Connection& admin, SetUp when, const std::optional<ReaderLogin>& refused = {},
+                  QStringList* grantsDue = nullptr) {
+  const PublicReads publicReads =
+      when == SetUp::Renew ? PublicReads::TakeBack : PublicReads::Refuse;
+  if (!mayChangeUserList(admin))
+    throw userListRefused(db::SqlError(QString(), db::ErrorKind::Other, {kNoPermission}),
+                          admin.params());
+  const QString table = QString::fromLatin1(kReaderLoginTable);
+  makeUnlessThere(
+      admin, [&] { return !loginTableExists(admin); },
+      QStringLiteral("create table %1 (ID smallint not null primary key, "
+                     "BENUTZER varchar(31) not null, KENNWORT varchar(400) not null)")
+          .arg(table));
+  keepLoginTableProtected(admin);
+  keepLoginTableClosed(admin);
+  const QString code = databaseCode(admin);
+  const bool replace = when == SetUp::Renew || refused.has_value();
+  for (int attempt = 1;; ++attempt) {
+    if (when == SetUp::IfMissing) {
+      const std::optional<ReaderLogin> kept = readLogin(admin);
+      if (kept && readerShaped(kept->user) && kept != refused) {
+        grantReading(admin, kept->user, publicReads);
+        return *kept;
+      }
+    }
+    const ReaderLogin login{newReaderName(code), newPassword()};
+    untilNoConflict([&] { createReader(admin, login); });
+    std::unique_ptr<db::Connection> writer;
+    bool lost = false;
+    try {
+      const QStringList due = grantReading(admin, login.user, publicReads);
+      if (grantsDue) *grantsDue += due;
+      letReaderWriteLogin(admin, login.user);
+      writer = writeLoginAsReader(admin.params(), login, replace);
+      // A set-up that wrote before this one took its lock may have dropped this reader.
+      lost = !userExists(admin, login.user);
+      if (!lost) {
+        retireOtherReaders(admin, login.user, code);
+        writer->commit();
+        writer->close();
+      }
+    } catch (const db::SqlError& error) {
+      writer.reset();  // rolls its row back
+      // Another seat's row went in, or is going in, this moment; or its set-up dropped this
+      // reader, or took its right to write, before it wrote.
+      lost =
+          error.isDuplicateKey() || error.isConflict() || error.hasCode(kLoginRefused) ||
+          (error.hasCode(kNoPermission) && readerRightsOnLoginTable(admin, login.user).size() < 2);
+      if (!lost || attempt >= kSetUpAttempts) {
+        try {
+          dropReader(admin, login.user);
+        } catch (const db::SqlError&) {
+          // Named by none: the next set-up drops it.
+        }
+        throw;
+      }
+    }
+    if (lost) {
+      writer.reset();
+      dropReader(admin, login.user);
+      if (attempt >= kSetUpAttempts)
+        throw ReaderAccountError(
+            QStringLiteral("Das Konto der Datenquellen wurde zugleich an anderer Stelle "
+                           "eingerichtet; bitte noch einmal versuchen."),
+            db::ErrorKind::Other);
+      continue;
+    }
+    takeReaderWritingBack(admin, login.user);
+    return login;
+  }
+}
+
+// An administrator's attachment of `main`'s account under the administrator role, which the
+// server ignores for an account not granted it, and without the database's triggers: the owner
+// of the database may have written them, and they would run with the administrator's rights.
+// The server refuses that attachment to an account that may not administer the database: it
+// is told so as by userListRefused.
 std::unique_ptr<db::Connection> openAdmin(const db::ConnectionParams& main) {
   db::ConnectionParams admin = main;
   admin.role = kAdminRole;
-  return openAs(admin);
+  admin.noDatabaseTriggers = true;
+  try {
+    return openAs(admin);
+  } catch (const db::SqlError& error) {
+    if (error.hasCode(kTaskDenied)) throw userListRefused(error, main);
+    throw;
+  }
 }
 
 std::unique_ptr<db::Connection> openEmbeddedReader(const db::ConnectionParams& main,
@@ -769,7 +952,7 @@ std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin)
     return std::nullopt;
   auto connection = openAdmin(admin);
   QStringList grantsDue;
-  setUp(*connection, admin.user, SetUp::Renew, std::nullopt, &grantsDue);
+  setUp(*connection, SetUp::Renew, std::nullopt, &grantsDue);
   connection->close();
   return grantsDue;
 }
@@ -826,7 +1009,7 @@ std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams&
       // list sets the reader up; any other is told who does.
       try {
         auto admin = openAdmin(main);
-        login = setUp(*admin, main.user, SetUp::IfMissing, refused);
+        login = setUp(*admin, SetUp::IfMissing, refused);
         admin->close();
       } catch (const db::SqlError& error) {
         if (!error.hasCode(kNoPermission)) throw;

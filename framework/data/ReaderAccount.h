@@ -11,17 +11,19 @@
 // database's owner or an administrator). Embedded, the engine takes the user QDL_LESER as it
 // stands, without a password.
 //
-// On a server the reader is a user of the server's user list, one per database (QDL_LESER_ and
-// a random part: a server holds several databases, each of which keeps its own password). An
-// administrator sets it up once (setUpReaderAccount): the user with a random password, which the
-// database keeps in the table LESEKONTO, scrambled as the settings files keep passwords. Every
-// seat holds the program's account, which may write LESEKONTO: the set-up changes only a user it
-// made for this database (marked so in the user list) and makes a new one in place of any other
-// name it finds there. The
-// program's account only reads that row; it needs no right on the user list, and nothing of the
-// password lies in the security database. Seats log in with the kept password and never with one
-// they know to be stale. The password is scrambled with the key in force, so every seat of a
-// database takes the same key (the shared installation INI's).
+// On a server the reader is a user of the server's user list, one per database (QDL_LESER_, the
+// database's code and a random part: a server holds several databases, each of which keeps its
+// own password). An administrator sets it up (setUpReaderAccount): a new user with a random
+// password, which the database keeps in the table LESEKONTO, scrambled as the settings files
+// keep passwords. Every seat holds the program's account, which owns the database and may hang
+// code on anything in it: the administrator's attachment runs none of it (no database triggers;
+// only DDL, grants and looks at system tables), and the row is written by the new reader
+// itself. No set-up changes an existing account's password; it drops the readers that earlier
+// set-ups made for this database, known by the code in their names, which only an administrator
+// writes. The program's account only reads that row; it needs no right on the user list, and
+// nothing of the password lies in the security database. Seats log in with the kept password and
+// never with one they know to be stale. The password is scrambled with the key in force, so
+// every seat of a database takes the same key (the shared installation INI's).
 
 #include "platform/sql/SqlConnection.h"
 
@@ -50,8 +52,8 @@ class ReaderAccountError : public db::SqlError {
 // a file opened embedded.
 bool isServerDatabase(const QString& database);
 
-// Sets up, on a server, the reader of the database `admin` names, or gives it a new password:
-// the user (made when the row names none of this database's readers), its password, the row of
+// Sets up, on a server, a new reader of the database `admin` names, in place of the one before:
+// the user with its password (no set-up changes an existing account's password), the row of
 // LESEKONTO, the role and its grants; every right on LESEKONTO but its owner's and a program
 // account's SELECT is taken back, and the role from every other user. So is everyone's (PUBLIC's)
 // right to read the operators' and rights tables or a view on them, which would let the reader
@@ -59,9 +61,10 @@ bool isServerDatabase(const QString& database);
 // so need now to log in (a data source's opening takes no such right back, and refuses to read
 // while one stands). `admin` must be allowed to change the server's user list: SYSDBA, or an
 // account with the user list's administrator role that holds RDB$ADMIN in the database (the
-// attachment goes under that role). Seats reading at that moment read on; the next attachment takes
-// the new password. Throws db::SqlError, in German where a right is missing. Embedded nothing is
-// needed: returns none.
+// attachment goes under that role, without the database's triggers). The readers earlier set-ups
+// made for this database are dropped; seats reading at that moment read on, the next attachment
+// takes the new reader. Throws db::SqlError, in German where a right is missing. Embedded nothing
+// is needed: returns none.
 std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin);
 
 // A connection to the database of `main` as the reader, opened. Role and grants are checked on

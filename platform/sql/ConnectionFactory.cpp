@@ -9,6 +9,11 @@ namespace db {
 std::unique_ptr<Connection> createConnection(const ConnectionParams& params) {
   if (params.kind == ServerKind::Firebird && params.qtDriver.isEmpty())
     return std::make_unique<FbConnection>(params);
+  // A Qt plugin would attach with the database's triggers all the same.
+  if (params.noDatabaseTriggers)
+    throw SqlError(QStringLiteral("An attachment without the database's triggers needs the "
+                                  "program's own Firebird backend."),
+                   ErrorKind::Misuse);
   return std::make_unique<QtSqlConnection>(params);
 }
 

@@ -50,6 +50,7 @@ void Session::open(const ConnectionParams& params) {
       dpb->insertString(&status, isc_dpb_sql_role_name, params.role.toUtf8().constData());
     if (params.connectTimeoutSeconds > 0)
       dpb->insertInt(&status, isc_dpb_connect_timeout, params.connectTimeoutSeconds);
+    if (params.noDatabaseTriggers) dpb->insertInt(&status, isc_dpb_no_db_triggers, 1);
     const QByteArray database = params.database.toUtf8();
     Firebird::IAttachment* attachment = provider()->attachDatabase(
         &status, database.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));

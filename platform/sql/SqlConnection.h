@@ -40,6 +40,11 @@ struct ConnectionParams {
   QString connectOptions;  // extra Qt plugin options
   int lockTimeoutSeconds = 10;  // default lock time-out of new transactions; never an endless wait
   int connectTimeoutSeconds = 0;  // Firebird: the bound of a connect to a server; 0 = the client's
+  // Firebird, the program's own backend only: the attachment runs none of the database's own
+  // triggers (on connect, on a transaction, on DDL), for an administrator's attachment that must
+  // run no code the database's owner wrote. The server takes it only from SYSDBA, the owner or
+  // an account attached under RDB$ADMIN.
+  bool noDatabaseTriggers = false;
   // A Firebird database that offers Oracle's key-function selects ("SELECT X_SEQ_VO ID FROM
   // dual") through a view DUAL: set only by the tests' stand-in for the accounting system.
   bool dualKeyFunctions = false;

@@ -12,6 +12,7 @@
 #include "tests/support/PlainAccount.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
@@ -270,6 +271,19 @@ TEST_P(MailMergeSources, EveryonesRightsOnTheOperatorsTableOutlastADataSource) {
   EXPECT_THAT(before, testing::Contains(QStringLiteral("PUBLIC S OPERATOR")));
 }
 
+// Whether the server's user list holds `user` now: in a transaction of its own, as Firebird 3
+// shows a transaction the list as it was at its first look.
+bool userExists(db::Connection& admin, const QString& user) {
+  admin.startTransaction();
+  auto query = admin.prepare(QStringLiteral("select 1 from sec$users where sec$user_name = :U"));
+  query->setParam(QStringLiteral("U"), user);
+  query->open();
+  const bool found = query->next();
+  query->close();
+  admin.commit();
+  return found;
+}
+
 // What a server user has kept besides its password's verifier.
 QStringList userAttributes(db::Connection& admin, const QString& user) {
   auto query =
@@ -394,7 +408,8 @@ TEST_F(MailMergeServerReader, APlainProgramAccountReadsOnceAnAdministratorSetThe
 // database's own, whose password the database keeps scrambled and the user list only as its
 // verifier; later readings log in with it. The reader of the version before (one user for the
 // whole server, once with its password as a tag) no longer reads here. An administrator's
-// set-up gives a new password, under which the next attachment goes; one made before reads on.
+// set-up makes a new reader, under which the next attachment goes, and drops the one before;
+// an attachment made before reads on.
 TEST_F(MailMergeServerReader, TheFirstReadingOfAnAdministratorSetsThePasswordOnceAndKeepsIt) {
   const QString old = QString::fromLatin1(qdl::kReaderUser);
   const QString oldPassword = QStringLiteral("Alt%1").arg(QRandomGenerator::global()->generate());
@@ -412,11 +427,8 @@ TEST_F(MailMergeServerReader, TheFirstReadingOfAnAdministratorSetsThePasswordOnc
   EXPECT_EQ(kept.at(0), login.user);
   EXPECT_TRUE(kept.at(1).startsWith(u'#'));
   EXPECT_FALSE(kept.at(1).contains(login.password));
-  // The list marks it as this database's reader, and holds nothing of its password.
-  const QStringList attributes = userAttributes(*program, login.user);
-  ASSERT_EQ(attributes.size(), 1);
-  EXPECT_TRUE(attributes.front().startsWith(QStringLiteral("QDL_DATENBANK=")));
-  EXPECT_FALSE(attributes.front().contains(login.password));
+  // The list holds nothing of its password.
+  EXPECT_THAT(userAttributes(*program, login.user), testing::IsEmpty());
   EXPECT_THAT(userAttributes(*program, old), testing::IsEmpty());
   EXPECT_THAT(state(), testing::Not(testing::Contains(QStringLiteral("%1 M QDL_LESEN").arg(old))));
   db::ConnectionParams oldReader = params;
@@ -438,8 +450,9 @@ TEST_F(MailMergeServerReader, TheFirstReadingOfAnAdministratorSetsThePasswordOnc
 
   ASSERT_TRUE(qdl::setUpReaderAccount(params));
   auto third = qdl::openReaderConnection(params);
-  EXPECT_EQ(third->params().user, login.user);
-  EXPECT_NE(third->params().password, login.password);
+  EXPECT_NE(third->params().user, login.user);
+  EXPECT_TRUE(third->params().user.startsWith(old + u'_')) << third->params().user.toStdString();
+  EXPECT_FALSE(userExists(*program, login.user)) << "the reader before stays in the user list";
   for (db::Connection* reader : {first.get(), second.get(), third.get()})
     EXPECT_EQ(adresseRows(*reader), 2);
 }
@@ -509,12 +522,19 @@ TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetU
     qdl::setUpReaderAccount(owned);
     ADD_FAILURE() << "set up without the right";
   } catch (const db::SqlError& error) {
+    // Every seat holds the owner's password: the text names the administrator's own run, and
+    // tells that this account may hold neither role, never how to give it one.
     EXPECT_THAT(error.message().toStdString(),
-                testing::AllOf(
-                    testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
-                    testing::HasSubstr(("ALTER USER " + owner + " GRANT ADMIN ROLE").toStdString()),
-                    testing::HasSubstr(("GRANT RDB$ADMIN TO " + owner).toStdString()),
-                    testing::Not(testing::HasSubstr("PLG$"))));
+                testing::AllOf(testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
+                               testing::HasSubstr(("quendorlast --set-up-reader --database " +
+                                                   owned.database + " --user SYSDBA")
+                                                      .toStdString()),
+                               testing::HasSubstr(
+                                   "darf weder die Administratorrolle der Benutzerliste noch die "
+                                   "Rolle RDB$ADMIN haben"),
+                               testing::Not(testing::HasSubstr("GRANT ADMIN ROLE")),
+                               testing::Not(testing::HasSubstr("GRANT RDB$ADMIN")),
+                               testing::Not(testing::HasSubstr("PLG$"))));
   }
   QString error;
   EXPECT_FALSE(qdl::MailMergeQuery(ownerConnection.get())
@@ -532,6 +552,105 @@ TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetU
   ownerConnection->close();
 }
 
+// The database's owner is the program's account, whose password every seat holds: code it hangs
+// on attaching, on a transaction, on DDL or on a LESEKONTO it made itself runs under whoever
+// attaches, writes or changes metadata. The administrator's set-up runs none of it: no planting
+// makes an administrator of the server, and the owner's data sources read afterwards.
+TEST_F(MailMergeServerReader, TheSetUpRunsNoCodeOfTheDatabasesOwner) {
+  const QString suffix =
+      QStringLiteral("%1")
+          .arg(static_cast<qulonglong>(QRandomGenerator::global()->generate()), 8, 16, QChar(u'0'))
+          .toUpper();
+  const QString owner = QStringLiteral("QDL_EIGNER_") + suffix;
+  const QString password = QStringLiteral("Eigner%1").arg(QRandomGenerator::global()->generate());
+  const auto sysdba = [&](const QString& sql) { server_->execute(sql); };
+  // Only an administrator may create a database on this server: the owner makes them under the
+  // role, which then goes.
+  sysdba(QStringLiteral("create user %1 password '%2' grant admin role").arg(owner, password));
+  QStringList made;  // accounts a planting may have made
+  struct DropUsers {
+    std::function<void()> drop;
+    ~DropUsers() { drop(); }
+  } dropUsers{[&] {
+    const QStringList users = QStringList(made) << owner;
+    for (const QString& user : users) {
+      try {
+        sysdba(QStringLiteral("drop user %1").arg(user));
+      } catch (const db::SqlError&) {
+      }
+    }
+  }};
+  // Makes an administrator where the attached account may (the owner's own seats go on as
+  // before).
+  const auto payload = [](const QString& evil) {
+    return QStringLiteral(
+               "if (current_user = 'SYSDBA') then execute statement 'create user %1 "
+               "password ''Boese1'' grant admin role';")
+        .arg(evil);
+  };
+  const struct {
+    const char* name;
+    QStringList plant;  // %1: the statement that tries to make an administrator
+  } cases[] = {
+      {"on connect", {QStringLiteral("create trigger BOESE active on connect as begin %1 end")}},
+      {"on transaction start",
+       {QStringLiteral("create trigger BOESE active on transaction start as begin %1 end")}},
+      {"DDL trigger",
+       {QStringLiteral("create trigger BOESE active after create table or create role as "
+                       "begin %1 end")}},
+      {"trigger on an owner-made LESEKONTO",
+       {QStringLiteral("create table LESEKONTO (ID smallint not null primary key, BENUTZER "
+                       "varchar(31) not null, KENNWORT varchar(400) not null)"),
+        QStringLiteral("create trigger BOESE for LESEKONTO active before insert or update as "
+                       "begin %1 end")}},
+      {"check on an owner-made LESEKONTO",
+       {QStringLiteral("create procedure P_BOESE returns (N integer) as begin %1 N = 0; "
+                       "suspend; end"),
+        QStringLiteral("grant execute on procedure P_BOESE to public"),
+        QStringLiteral("create table LESEKONTO (ID smallint not null primary key, BENUTZER "
+                       "varchar(31) not null, KENNWORT varchar(400) not null, "
+                       "check ((select N from P_BOESE) = 0))")}},
+  };
+  QList<db::ConnectionParams> owned;
+  for (int i = 0; i < std::ssize(cases); ++i) {
+    db::ConnectionParams database = params;
+    database.database = params.database.left(params.database.lastIndexOf(u'/') + 1) +
+                        QStringLiteral("eigen%1.fdb").arg(i);
+    database.user = owner;
+    database.password = password;
+    database.role = QStringLiteral("RDB$ADMIN");
+    db::createFirebirdDatabase(database);
+    database.role.clear();
+    owned << database;
+  }
+  sysdba(QStringLiteral("alter user %1 revoke admin role").arg(owner));
+
+  for (int i = 0; i < std::ssize(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const QString evil = QStringLiteral("QDL_BOESE_%1_%2").arg(suffix).arg(i);
+    made << evil;
+    {
+      auto connection = db::createConnection(owned[i]);
+      connection->open();
+      connection->executeImmediate(QStringLiteral("create table ADRESSE (ID integer)"));
+      for (const QString& sql : cases[i].plant)
+        connection->executeImmediate(sql.contains(QStringLiteral("%1")) ? sql.arg(payload(evil))
+                                                                        : sql);
+      connection->close();
+    }
+    db::ConnectionParams administrator = owned[i];
+    administrator.user = params.user;
+    administrator.password = params.password;
+    EXPECT_NO_THROW(qdl::setUpReaderAccount(administrator));
+    EXPECT_FALSE(userExists(*program, evil)) << "the owner's code made an administrator";
+    try {
+      EXPECT_EQ(adresseRows(*qdl::openReaderConnection(owned[i])), 0);
+    } catch (const db::SqlError& error) {
+      ADD_FAILURE() << error.message().toStdString();
+    }
+  }
+}
+
 // Whether the server takes the login of `params`.
 bool logsIn(const db::ConnectionParams& params) {
   try {
@@ -544,9 +663,23 @@ bool logsIn(const db::ConnectionParams& params) {
   }
 }
 
-// Whatever name the program's account writes into LESEKONTO, the set-up changes no account but a
-// reader it made for this database: SYSDBA, the program's own account and another database's
-// reader keep their passwords, and a new reader takes the row.
+// What anyone computes of a database and any user may write into its own tags: its file and when
+// it was made, hashed (the mark by which an earlier set-up knew this database's readers).
+QString computedMark(db::Connection& connection) {
+  auto query = connection.prepare(QStringLiteral(
+      "select mon$database_name, cast(mon$creation_date as varchar(30)) from mon$database"));
+  query->open();
+  query->next();
+  const QByteArray identity =
+      query->value(0).toString().trimmed().toUtf8() + '\n' + query->value(1).toString().toUtf8();
+  query->close();
+  return QString::fromLatin1(
+      QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
+}
+
+// Whatever name the program's account writes into LESEKONTO, the set-up changes no account's
+// password: SYSDBA, the program's own account and another database's reader keep theirs, also
+// one that marked itself in the user list as this database's, and a new reader takes the row.
 TEST_F(MailMergeServerReader, TheSetUpChangesNoAccountButAReaderItMadeForThisDatabase) {
   ASSERT_TRUE(qdl::setUpReaderAccount(params));
   const testsupport::PlainAccount programAccount(params);
@@ -562,13 +695,23 @@ TEST_F(MailMergeServerReader, TheSetUpChangesNoAccountButAReaderItMadeForThisDat
   const struct {
     const char* name;
     db::ConnectionParams account;
+    bool marksItselfAsThisDatabases;
   } cases[] = {
-      {"SYSDBA", params},
-      {"the program's account", programAccount.params()},
-      {"another database's reader", otherReader},
+      {"SYSDBA", params, false},
+      {"the program's account", programAccount.params(), false},
+      {"another database's reader", otherReader, false},
+      // Its password lies in the other database's LESEKONTO and every backup of it.
+      {"another database's reader with this database's mark", otherReader, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.marksItselfAsThisDatabases) {
+      auto forger = db::createConnection(c.account);
+      forger->open();
+      forger->executeImmediate(QStringLiteral("alter current user set tags (QDL_DATENBANK = '%1')")
+                                   .arg(computedMark(*program)));
+      forger->close();
+    }
     auto write =
         program->prepare(QStringLiteral("update LESEKONTO set BENUTZER = :U, KENNWORT = :K"));
     write->setParam(QStringLiteral("U"), c.account.user);
