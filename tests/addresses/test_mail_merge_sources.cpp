@@ -411,6 +411,46 @@ TEST_P(MailMergeSources, EveryonesRightsOnTheOperatorsTableOutlastADataSource) {
   EXPECT_THAT(before, testing::Contains(QStringLiteral("PUBLIC S OPERATOR")));
 }
 
+// Everyone's (PUBLIC's) right to read a view or run a routine reaches the reader too: while one
+// stands, no data source reads, and says who takes it back; the data source takes none back.
+TEST_P(MailMergeSources, WhileEveryoneMayReadAViewOrRunARoutineNoDataSourceReads) {
+  program->executeImmediate(
+      QStringLiteral("create procedure P_ADRESSE returns (N varchar(60)) as begin for select "
+                     "NAME1 from ADRESSE into :N do suspend; end"));
+  program->executeImmediate(QStringLiteral(
+      "create function F_ANZAHL returns integer as begin return (select count(*) from ADRESSE); "
+      "end"));
+  const struct {
+    const char* right;
+    const char* says;
+    const char* revoke;
+  } cases[] = {
+      {"select on V_ADRESSE", "die Sicht \"V_ADRESSE\" lesen darf",
+       "\"REVOKE SELECT ON V_ADRESSE FROM PUBLIC\""},
+      {"execute on procedure P_ADRESSE", "die Prozedur \"P_ADRESSE\" ausführen darf",
+       "\"REVOKE EXECUTE ON PROCEDURE P_ADRESSE FROM PUBLIC\""},
+      {"execute on function F_ANZAHL", "die Funktion \"F_ANZAHL\" ausführen darf",
+       "\"REVOKE EXECUTE ON FUNCTION F_ANZAHL FROM PUBLIC\""},
+  };
+  const QString sql = QStringLiteral("select ID, NAME1 from ADRESSE");
+  QString error;
+  ASSERT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.right);
+    program->executeImmediate(QStringLiteral("grant %1 to PUBLIC").arg(c.right));
+    const QStringList before = state();
+    EXPECT_FALSE(qdl::MailMergeQuery(program.get()).Check(sql, &error));
+    EXPECT_THAT(error.toStdString(),
+                testing::AllOf(
+                    testing::HasSubstr(c.says),
+                    testing::HasSubstr(GetParam() == Engine::Server ? "quendorlast --set-up-reader"
+                                                                    : c.revoke)));
+    EXPECT_EQ(state(), before);
+    program->executeImmediate(QStringLiteral("revoke %1 from PUBLIC").arg(c.right));
+    EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
+  }
+}
+
 // What a server user has kept besides its password's verifier.
 QStringList userAttributes(db::Connection& admin, const QString& user) {
   auto query =
@@ -861,6 +901,50 @@ TEST_F(MailMergeServerReader, TheSetUpTakesEveryonesReadingOfTheOperatorsAndName
   EXPECT_TRUE(
       qdl::MailMergeQuery(program.get()).Check(QStringLiteral("select ID from ADRESSE"), &error))
       << error.toStdString();
+}
+
+// The set-up takes back everyone's right to read a view or run a routine and names the accounts
+// that used one only so; and a right on a view that the owner gave the reader's role, which a
+// plain program account may not take back, keeps its data sources from reading until then.
+TEST_F(MailMergeServerReader, TheSetUpTakesBackRightsOnViewsAndRoutinesThatReachTheReader) {
+  program->executeImmediate(
+      QStringLiteral("create procedure P_ADRESSE returns (N varchar(60)) as begin for select "
+                     "NAME1 from ADRESSE into :N do suspend; end"));
+  const testsupport::PlainAccount plain(params);
+  plain.grant(QStringLiteral("select"), QStringLiteral("ADRESSE"));
+  const testsupport::PlainAccount throughPublic(params);
+  ASSERT_TRUE(qdl::setUpReaderAccount(params));
+  plain.grant(QStringLiteral("select"), QStringLiteral("LESEKONTO"));
+  auto seat = db::createConnection(plain.params());
+  seat->open();
+  const QString sql = QStringLiteral("select ID, NAME1 from ADRESSE");
+  QString error;
+  ASSERT_TRUE(qdl::MailMergeQuery(seat.get()).Check(sql, &error)) << error.toStdString();
+
+  program->executeImmediate(QStringLiteral("grant select on V_ADRESSE to role QDL_LESEN"));
+  EXPECT_FALSE(qdl::MailMergeQuery(seat.get()).Check(sql, &error));
+  EXPECT_THAT(error.toStdString(),
+              testing::AllOf(testing::HasSubstr("dürfen \"V_ADRESSE\" nicht lesen"),
+                             testing::HasSubstr("kann ihnen dieses Recht aber nicht nehmen"),
+                             testing::HasSubstr("--set-up-reader")));
+
+  program->executeImmediate(QStringLiteral("grant select on V_ADRESSE to PUBLIC"));
+  program->executeImmediate(QStringLiteral("grant execute on procedure P_ADRESSE to PUBLIC"));
+  const std::optional<QStringList> grantsDue = qdl::setUpReaderAccount(params);
+  ASSERT_TRUE(grantsDue);
+  const QString account = throughPublic.params().user;
+  EXPECT_THAT(*grantsDue,
+              testing::IsSupersetOf(
+                  {QStringLiteral("GRANT SELECT ON V_ADRESSE TO %1").arg(account),
+                   QStringLiteral("GRANT EXECUTE ON PROCEDURE P_ADRESSE TO %1").arg(account)}));
+  EXPECT_THAT(
+      *grantsDue,
+      testing::Not(testing::Contains(QStringLiteral("GRANT SELECT ON V_ADRESSE TO SYSDBA"))));
+  for (const char* object : {"V_ADRESSE", "P_ADRESSE"})
+    EXPECT_THAT(readerRightsOn(*program, QString::fromLatin1(object)), testing::IsEmpty())
+        << object;
+  EXPECT_TRUE(qdl::MailMergeQuery(seat.get()).Check(sql, &error)) << error.toStdString();
+  seat->close();
 }
 
 // The structure update as the seats run it, adding one table.
