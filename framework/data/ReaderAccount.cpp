@@ -451,8 +451,8 @@ QStringList grantReading(db::Connection& admin, const QString& user, PublicReads
 }
 
 // Whether the reader's own attachment holds every right grantReading gives and none it takes:
-// the role in force (the engine drops a role not granted to the user), every table and view
-// granted to it, nothing of secretRelations(). Then the program's account has nothing to make,
+// the role in force (the engine drops a role not granted to the user), every table granted to
+// it, no right of kForbiddenRight. Then the program's account has nothing to make,
 // and its attachment, which costs as much as the reader's, is spared.
 bool readerHasEveryGrant(db::Connection& reader) {
   return column(reader, QStringLiteral("select current_role from rdb$database")) ==
