@@ -56,14 +56,14 @@ bool isServerDatabase(const QString& database);
 // the user (made when the row names none of this database's readers), its password, the row of
 // LESEKONTO, the role and its grants; every right on LESEKONTO but its owner's and a program
 // account's SELECT is taken back, and the role from every other user. So is everyone's (PUBLIC's)
-// right to read the operators' and rights tables or any view, or to run a procedure, function or
-// package, which would let the reader read them: returned are the GRANT statements that accounts
-// of the server which used one only so need now (a data source's opening takes no such right
-// back, and refuses to read while one stands). `admin` must be allowed to change the server's user
-// list: SYSDBA, or an account with the user list's administrator role that holds RDB$ADMIN in the
-// database (the attachment goes under that role). Seats reading at that moment read on; the next
-// attachment takes the new password. Throws db::SqlError, in German where a right is missing.
-// Embedded nothing is needed: returns none.
+// right to read the operators' and rights tables or any view, or to run a routine, which would
+// let the reader read them: returned are the GRANT statements that accounts of the server which
+// used one only so need now (a data source's opening takes no such right back, and refuses to read
+// while one stands). `admin` must be allowed to change the server's user list: SYSDBA, or an
+// account with the user list's administrator role that holds RDB$ADMIN in the database (the
+// attachment goes under that role). Seats reading at that moment read on; the next attachment takes
+// the new password. Throws db::SqlError, in German where a right is missing. Embedded nothing is
+// needed: returns none.
 std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin);
 
 // A connection to the database of `main` as the reader, opened. Role and grants are checked on
