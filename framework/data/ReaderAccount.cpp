@@ -144,28 +144,46 @@ const std::array<const char*, 7> kSecretTables{
     "LESEKONTO",     "OPERATOR",         "RECHTE_GRUPPE",   "RECHTE_ACTION",
     "RECHTE_SPERRE", "RECHTE_SPEEDMENU", "RECHTE_AUTOSTART"};
 
-// A common table expression SECRET: kSecretTables that the database holds, and every view built
-// on them.
+bool secretTable(const QString& name) {
+  return std::any_of(kSecretTables.begin(), kSecretTables.end(),
+                     [&](const char* secret) { return name == QLatin1String(secret); });
+}
+
+// A common table expression SECRET: kSecretTables that the database holds.
 QString secretRelations() {
   QStringList names;
   for (const char* table : kSecretTables) names << quotedText(QString::fromLatin1(table));
   return QStringLiteral(
-             "with recursive SECRET (NAME) as (select rdb$relation_name from rdb$relations "
-             "where rdb$relation_name in (%1) union all select d.rdb$dependent_name from "
-             "rdb$dependencies d join SECRET s on d.rdb$depended_on_name = s.NAME "
-             "where d.rdb$dependent_type = 1 and d.rdb$depended_on_type = 0) ")
+             "with SECRET (NAME) as (select rdb$relation_name from rdb$relations "
+             "where rdb$relation_name in (%1)) ")
       .arg(names.join(QStringLiteral(", ")));
 }
 
-// Tables and views of the program that the role may not read yet; the system's own are readable
-// by everyone already.
+// Tables of the program that the role may not read yet; the system's own are readable by
+// everyone already. No view: see kForbiddenRight.
 const char* const kUngrantedRelations =
     "select r.rdb$relation_name from rdb$relations r "
-    "where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$relation_name not in (select NAME from "
-    "SECRET) and not exists ("
+    "where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null "
+    "and r.rdb$relation_name not in (select NAME from SECRET) and not exists ("
     "select 1 from rdb$user_privileges p where p.rdb$user = :R and p.rdb$user_type = 13 "
     "and p.rdb$relation_name = r.rdb$relation_name and p.rdb$privilege = 'S' "
     "and p.rdb$field_name is null)";
+
+// A right (p, a row of rdb$user_privileges after SECRET) that must not reach the reader: to
+// read a secret table or any view, to run any procedure, function or package. A view or a
+// routine reads with the rights its owner gave it, a secret table's too, and the catalogue does
+// not always show it (a subquery in a view's select list leaves no dependency; a routine may run
+// any text); the program's structure makes none, and a data source writes the join itself. A
+// table's computed column reads with the reader's own rights.
+const char* const kForbiddenRight =
+    "((p.rdb$object_type = 0 and p.rdb$privilege = 'S' and (p.rdb$relation_name in "
+    "(select NAME from SECRET) or exists (select 1 from rdb$relations v where "
+    "v.rdb$relation_name = p.rdb$relation_name and v.rdb$view_blr is not null and "
+    "coalesce(v.rdb$system_flag, 0) = 0))) or (p.rdb$privilege = 'X' and "
+    "p.rdb$object_type in (5, 15, 18) and p.rdb$relation_name not in ("
+    "select rdb$procedure_name from rdb$procedures where rdb$system_flag = 1 union "
+    "select rdb$function_name from rdb$functions where rdb$system_flag = 1 union "
+    "select rdb$package_name from rdb$packages where rdb$system_flag = 1)))";
 
 // Of all, or of `only`.
 QStringList ungrantedRelations(db::Connection& connection, const QString& only = {}) {
@@ -186,7 +204,44 @@ struct GrantedRight {
   QString grantee;
   int granteeType = 0;
   QString grantor;
+  int objectType = 0;  // 0 table or view, 5 procedure, 15 function, 18 package
 };
+
+// The kind of the right's object as statements name it ("PROCEDURE "), none for a table or view.
+QString objectKind(const GrantedRight& right) {
+  static const std::map<int, QString> kinds{{5, QStringLiteral("PROCEDURE ")},
+                                            {15, QStringLiteral("FUNCTION ")},
+                                            {18, QStringLiteral("PACKAGE ")}};
+  const auto kind = kinds.find(right.objectType);
+  return kind == kinds.end() ? QString() : kind->second;
+}
+
+// The right as the texts show it: "SELECT ON V", "EXECUTE ON PROCEDURE P".
+QString rightText(const GrantedRight& right) {
+  return (right.privilege == QStringLiteral("X") ? QStringLiteral("EXECUTE ON ")
+                                                 : QStringLiteral("SELECT ON ")) +
+         objectKind(right) + right.relation;
+}
+
+// What a text calls a forbidden right's object that is no secret table, and what the right lets
+// do with it.
+QString objectNoun(const GrantedRight& right) {
+  switch (right.objectType) {
+    case 5:
+      return QStringLiteral("die Prozedur");
+    case 15:
+      return QStringLiteral("die Funktion");
+    case 18:
+      return QStringLiteral("das Paket");
+    default:
+      return QStringLiteral("die Sicht");
+  }
+}
+
+QString verbOf(const GrantedRight& right) {
+  return right.privilege == QStringLiteral("X") ? QStringLiteral("ausführen")
+                                                : QStringLiteral("lesen");
+}
 
 // The REVOKE of `right`, given by whoever gave it (an administrator may name the grantor); none
 // for a right or grantee of a kind no program of ours gives.
@@ -196,7 +251,8 @@ std::optional<QString> revokeStatement(const GrantedRight& right, const QString&
       {QStringLiteral("I"), QStringLiteral("insert")},
       {QStringLiteral("U"), QStringLiteral("update")},
       {QStringLiteral("D"), QStringLiteral("delete")},
-      {QStringLiteral("R"), QStringLiteral("references")}};
+      {QStringLiteral("R"), QStringLiteral("references")},
+      {QStringLiteral("X"), QStringLiteral("execute")}};
   static const std::map<int, QString> grantees{
       {1, QStringLiteral("view ")},      {2, QStringLiteral("trigger ")},
       {5, QStringLiteral("procedure ")}, {8, QStringLiteral("user ")},
@@ -211,7 +267,7 @@ std::optional<QString> revokeStatement(const GrantedRight& right, const QString&
   return QStringLiteral("revoke %1%2 on %3 from %4%5")
       .arg(privilege->second,
            right.field.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(quotedName(right.field)),
-           quotedName(right.relation), to,
+           objectKind(right) + quotedName(right.relation), to,
            right.grantor == currentUser
                ? QString()
                : QStringLiteral(" granted by ") + quotedName(right.grantor));
@@ -224,7 +280,8 @@ std::vector<GrantedRight> rightsWhere(db::Connection& connection, const QString&
       with +
       QStringLiteral("select trim(p.rdb$relation_name), p.rdb$privilege, "
                      "trim(p.rdb$field_name), trim(p.rdb$user), p.rdb$user_type, "
-                     "trim(p.rdb$grantor) from rdb$user_privileges p where ") +
+                     "trim(p.rdb$grantor), p.rdb$object_type from rdb$user_privileges p "
+                     "where ") +
       where);
   for (auto it = params.begin(); it != params.end(); ++it) statement->setParam(it.key(), *it);
   statement->open();
@@ -232,31 +289,31 @@ std::vector<GrantedRight> rightsWhere(db::Connection& connection, const QString&
   while (statement->next())
     found.push_back({statement->value(0).toString(), statement->value(1).toString().trimmed(),
                      statement->value(2).toString(), statement->value(3).toString(),
-                     statement->value(4).toInt(), statement->value(5).toString()});
+                     statement->value(4).toInt(), statement->value(5).toString(),
+                     statement->value(6).toInt()});
   statement->close();
   return found;
 }
 
-// Rights to read what the reader never reads that are ours to take back: its role's (an older
-// version granted LESEKONTO) and a reader's own. Only reading counts: the reader writes nothing.
-std::vector<GrantedRight> readerSecretReads(db::Connection& connection) {
+// Rights that must not reach the reader (kForbiddenRight) and are ours to take back: its role's
+// (an older version granted LESEKONTO and every view) and a reader's own. Only reading counts:
+// the reader writes nothing.
+std::vector<GrantedRight> readerForbiddenRights(db::Connection& connection) {
   return rightsWhere(connection, secretRelations(),
-                     QStringLiteral("p.rdb$relation_name in (select NAME from SECRET) and "
-                                    "p.rdb$privilege = 'S' and "
-                                    "((p.rdb$user = :R and p.rdb$user_type = 13) or "
-                                    "(p.rdb$user_type = 8 and p.rdb$user starting with :U))"),
+                     QString::fromLatin1(kForbiddenRight) +
+                         QStringLiteral(" and ((p.rdb$user = :R and p.rdb$user_type = 13) or "
+                                        "(p.rdb$user_type = 8 and p.rdb$user starting with :U))"),
                      {{QStringLiteral("R"), QString::fromLatin1(kReaderRole)},
                       {QStringLiteral("U"), QString::fromLatin1(kReaderUser)}});
 }
 
-// Everyone's right to read what the reader never reads, which lets the reader read it too. Other
-// accounts may log in through it (older sites gave their tables to PUBLIC): only the
-// administrator's set-up takes it back.
-std::vector<GrantedRight> publicSecretReads(db::Connection& connection) {
+// Everyone's rights of kForbiddenRight, which reach the reader too. Other accounts may log in or
+// work through them (older sites gave their tables to PUBLIC): only the administrator's set-up
+// takes them back.
+std::vector<GrantedRight> publicForbiddenRights(db::Connection& connection) {
   return rightsWhere(connection, secretRelations(),
-                     QStringLiteral("p.rdb$relation_name in (select NAME from SECRET) and "
-                                    "p.rdb$privilege = 'S' and p.rdb$user_type = 8 and "
-                                    "p.rdb$user = 'PUBLIC'"),
+                     QString::fromLatin1(kForbiddenRight) +
+                         QStringLiteral(" and p.rdb$user_type = 8 and p.rdb$user = 'PUBLIC'"),
                      {});
 }
 
@@ -280,11 +337,11 @@ void revokeEach(db::Connection& admin, const std::vector<GrantedRight>& found,
   const std::vector<GrantedRight> left = still();
   if (left.empty()) return;
   throw ReaderAccountError(
-      QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen, das Datenbankkonto %2 kann "
+      QStringLiteral("Die Datenquellen dürfen \"%1\" nicht %4, das Datenbankkonto %2 kann "
                      "ihnen dieses Recht aber nicht nehmen (gegeben hat es %3). Ein "
                      "Administrator des Servers nimmt es zurück, indem er das Konto der "
                      "Datenquellen neu einrichtet (quendorlast --set-up-reader).")
-          .arg(left.front().relation, user, left.front().grantor),
+          .arg(left.front().relation, user, left.front().grantor, verbOf(left.front())),
       db::ErrorKind::Other);
 }
 
@@ -345,33 +402,55 @@ enum class PublicReads {
 // statement that gives it its own right, without which it no longer logs in once PUBLIC's goes:
 // not SYSDBA, the owner, a reader, nor an account holding its own right.
 QStringList ownGrantsDue(db::Connection& admin, const std::vector<GrantedRight>& reads) {
-  QStringList relations;
+  static const std::map<int, QString> owners{
+      {0, QStringLiteral("select rdb$owner_name from rdb$relations where rdb$relation_name = :T")},
+      {5, QStringLiteral("select first 1 rdb$owner_name from rdb$procedures where "
+                         "rdb$procedure_name = :T and rdb$package_name is null")},
+      {15, QStringLiteral("select first 1 rdb$owner_name from rdb$functions where "
+                          "rdb$function_name = :T and rdb$package_name is null")},
+      {18, QStringLiteral("select rdb$owner_name from rdb$packages where rdb$package_name = :T")}};
+  std::vector<const GrantedRight*> distinct;
   for (const GrantedRight& read : reads)
-    if (!relations.contains(read.relation)) relations << read.relation;
+    if (owners.count(read.objectType) &&
+        std::none_of(distinct.begin(), distinct.end(), [&](const GrantedRight* seen) {
+          return seen->relation == read.relation && seen->privilege == read.privilege &&
+                 seen->objectType == read.objectType;
+        }))
+      distinct.push_back(&read);
   QStringList grants;
-  for (const QString& relation : relations)
+  for (const GrantedRight* right : distinct)
     for (const QString& user :
          column(admin,
                 QStringLiteral(
                     "select distinct trim(u.sec$user_name) from sec$users u "
                     "where u.sec$user_name <> 'SYSDBA' and u.sec$user_name not starting with :U "
-                    "and u.sec$user_name is distinct from (select r.rdb$owner_name from "
-                    "rdb$relations r where r.rdb$relation_name = :T) and not exists (select 1 from "
+                    "and u.sec$user_name is distinct from (%1) and not exists (select 1 from "
                     "rdb$user_privileges p where p.rdb$user = u.sec$user_name and "
-                    "p.rdb$user_type = 8 and p.rdb$relation_name = :T and p.rdb$privilege = 'S') "
-                    "order by 1"),
+                    "p.rdb$user_type = 8 and p.rdb$relation_name = :T and p.rdb$privilege = :P "
+                    "and p.rdb$object_type = :O) order by 1")
+                    .arg(owners.at(right->objectType)),
                 {{QStringLiteral("U"), QString::fromLatin1(kReaderUser)},
-                 {QStringLiteral("T"), relation}}))
-      grants << QStringLiteral("GRANT SELECT ON %1 TO %2").arg(relation, user);
+                 {QStringLiteral("T"), right->relation},
+                 {QStringLiteral("P"), right->privilege},
+                 {QStringLiteral("O"), right->objectType}}))
+      grants << QStringLiteral("GRANT %1 TO %2").arg(rightText(*right), user);
   return grants;
 }
 
-ReaderAccountError publicReadRefused(db::Connection& connection, const QString& relation) {
-  const QString why = QStringLiteral(
-                          "Die Datenquellen lesen nichts, solange jedes Konto \"%1\" lesen darf "
-                          "(ein Recht an PUBLIC): sie dürften sonst Kennwörter oder Rechte der "
-                          "Benutzer lesen. ")
-                          .arg(relation);
+ReaderAccountError publicReadRefused(db::Connection& connection, const GrantedRight& right) {
+  const QString why =
+      right.objectType == 0 && secretTable(right.relation)
+          ? QStringLiteral(
+                "Die Datenquellen lesen nichts, solange jedes Konto \"%1\" lesen "
+                "darf (ein Recht an PUBLIC): sie dürften sonst Kennwörter oder Rechte "
+                "der Benutzer lesen. ")
+                .arg(right.relation)
+          : QStringLiteral(
+                "Die Datenquellen lesen nichts, solange jedes Konto %1 \"%2\" %3 "
+                "darf (ein Recht an PUBLIC): Sichten, Prozeduren und Funktionen lesen "
+                "mit den Rechten ihres Besitzers, die Datenquellen dürften so auch "
+                "Kennwörter oder Rechte der Benutzer lesen. ")
+                .arg(objectNoun(right), right.relation, verbOf(right));
   if (isServerDatabase(connection.params().database))
     return ReaderAccountError(
         why + QStringLiteral("Ein Administrator des Servers nimmt dieses Recht zurück, indem er "
@@ -380,27 +459,28 @@ ReaderAccountError publicReadRefused(db::Connection& connection, const QString& 
                              "eigenes Recht brauchen."),
         db::ErrorKind::Other);
   return ReaderAccountError(
-      why + QStringLiteral("Der Besitzer der Datenbank oder SYSDBA nimmt es mit \"REVOKE SELECT "
-                           "ON %1 FROM PUBLIC\" zurück; ein Konto, das \"%1\" nur so lesen "
-                           "durfte, braucht danach ein eigenes Recht (\"GRANT SELECT ON %1 TO "
+      why + QStringLiteral("Der Besitzer der Datenbank oder SYSDBA nimmt es mit \"REVOKE %1 "
+                           "FROM PUBLIC\" zurück; ein Konto, das \"%2\" nur so %3 "
+                           "durfte, braucht danach ein eigenes Recht (\"GRANT %1 TO "
                            "<Konto>\").")
-                .arg(relation),
+                .arg(rightText(right), right.relation, verbOf(right)),
       db::ErrorKind::Other);
 }
 
 // The role, its rights and its grant to `user`. A table that this account may not grant (one
 // another account made) stays ungranted: only a data source reading it fails, and says so. With
-// TakeBack, the statements that accounts which read a secret table through PUBLIC need now.
+// TakeBack, the statements that accounts which read a secret table, a view or a routine
+// through PUBLIC need now.
 QStringList grantReading(db::Connection& admin, const QString& user, PublicReads publicReads) {
   const QString role = QString::fromLatin1(kReaderRole);
   makeUnlessThere(
       admin, [&] { return !roleExists(admin); }, QStringLiteral("create role ") + role);
-  revokeEach(admin, readerSecretReads(admin), [&] { return readerSecretReads(admin); });
+  revokeEach(admin, readerForbiddenRights(admin), [&] { return readerForbiddenRights(admin); });
   QStringList grantsDue;
-  if (const std::vector<GrantedRight> reads = publicSecretReads(admin); !reads.empty()) {
-    if (publicReads == PublicReads::Refuse) throw publicReadRefused(admin, reads.front().relation);
+  if (const std::vector<GrantedRight> reads = publicForbiddenRights(admin); !reads.empty()) {
+    if (publicReads == PublicReads::Refuse) throw publicReadRefused(admin, reads.front());
     grantsDue = ownGrantsDue(admin, reads);
-    revokeEach(admin, reads, [&] { return publicSecretReads(admin); });
+    revokeEach(admin, reads, [&] { return publicForbiddenRights(admin); });
   }
   for (const QString& relation : ungrantedRelations(admin)) {
     try {
@@ -418,14 +498,14 @@ QStringList grantReading(db::Connection& admin, const QString& user, PublicReads
 }
 
 // Whether the reader's own attachment holds every right grantReading gives and none it takes:
-// the role in force (the engine drops a role not granted to the user), every table and view
-// granted to it, nothing of secretRelations(). Then the program's account has nothing to make,
+// the role in force (the engine drops a role not granted to the user), every table granted to
+// it, no right of kForbiddenRight. Then the program's account has nothing to make,
 // and its attachment, which costs as much as the reader's, is spared.
 bool readerHasEveryGrant(db::Connection& reader) {
   return column(reader, QStringLiteral("select current_role from rdb$database")) ==
              QStringList{QString::fromLatin1(kReaderRole)} &&
-         ungrantedRelations(reader).isEmpty() && readerSecretReads(reader).empty() &&
-         publicSecretReads(reader).empty();
+         ungrantedRelations(reader).isEmpty() && readerForbiddenRights(reader).empty() &&
+         publicForbiddenRights(reader).empty();
 }
 
 // The account name as the server's user list knows it (names are kept in upper case unless
@@ -564,6 +644,25 @@ std::optional<ReaderLogin> keptLogin(db::Connection& program, const QString& pro
     if (error.hasCode(kNoPermission)) throw loginTableRefused(error, programUser);
     throw;
   }
+}
+
+// The kept login once a renewal that is changing it has ended: the read waits for the
+// transaction that holds the row. The user list takes a renewed password before the row's change
+// shows; a renewal that does not end within the lock time-out leaves the row as it was.
+std::optional<ReaderLogin> renewedLogin(db::Connection& program, const QString& programUser) {
+  db::TransactionOptions waiting;
+  waiting.recordVersion = false;
+  waiting.readOnly = true;
+  program.startTransaction(waiting);
+  try {
+    std::optional<ReaderLogin> login = keptLogin(program, programUser);
+    program.commit();
+    return login;
+  } catch (const db::SqlError& error) {
+    if (program.inTransaction()) program.rollback();
+    if (!error.isConflict()) throw;
+  }
+  return keptLogin(program, programUser);
 }
 
 // What names this database in its readers' names (the server's user list is one for all its
@@ -937,6 +1036,69 @@ std::unique_ptr<db::Connection> openEmbeddedReader(const db::ConnectionParams& m
   return openAs(reader);
 }
 
+// What a name the server refused is, and whether it reads a secret table.
+struct ObjectRead {
+  enum class Kind { Table, View, Routine };
+  Kind kind = Kind::Table;
+  bool readsSecret = false;
+};
+
+// Whether the view or routine `name` reads a secret table as far as the catalogue shows: through
+// what it depends on, or by the table's name in its own source or in that of a view or routine
+// it reads (a subquery in a view's select list leaves no dependency). For the text only: the
+// reader reads no view and runs no routine anyway.
+bool readsSecret(db::Connection& connection, const QString& name) {
+  static const QRegularExpression secretName = [] {
+    QStringList names;
+    for (const char* table : kSecretTables) names << QString::fromLatin1(table);
+    return QRegularExpression(
+        QStringLiteral("(?<![A-Z0-9_$])\"?(?:%1)\"?(?![A-Z0-9_$])").arg(names.join(u'|')),
+        QRegularExpression::CaseInsensitiveOption);
+  }();
+  QStringList pending{name};
+  QStringList seen;
+  while (!pending.isEmpty()) {
+    const QString next = pending.takeLast();
+    if (seen.contains(next)) continue;
+    seen << next;
+    if (secretTable(next)) return true;
+    const QVariantMap params{{QStringLiteral("N"), next}};
+    for (const QString& source :
+         column(connection,
+                QStringLiteral(
+                    "select rdb$view_source from rdb$relations where rdb$relation_name = :N "
+                    "union all select rdb$procedure_source from rdb$procedures "
+                    "where rdb$procedure_name = :N "
+                    "union all select rdb$function_source from rdb$functions "
+                    "where rdb$function_name = :N "
+                    "union all select rdb$package_body_source from rdb$packages "
+                    "where rdb$package_name = :N"),
+                params))
+      if (secretName.match(source).hasMatch()) return true;
+    pending << column(connection,
+                      QStringLiteral("select distinct trim(rdb$depended_on_name) from "
+                                     "rdb$dependencies where rdb$dependent_name = :N and "
+                                     "rdb$depended_on_type in (0, 1, 5, 15, 18)"),
+                      params);
+  }
+  return false;
+}
+
+// None where the catalogue knows no such relation. `routine`: the server named a procedure,
+// function or package.
+std::optional<ObjectRead> objectRead(db::Connection& connection, const QString& name,
+                                     bool routine) {
+  if (routine) return ObjectRead{ObjectRead::Kind::Routine, readsSecret(connection, name)};
+  const QStringList views =
+      column(connection,
+             QStringLiteral("select iif(rdb$view_blr is null, 0, 1) from rdb$relations "
+                            "where rdb$relation_name = :N"),
+             {{QStringLiteral("N"), name}});
+  if (views.isEmpty()) return std::nullopt;
+  if (views.front() == QStringLiteral("0")) return ObjectRead{};
+  return ObjectRead{ObjectRead::Kind::View, readsSecret(connection, name)};
+}
+
 }  // namespace
 
 bool isServerDatabase(const QString& database) {
@@ -970,27 +1132,57 @@ QStringList readerGrantsDue(db::Connection& connection) {
   return grants;
 }
 
-db::SqlError readerRefusal(const db::SqlError& error) {
+db::SqlError readerRefusal(const db::SqlError& error, db::Connection& reader) {
   if (!error.hasCode(kNoPermission)) return error;
-  static const QRegularExpression table(
-      QStringLiteral("access to (?:TABLE|VIEW) \"?([^\"\\s]+)\"?"));
-  const QString name = table.match(error.message()).captured(1);
+  // Firebird 3 names a view a TABLE here.
+  static const QRegularExpression access(
+      QStringLiteral("access to (TABLE|VIEW|PROCEDURE|FUNCTION|PACKAGE) \"?([^\"\\s]+)\"?"));
+  const QRegularExpressionMatch match = access.match(error.message());
+  const QString name = match.captured(2);
+  const auto refusal = [&](const QString& text) {
+    return db::SqlError(text, error.kind(), error.codes(), error.sqlCode());
+  };
   if (name.isEmpty())
-    return db::SqlError(QStringLiteral("Die Datenquellen dürfen nicht alles lesen, was diese "
-                                       "Abfrage liest.\nMeldung des Servers: ") +
-                            error.message(),
-                        error.kind(), error.codes(), error.sqlCode());
-  QString text = QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen.").arg(name);
-  if (std::any_of(kSecretTables.begin(), kSecretTables.end(),
-                  [&](const char* secret) { return name == QLatin1String(secret); }))
-    text += QStringLiteral(" Kennwörter und Rechte der Benutzer liest keine Datenquelle.");
-  else
-    text += QStringLiteral(
-                " Das Programm konnte ihnen das Recht nicht geben, weil ein anderes Konto die "
-                "Tabelle angelegt hat; deren Besitzer oder SYSDBA gibt es mit \"GRANT SELECT ON "
-                "%1 TO ROLE %2\".")
-                .arg(name, QString::fromLatin1(kReaderRole));
-  return db::SqlError(text, error.kind(), error.codes(), error.sqlCode());
+    return refusal(QStringLiteral("Die Datenquellen dürfen nicht alles lesen, was diese "
+                                  "Abfrage liest.\nMeldung des Servers: ") +
+                   error.message());
+  const QString secrets =
+      QStringLiteral(" Kennwörter und Rechte der Benutzer liest keine Datenquelle.");
+  if (secretTable(name))
+    return refusal(QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen.").arg(name) +
+                   secrets);
+  std::optional<ObjectRead> read;
+  try {
+    const QString kind = match.captured(1);
+    read =
+        objectRead(reader, name, kind != QStringLiteral("TABLE") && kind != QStringLiteral("VIEW"));
+  } catch (const db::SqlError&) {
+    // The attachment is gone: the text without what only the catalogue tells.
+  }
+  if (!read)
+    return refusal(QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen.").arg(name));
+  if (read->kind == ObjectRead::Kind::Table)
+    return refusal(
+        QStringLiteral(
+            "Die Datenquellen dürfen \"%1\" nicht lesen. Das Programm konnte ihnen das Recht "
+            "nicht geben, weil ein anderes Konto die Tabelle angelegt hat; deren Besitzer oder "
+            "SYSDBA gibt es mit \"GRANT SELECT ON %1 TO ROLE %2\".")
+            .arg(name, QString::fromLatin1(kReaderRole)));
+  QString text = read->kind == ObjectRead::Kind::View
+                     ? QStringLiteral(
+                           "Die Datenquellen lesen keine Sichten (Views), auch \"%1\" nicht: "
+                           "eine Sicht liest mit den Rechten ihres Besitzers.")
+                           .arg(name)
+                     : QStringLiteral(
+                           "Die Datenquellen rufen keine gespeicherten Prozeduren oder "
+                           "Funktionen auf, auch \"%1\" nicht: sie lesen mit den Rechten ihres "
+                           "Besitzers.")
+                           .arg(name);
+  text += read->readsSecret ? secrets
+                            : QStringLiteral(
+                                  " Schreiben Sie die Abfrage, etwa die Verknüpfung "
+                                  "der Tabellen, in die Datenquelle selbst.");
+  return refusal(text);
 }
 
 std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams& main) {
@@ -1028,10 +1220,10 @@ std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams&
     } catch (const db::SqlError& error) {
       if (!error.hasCode(kLoginRefused)) throw;
       if (refused) throw loginNoLongerFits(error, main, login->user);
-      // Renewed meanwhile by an administrator: the row holds the new one; else it is set up
-      // anew where the account may.
+      // Renewed meanwhile by an administrator: the row holds the new one once the renewal has
+      // ended; else it is set up anew where the account may.
       refused = login;
-      login = keptLogin(*program, main.user);
+      login = renewedLogin(*program, main.user);
       if (login == refused) login.reset();
     }
   }

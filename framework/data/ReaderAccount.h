@@ -1,10 +1,12 @@
 #pragma once
 // The account under which SQL that operators write (mail-merge data sources) reads a Firebird
-// database: a user with the role QDL_LESEN, which may SELECT from every table and view and
-// nothing else (no generator, no procedure, no write to the monitoring tables, not the table
-// that keeps the reader's own password, nor the operators' password hashes and the rights
-// tables, nor a view on them: a letter needs none of them). A read-only transaction alone does not
-// keep such SQL from moving a generator or ending other attachments.
+// database: a user with the role QDL_LESEN, which may SELECT from every table and nothing else
+// (no generator, no write to the monitoring tables, not the table that keeps the reader's own
+// password, nor the operators' password hashes and the rights tables: a letter needs none of
+// them). No view and no procedure, function or package either: they read with the rights their
+// owner gave them, the secret tables' too, which the catalogue does not always show; the
+// program's structure makes none, and a data source writes the join itself. A read-only
+// transaction alone does not keep such SQL from moving a generator or ending other attachments.
 //
 // The role, its grants and the role's grant to the user are made through an attachment of the
 // program's own account where something is missing, which must then be allowed to (the
@@ -56,9 +58,9 @@ bool isServerDatabase(const QString& database);
 // the user with its password (no set-up changes an existing account's password), the row of
 // LESEKONTO, the role and its grants; every right on LESEKONTO but its owner's and a program
 // account's SELECT is taken back, and the role from every other user. So is everyone's (PUBLIC's)
-// right to read the operators' and rights tables or a view on them, which would let the reader
-// read them: returned are the GRANT statements that accounts of the server which read one only
-// so need now to log in (a data source's opening takes no such right back, and refuses to read
+// right to read the operators' and rights tables or any view, or to run a routine, which would
+// let the reader read them: returned are the GRANT statements that accounts of the server which
+// used one only so need now (a data source's opening takes no such right back, and refuses to read
 // while one stands). `admin` must be allowed to change the server's user list: SYSDBA, or an
 // account with the user list's administrator role that holds RDB$ADMIN in the database (the
 // attachment goes under that role, without the database's triggers). The readers earlier set-ups
@@ -70,8 +72,10 @@ std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin)
 // A connection to the database of `main` as the reader, opened. Role and grants are checked on
 // every call, so that tables added since get their grant: what is missing is made through an
 // attachment of `main`'s account, but for a table that account may not grant (a data source
-// reading it then fails: readerRefusal). While everyone (PUBLIC) may read the operators' or rights
-// tables, it takes that right back from no one and throws a ReaderAccountError saying so. On a
+// reading it then fails: readerRefusal), and a right on a view or routine that reached the
+// role or the reader is taken back (where the account may not, a ReaderAccountError says who
+// does). While everyone (PUBLIC) may read the operators' or rights tables or a view, or run a
+// routine, it takes that right back from no one and throws a ReaderAccountError saying so. On a
 // server the reader's kept password is read under `main`'s account; where the database has no
 // reader yet (or its password no longer fits) and `main` may administer the user list, it is
 // set up as by setUpReaderAccount (but for that right), else a ReaderAccountError says what to
@@ -80,13 +84,14 @@ std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin)
 // goes under `main`'s user.
 std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams& main);
 
-// The statements that let the reader read every table and view it may read and lacks that the
+// The statements that let the reader read every table it may read and lacks that the
 // connection's account owns, for the structure update, whose account owns what it made and so
 // may grant it; none where the database has no reader's role yet.
 QStringList readerGrantsDue(db::Connection& connection);
 
-// A refusal to read met by a data source, in German: which table, and who may give the right.
-// Any other error as it is.
-db::SqlError readerRefusal(const db::SqlError& error);
+// A refusal to read met by a data source on `reader`, in German: which table, and who may give
+// the right; or that data sources read no view and run no routine, and, where the catalogue shows
+// that it reads one, no secret table. Any other error as it is.
+db::SqlError readerRefusal(const db::SqlError& error, db::Connection& reader);
 
 }  // namespace qdl

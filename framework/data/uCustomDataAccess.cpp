@@ -223,7 +223,7 @@ bool TCustomDataAccess::openQuery(const QString& text) {
     return query_->next();
   } catch (const db::SqlError& error) {
     // A data source reads under the reader's account: a table it may not read is named.
-    throw qdl::readerRefusal(error);
+    throw qdl::readerRefusal(error, connection);
   }
 }
 

@@ -13,11 +13,13 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <functional>
 #include <latch>
 #include <optional>
@@ -163,8 +165,8 @@ class MailMergeServerReader : public MailMergeSourcesBase {
 TEST_P(MailMergeSources, HostileTextsAreRefusedAndChangeNothing) {
   qdl::MailMergeQuery first(program.get());
   const QString csv = temp.filePath(QStringLiteral("daten.csv"));
-  ASSERT_EQ(first.ExportCsv(QStringLiteral("select a.NAME1, v.ID from ADRESSE a "
-                                           "join V_ADRESSE v on v.ID = a.ID order by a.ID"),
+  ASSERT_EQ(first.ExportCsv(QStringLiteral("select a.NAME1, m.ID from ADRESSE a "
+                                           "join MITGLIED m on m.ADRESSE_ID = a.ID order by a.ID"),
                             csv),
             QString());
   const QStringList before = state();  // the reader's grants made
@@ -202,11 +204,10 @@ TEST_P(MailMergeSources, HostileTextsAreRefusedAndChangeNothing) {
   }
 }
 
-TEST_P(MailMergeSources, TheReaderReadsEveryTableAndViewAddedLater) {
+TEST_P(MailMergeSources, TheReaderReadsEveryTableAddedLater) {
   qdl::MailMergeQuery query(program.get());
   QString error;
-  EXPECT_TRUE(query.Check(QStringLiteral("select * from V_ADRESSE"), &error))
-      << error.toStdString();
+  EXPECT_TRUE(query.Check(QStringLiteral("select * from ADRESSE"), &error)) << error.toStdString();
   program->executeImmediate(QStringLiteral("create table SPAETER (ID integer)"));
   qdl::MailMergeQuery later(program.get());
   EXPECT_TRUE(later.Check(QStringLiteral("select ID from SPAETER"), &error)) << error.toStdString();
@@ -225,7 +226,7 @@ TEST_P(MailMergeSources, TheReaderReadsEveryTableAndViewAddedLater) {
 // revoke left short gets them back before it reads.
 TEST_P(MailMergeSources, ARightTakenFromTheReaderIsGivenAgain) {
   const QString sql =
-      QStringLiteral("select a.NAME1, v.ID from ADRESSE a join V_ADRESSE v on v.ID = a.ID");
+      QStringLiteral("select a.NAME1, m.ID from ADRESSE a join MITGLIED m on m.ADRESSE_ID = a.ID");
   QString error;
   ASSERT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
   const QString reader = qdl::openReaderConnection(params)->params().user;
@@ -234,7 +235,7 @@ TEST_P(MailMergeSources, ARightTakenFromTheReaderIsGivenAgain) {
     QString revoke;
   } cases[] = {
       {"table grant", QStringLiteral("revoke select on ADRESSE from role QDL_LESEN")},
-      {"view grant", QStringLiteral("revoke select on V_ADRESSE from role QDL_LESEN")},
+      {"table grant of the join", QStringLiteral("revoke select on MITGLIED from role QDL_LESEN")},
       {"role of the user", QStringLiteral("revoke QDL_LESEN from \"%1\"").arg(reader)},
       {"role", QStringLiteral("drop role QDL_LESEN")},
   };
@@ -244,6 +245,146 @@ TEST_P(MailMergeSources, ARightTakenFromTheReaderIsGivenAgain) {
     EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
     EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
   }
+}
+
+// What an owner of the database may make that reads with its own rights.
+struct OwnersObject {
+  const char* name;
+  std::vector<const char*> make;  // the owner's statements
+  const char* right;              // the right on it ("select on V", "execute on procedure P")
+  const char* sql;                // a data source reading through it
+  bool readsSecret;
+};
+
+const OwnersObject kOwnersObjects[] = {
+    {"a view on the operators",
+     {},
+     "select on V_OPERATOR",
+     "select VKEY, PASSWD from V_OPERATOR",
+     true},
+    {"a view on a view",
+     {"create view V_V as select * from V_OPERATOR"},
+     "select on V_V",
+     "select * from V_V",
+     true},
+    {"a subquery in a view's select list",
+     {"create view V_SUB as select a.ID, (select first 1 o.PASSWD from OPERATOR o) as P "
+      "from ADRESSE a"},
+     "select on V_SUB",
+     "select * from V_SUB",
+     true},
+    {"a join",
+     {"create view V_JOIN as select a.NAME1, o.PASSWD from ADRESSE a join OPERATOR o on "
+      "o.ID = a.ID"},
+     "select on V_JOIN",
+     "select * from V_JOIN",
+     true},
+    {"a common table expression",
+     {"create view V_CTE as with X as (select PASSWD from OPERATOR) select PASSWD from X"},
+     "select on V_CTE",
+     "select * from V_CTE",
+     true},
+    {"a union",
+     {"create view V_UNION (TEXT) as select NAME1 from ADRESSE union all "
+      "select PASSWD from OPERATOR"},
+     "select on V_UNION",
+     "select * from V_UNION",
+     true},
+    {"a selectable procedure",
+     {"create procedure P_OP returns (P varchar(128)) as begin for select PASSWD from OPERATOR "
+      "into :P do suspend; end",
+      "grant select on OPERATOR to procedure P_OP"},
+     "execute on procedure P_OP",
+     "select P from P_OP",
+     true},
+    {"a function",
+     {"create function F_OP returns varchar(128) as begin return (select first 1 PASSWD from "
+      "OPERATOR); end",
+      "grant select on OPERATOR to function F_OP"},
+     "execute on function F_OP",
+     "select F_OP() from ADRESSE",
+     true},
+    {"a view on the addresses only",
+     {},
+     "select on V_ADRESSE",
+     "select ID, NAME1 from V_ADRESSE",
+     false},
+    {"a procedure on the addresses only",
+     {"create procedure P_ADRESSE returns (N varchar(60)) as begin for select NAME1 from "
+      "ADRESSE into :N do suspend; end"},
+     "execute on procedure P_ADRESSE",
+     "select N from P_ADRESSE",
+     false},
+};
+
+// The rights of PUBLIC, the reader's role and its users on what no data source reads.
+QStringList readerRightsOn(db::Connection& program, const QString& object) {
+  auto query = program.prepare(QStringLiteral(
+      "select trim(rdb$user) || ' ' || rdb$privilege from rdb$user_privileges where "
+      "rdb$relation_name = :O and (rdb$user in ('PUBLIC', 'QDL_LESEN') or rdb$user starting "
+      "with 'QDL_LESER')"));
+  query->setParam(QStringLiteral("O"), object);
+  query->open();
+  QStringList rights;
+  while (query->next()) rights << query->value(0).toString();
+  return rights;
+}
+
+// A view or routine reads with the rights its owner gave it, which the catalogue does not always
+// show: no data source reads one, even where the owner gave the right to the reader's role or
+// the reader (the next data source takes it back), and none reads the operators' hashes through
+// one. The text says what to write instead, or that the secrets stay unread.
+TEST_P(MailMergeSources, NoDataSourceReadsThroughAViewOrRoutine) {
+  for (const OwnersObject& object : kOwnersObjects)
+    for (const char* sql : object.make) program->executeImmediate(QString::fromUtf8(sql));
+  QString error;
+  ASSERT_TRUE(
+      qdl::MailMergeQuery(program.get()).Check(QStringLiteral("select ID from ADRESSE"), &error))
+      << error.toStdString();
+  const QString reader = qdl::openReaderConnection(params)->params().user;
+  const QString csv = temp.filePath(QStringLiteral("daten.csv"));
+
+  for (const OwnersObject& object : kOwnersObjects) {
+    SCOPED_TRACE(object.name);
+    const QString right = QString::fromUtf8(object.right);
+    const QString name = right.section(u' ', -1);
+    const bool view = right.startsWith(QStringLiteral("select"));
+    for (const QString& grantee :
+         {QString(), QStringLiteral("role QDL_LESEN"), QStringLiteral("user \"%1\"").arg(reader)}) {
+      SCOPED_TRACE(grantee.toStdString());
+      if (!grantee.isEmpty())
+        program->executeImmediate(QStringLiteral("grant %1 to %2").arg(right, grantee));
+      QFile::remove(csv);
+      const QString failure =
+          qdl::MailMergeQuery(program.get()).ExportCsv(QString::fromUtf8(object.sql), csv);
+      EXPECT_THAT(
+          failure.toStdString(),
+          testing::AllOf(
+              testing::HasSubstr(view ? "lesen keine Sichten (Views), auch \""
+                                      : "rufen keine gespeicherten Prozeduren oder Funktionen "
+                                        "auf, auch \""),
+              testing::HasSubstr(name.toStdString() + "\" nicht"),
+              testing::HasSubstr(object.readsSecret
+                                     ? "Kennwörter und Rechte der Benutzer liest keine"
+                                     : "in die Datenquelle selbst"),
+              testing::Not(testing::HasSubstr("GRANT"))));
+      QFile file(csv);
+      EXPECT_FALSE(file.open(QIODevice::ReadOnly) && file.readAll().contains("argon2id"));
+      EXPECT_THAT(readerRightsOn(*program, name), testing::IsEmpty());
+    }
+  }
+  // A table's computed column reads with the reader's rights.
+  program->executeImmediate(
+      QStringLiteral("create table BERECHNET (ID integer, P computed by ((select first 1 PASSWD "
+                     "from OPERATOR)))"));
+  program->executeImmediate(QStringLiteral("insert into BERECHNET (ID) values (1)"));
+  EXPECT_TRUE(
+      qdl::MailMergeQuery(program.get()).Check(QStringLiteral("select ID from BERECHNET"), &error))
+      << error.toStdString();
+  EXPECT_FALSE(qdl::MailMergeQuery(program.get())
+                   .Check(QStringLiteral("select ID, P from BERECHNET"), &error));
+  EXPECT_THAT(error.toStdString(),
+              testing::HasSubstr("Kennwörter und Rechte der Benutzer liest keine Datenquelle"));
 }
 
 // Other accounts may reach the operators' table through PUBLIC: a data source takes none of
@@ -282,6 +423,46 @@ bool userExists(db::Connection& admin, const QString& user) {
   query->close();
   admin.commit();
   return found;
+}
+
+// Everyone's (PUBLIC's) right to read a view or run a routine reaches the reader too: while one
+// stands, no data source reads, and says who takes it back; the data source takes none back.
+TEST_P(MailMergeSources, WhileEveryoneMayReadAViewOrRunARoutineNoDataSourceReads) {
+  program->executeImmediate(
+      QStringLiteral("create procedure P_ADRESSE returns (N varchar(60)) as begin for select "
+                     "NAME1 from ADRESSE into :N do suspend; end"));
+  program->executeImmediate(QStringLiteral(
+      "create function F_ANZAHL returns integer as begin return (select count(*) from ADRESSE); "
+      "end"));
+  const struct {
+    const char* right;
+    const char* says;
+    const char* revoke;
+  } cases[] = {
+      {"select on V_ADRESSE", "die Sicht \"V_ADRESSE\" lesen darf",
+       "\"REVOKE SELECT ON V_ADRESSE FROM PUBLIC\""},
+      {"execute on procedure P_ADRESSE", "die Prozedur \"P_ADRESSE\" ausführen darf",
+       "\"REVOKE EXECUTE ON PROCEDURE P_ADRESSE FROM PUBLIC\""},
+      {"execute on function F_ANZAHL", "die Funktion \"F_ANZAHL\" ausführen darf",
+       "\"REVOKE EXECUTE ON FUNCTION F_ANZAHL FROM PUBLIC\""},
+  };
+  const QString sql = QStringLiteral("select ID, NAME1 from ADRESSE");
+  QString error;
+  ASSERT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.right);
+    program->executeImmediate(QStringLiteral("grant %1 to PUBLIC").arg(c.right));
+    const QStringList before = state();
+    EXPECT_FALSE(qdl::MailMergeQuery(program.get()).Check(sql, &error));
+    EXPECT_THAT(error.toStdString(),
+                testing::AllOf(
+                    testing::HasSubstr(c.says),
+                    testing::HasSubstr(GetParam() == Engine::Server ? "quendorlast --set-up-reader"
+                                                                    : c.revoke)));
+    EXPECT_EQ(state(), before);
+    program->executeImmediate(QStringLiteral("revoke %1 from PUBLIC").arg(c.right));
+    EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
+  }
 }
 
 // What a server user has kept besides its password's verifier.
@@ -481,6 +662,52 @@ TEST_F(MailMergeServerReader, APasswordChangedOutsideIsToldOrRenewedByAnAdminist
   EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
   EXPECT_TRUE(qdl::MailMergeQuery(seat.get()).Check(sql, &error)) << error.toStdString();
   seat->close();
+}
+
+// An administrator renews the reader's password while two seats of a plain account open data
+// sources again and again: every opening reads, before, during and after each renewal. (The
+// user list takes the new password before the row of LESEKONTO shows it.)
+TEST_F(MailMergeServerReader, NoOpeningOfAPlainAccountFailsForARenewal) {
+  constexpr int kRenewals = 20;
+  constexpr int kSeats = 2;
+  const testsupport::PlainAccount plain(params);
+  plain.grant(QStringLiteral("select"), QStringLiteral("ADRESSE"));
+  ASSERT_TRUE(qdl::setUpReaderAccount(params));
+  plain.grant(QStringLiteral("select"), QStringLiteral("LESEKONTO"));
+
+  std::atomic<bool> renewing = true;
+  QString renewalFailure;
+  std::thread administrator([&] {
+    try {
+      for (int renewal = 0; renewal < kRenewals; ++renewal) qdl::setUpReaderAccount(params);
+    } catch (const std::exception& error) {
+      renewalFailure = QString::fromUtf8(error.what());
+    }
+    renewing = false;
+  });
+  int opens[kSeats] = {};
+  QStringList failures[kSeats];
+  std::vector<std::thread> seats;
+  for (int seat = 0; seat < kSeats; ++seat)
+    seats.emplace_back([&, seat] {
+      while (renewing) {
+        ++opens[seat];
+        try {
+          auto reader = qdl::openReaderConnection(plain.params());
+          if (adresseRows(*reader) != 2) failures[seat] << QStringLiteral("rows");
+          reader->close();
+        } catch (const std::exception& error) {
+          failures[seat] << QString::fromUtf8(error.what());
+        }
+      }
+    });
+  administrator.join();
+  for (std::thread& seat : seats) seat.join();
+  EXPECT_EQ(renewalFailure, QString());
+  for (int seat = 0; seat < kSeats; ++seat) {
+    EXPECT_GT(opens[seat], 1) << seat;
+    EXPECT_THAT(failures[seat], testing::IsEmpty()) << "of " << opens[seat] << " openings";
+  }
 }
 
 // Setting the reader up needs the user list: an owner of the database who may not change it is
@@ -817,6 +1044,50 @@ TEST_F(MailMergeServerReader, TheSetUpTakesEveryonesReadingOfTheOperatorsAndName
   EXPECT_TRUE(
       qdl::MailMergeQuery(program.get()).Check(QStringLiteral("select ID from ADRESSE"), &error))
       << error.toStdString();
+}
+
+// The set-up takes back everyone's right to read a view or run a routine and names the accounts
+// that used one only so; and a right on a view that the owner gave the reader's role, which a
+// plain program account may not take back, keeps its data sources from reading until then.
+TEST_F(MailMergeServerReader, TheSetUpTakesBackRightsOnViewsAndRoutinesThatReachTheReader) {
+  program->executeImmediate(
+      QStringLiteral("create procedure P_ADRESSE returns (N varchar(60)) as begin for select "
+                     "NAME1 from ADRESSE into :N do suspend; end"));
+  const testsupport::PlainAccount plain(params);
+  plain.grant(QStringLiteral("select"), QStringLiteral("ADRESSE"));
+  const testsupport::PlainAccount throughPublic(params);
+  ASSERT_TRUE(qdl::setUpReaderAccount(params));
+  plain.grant(QStringLiteral("select"), QStringLiteral("LESEKONTO"));
+  auto seat = db::createConnection(plain.params());
+  seat->open();
+  const QString sql = QStringLiteral("select ID, NAME1 from ADRESSE");
+  QString error;
+  ASSERT_TRUE(qdl::MailMergeQuery(seat.get()).Check(sql, &error)) << error.toStdString();
+
+  program->executeImmediate(QStringLiteral("grant select on V_ADRESSE to role QDL_LESEN"));
+  EXPECT_FALSE(qdl::MailMergeQuery(seat.get()).Check(sql, &error));
+  EXPECT_THAT(error.toStdString(),
+              testing::AllOf(testing::HasSubstr("dürfen \"V_ADRESSE\" nicht lesen"),
+                             testing::HasSubstr("kann ihnen dieses Recht aber nicht nehmen"),
+                             testing::HasSubstr("--set-up-reader")));
+
+  program->executeImmediate(QStringLiteral("grant select on V_ADRESSE to PUBLIC"));
+  program->executeImmediate(QStringLiteral("grant execute on procedure P_ADRESSE to PUBLIC"));
+  const std::optional<QStringList> grantsDue = qdl::setUpReaderAccount(params);
+  ASSERT_TRUE(grantsDue);
+  const QString account = throughPublic.params().user;
+  EXPECT_THAT(*grantsDue,
+              testing::IsSupersetOf(
+                  {QStringLiteral("GRANT SELECT ON V_ADRESSE TO %1").arg(account),
+                   QStringLiteral("GRANT EXECUTE ON PROCEDURE P_ADRESSE TO %1").arg(account)}));
+  EXPECT_THAT(
+      *grantsDue,
+      testing::Not(testing::Contains(QStringLiteral("GRANT SELECT ON V_ADRESSE TO SYSDBA"))));
+  for (const char* object : {"V_ADRESSE", "P_ADRESSE"})
+    EXPECT_THAT(readerRightsOn(*program, QString::fromLatin1(object)), testing::IsEmpty())
+        << object;
+  EXPECT_TRUE(qdl::MailMergeQuery(seat.get()).Check(sql, &error)) << error.toStdString();
+  seat->close();
 }
 
 // The structure update as the seats run it, adding one table.
