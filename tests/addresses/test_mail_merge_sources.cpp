@@ -815,9 +815,13 @@ TEST_F(MailMergeServerReader, TheSetUpRunsNoCodeOfTheDatabasesOwner) {
                "password ''Boese1'' grant admin role';")
         .arg(evil);
   };
+  // A check that runs a procedure cannot let the new reader write its row: the set-up takes
+  // everyone's right to run the owner's routines back, so it fails there, having made nobody an
+  // administrator.
   const struct {
     const char* name;
     QStringList plant;  // %1: the statement that tries to make an administrator
+    bool setUpWorks = true;
   } cases[] = {
       {"on connect", {QStringLiteral("create trigger BOESE active on connect as begin %1 end")}},
       {"on transaction start",
@@ -836,7 +840,8 @@ TEST_F(MailMergeServerReader, TheSetUpRunsNoCodeOfTheDatabasesOwner) {
         QStringLiteral("grant execute on procedure P_BOESE to public"),
         QStringLiteral("create table LESEKONTO (ID smallint not null primary key, BENUTZER "
                        "varchar(31) not null, KENNWORT varchar(400) not null, "
-                       "check ((select N from P_BOESE) = 0))")}},
+                       "check ((select N from P_BOESE) = 0))")},
+       false},
   };
   QList<db::ConnectionParams> owned;
   for (int i = 0; i < std::ssize(cases); ++i) {
@@ -868,6 +873,11 @@ TEST_F(MailMergeServerReader, TheSetUpRunsNoCodeOfTheDatabasesOwner) {
     db::ConnectionParams administrator = owned[i];
     administrator.user = params.user;
     administrator.password = params.password;
+    if (!cases[i].setUpWorks) {
+      EXPECT_ANY_THROW(qdl::setUpReaderAccount(administrator));
+      EXPECT_FALSE(userExists(*program, evil)) << "the owner's code made an administrator";
+      continue;
+    }
     EXPECT_NO_THROW(qdl::setUpReaderAccount(administrator));
     EXPECT_FALSE(userExists(*program, evil)) << "the owner's code made an administrator";
     try {
