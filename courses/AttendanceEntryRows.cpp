@@ -17,7 +17,9 @@ namespace {
 template <typename Take>
 void eachRow(db::Connection& connection, const QString& sql, int kursID, Take&& take) {
   std::unique_ptr<db::Statement> statement;
-  const auto bind = [kursID](db::Statement& query) { query.setParam(QStringLiteral("KURS"), kursID); };
+  const auto bind = [kursID](db::Statement& query) {
+    query.setParam(QStringLiteral("KURS"), kursID);
+  };
   for (bool row = OpenWithReconnect(connection, statement, sql, bind); row; row = statement->next())
     take(*statement);
   statement->close();
@@ -29,8 +31,7 @@ QString openOnlyCondition(bool openOnly) {
 
 }  // namespace
 
-AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kursID,
-                                            bool openOnly) {
+AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kursID, bool openOnly) {
   AttendanceEntryRows rows;
   eachRow(connection,
           QStringLiteral("select ad.ID, ad.NAME1, ad.VORNAME from ADRESSE ad where ad.ID in "

@@ -37,7 +37,6 @@ struct AttendanceEntryRows {
 };
 
 // The rows of the course `kursID`; lost connections are reconnected as every read does.
-AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kursID,
-                                            bool openOnly);
+AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kursID, bool openOnly);
 
 }  // namespace qdl

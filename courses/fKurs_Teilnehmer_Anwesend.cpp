@@ -313,7 +313,8 @@ QString TfmKurs_Teilnehmer_Anwesend::HelperLines() {
   return lines.join(QStringLiteral("\r\n"));
 }
 
-void TfmKurs_Teilnehmer_Anwesend::AppendAttendanceRow(const qdl::AttendanceEntryRows::Attendance& row) {
+void TfmKurs_Teilnehmer_Anwesend::AppendAttendanceRow(
+    const qdl::AttendanceEntryRows::Attendance& row) {
   cdsAnwesend->AppendRow(
       {row.ID, row.KURS_TEILNEHMER_ID, row.DATUM.isValid() ? QVariant(row.DATUM) : QVariant(),
        MinutesToTimeText(row.UHRZEIT_VON, false), MinutesToTimeText(row.UHRZEIT_BIS, false),
@@ -325,9 +326,8 @@ void TfmKurs_Teilnehmer_Anwesend::AppendAttendanceRow(const qdl::AttendanceEntry
 
 void TfmKurs_Teilnehmer_Anwesend::AppendRecordedRow() {
   const TKurs_Teilnehmer_Anwesend& row = *Anwesend;
-  AppendAttendanceRow({row.ID, row.KURS_TEILNEHMER_ID, row.DATUM, row.UHRZEIT_VON,
-                       row.UHRZEIT_BIS, row.ABGERECHNET_TN, row.VKey, row.ABGERECHNET_TN_DATUM,
-                       HelperLines()});
+  AppendAttendanceRow({row.ID, row.KURS_TEILNEHMER_ID, row.DATUM, row.UHRZEIT_VON, row.UHRZEIT_BIS,
+                       row.ABGERECHNET_TN, row.VKey, row.ABGERECHNET_TN_DATUM, HelperLines()});
 }
 
 void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {

@@ -10,8 +10,8 @@
 #include "platform/grid/GridFooterRow.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridGroupByBox.h"
-#include "platform/grid/GridTexts_p.h"
 #include "platform/grid/GridTableView.h"
+#include "platform/grid/GridTexts_p.h"
 #include "platform/grid/GridTreeView.h"
 
 #include <QtCore/QEvent>

@@ -15,8 +15,8 @@
 #include "tests/courses/AttendanceFixture.h"
 #include "tests/courses/CoursesTestDatabase.h"
 #include "tests/support/QtPrinting.h"
-#include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -259,11 +259,12 @@ TEST_F(AttendanceEntry, TheCourseIsReadInTheProgressWindowWithEveryHelperLine) {
   EXPECT_THAT(seen.messages, testing::Contains("Die Anwesenheiten werden gelesen"));
   EXPECT_EQ(seen.position, seen.max) << "the window ends when the rows stand";
   EXPECT_FALSE(qdl::progressVisible());
-  EXPECT_THAT(rowsOf(form->cdsAnwesend->Store(), {"Teilnehmer_id", "Datum", "Zeit_von", "BETREUER"}),
-              ElementsAre(QStringLiteral("%1|2026-03-09|10:00|").arg(course.teilnehmer[0]),
-                          QStringLiteral("%1|2026-03-02|09:00|Pferdewart: Huber Paul\r\nHelfer: "
-                                         "Verdi Luca\r\nTrainer: Gruber Mario")
-                              .arg(course.teilnehmer[2])));
+  EXPECT_THAT(
+      rowsOf(form->cdsAnwesend->Store(), {"Teilnehmer_id", "Datum", "Zeit_von", "BETREUER"}),
+      ElementsAre(QStringLiteral("%1|2026-03-09|10:00|").arg(course.teilnehmer[0]),
+                  QStringLiteral("%1|2026-03-02|09:00|Pferdewart: Huber Paul\r\nHelfer: "
+                                 "Verdi Luca\r\nTrainer: Gruber Mario")
+                      .arg(course.teilnehmer[2])));
 }
 
 // The participants take the free height with their names whole, and an opened participant's
