@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <ostream>
 #include <stdexcept>
 
 namespace test_base_search {
@@ -689,6 +690,8 @@ struct ListMove {
   Qt::KeyboardModifiers modifiers;
   int expectedRow;  // of 5 rows, from row 1
 };
+
+void PrintTo(const ListMove& move, std::ostream* out) { *out << move.name; }
 
 class BaseSearchRowMoves : public BaseSearchTest,
                            public testing::WithParamInterface<std::tuple<bool, ListMove>> {};

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace test_grid_view {
 
 // An overview window holding one in-memory grid.
@@ -103,6 +105,8 @@ struct RowMove {
   Qt::KeyboardModifiers modifiers;
   int expectedRow;  // of 12 rows, from row 1
 };
+
+void PrintTo(const RowMove& move, std::ostream* out) { *out << move.name; }
 
 enum class Shape { SingleTable, SeveralTable, SeveralMasterTree };
 
