@@ -183,6 +183,12 @@ class ServerWaitWindowView final : public db::ServerWaitView {
       laMSG_->setText(QStringLiteral("Wird abgebrochen …"));
       window_->repaint();
       stop();
+      // The work the call belongs to stops with it, where its window offers that (a report's
+      // reading, whose own stop also ends its link).
+      if (QDialog* progress = qdl::progressWindow())
+        if (auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+            cancel && cancel->isEnabled())
+          cancel->click();
     });
     window_->onClose = [button = QPointer<QPushButton>(button)] {
       QPushButton* const live = button.data();

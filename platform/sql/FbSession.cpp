@@ -4,7 +4,6 @@
 #include "platform/sql/FbStatement_p.h"
 #include "platform/sql/FbStatus_p.h"
 #include "platform/sql/FbTransactionParams_p.h"
-#include "platform/sql/StoppableServerWaits.h"
 
 #include <ibase.h>
 
@@ -45,6 +44,7 @@ Session::~Session() { close(); }
 void Session::open(const ConnectionParams& params) {
   if (attachment_) return;
   params_ = params;
+  onServer_ = onServer(params.database);
   try {
     Status status;
     Owned<Firebird::IXpbBuilder> dpb(
@@ -122,16 +122,7 @@ void Session::refuseIfWaiting(const QString& statement) const {
                    ErrorKind::Misuse, {}, 0, statement);
 }
 
-bool Session::waitsInWindow() const {
-  return attachment_ && onServer(params_.database) && StoppableServerWaits::InWindow();
-}
-
-void Session::serverCall(const std::function<void()>& call, const QString& statement) {
-  refuseIfWaiting(statement);
-  if (!waitsInWindow()) {
-    call();
-    return;
-  }
+void Session::waitInWindow(const std::function<void()>& call) {
   const Waiting waiting(*this);
   StoppableServerWaits::RunInWindow(
       call,

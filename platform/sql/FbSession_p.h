@@ -6,6 +6,7 @@
 #include "platform/sql/CallLadder.h"
 #include "platform/sql/FbClient_p.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/StoppableServerWaits.h"
 
 #include <atomic>
 #include <functional>
@@ -37,9 +38,20 @@ class Session {
   // the bound (the cancel, at last the end of the link). A call made from the events of a wait
   // of this session's (or of a stoppable read on it) is refused at once as a misuse: it would
   // wait for the call the thread itself waits for.
-  void serverCall(const std::function<void()>& call, const QString& statement = {});
+  template <class Call>
+  void serverCall(Call&& call, const QString& statement = {}) {
+    refuseIfWaiting(statement);
+    if (!waitsInWindow()) {
+      call();
+      return;
+    }
+    // A reference: the call that answers at once makes no copy of it.
+    waitInWindow(std::ref(call));
+  }
   // Whether serverCall runs calls on a helper (rows are then fetched some at a time ahead).
-  bool waitsInWindow() const;
+  bool waitsInWindow() const {
+    return attachment_ && onServer_ && StoppableServerWaits::InWindow();
+  }
   // While it lives, the calling thread waits for a call of this session on another thread.
   class Waiting {
    public:
@@ -105,6 +117,7 @@ class Session {
   void structureChanging() noexcept;
 
  private:
+  void waitInWindow(const std::function<void()>& call);
   Firebird::ITransaction* start(const TransactionOptions& options);
   // run's call, on the thread that makes it.
   void runHere(const QString& statement,
@@ -121,6 +134,7 @@ class Session {
   std::atomic<bool> cancelPending_ = false;
   // The thread that waits for a call of this session on a helper (Waiting), else none.
   std::atomic<std::thread::id> waiter_;
+  bool onServer_ = false;  // the database is on a server, not embedded
   Firebird::ITransaction* transaction_ = nullptr;
   Firebird::ITransaction* readTransaction_ = nullptr;
   std::vector<FbStatement*> statements_;

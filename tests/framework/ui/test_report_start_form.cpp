@@ -552,6 +552,51 @@ TEST_P(ReportDialogsOnAServer, AReadingLeftWhileTheServerIsSilentKeepsTheWindowL
       << "the program's connection serves on";
 }
 
+// A call of a reading other than its reading of rows (a statement prepared) that meets a
+// silent server shows the wait window too, and its "Abbrechen" stops the reading's run: the
+// reading ends as stopped, without a message, and the program's connection serves on.
+TEST_P(ReportDialogsOnAServer, TheWaitWindowsAbbrechenStopsTheReadingItsCallBelongsTo) {
+  testsupport::SilentProxy proxy(Params.database);
+  db::ConnectionParams through = Params;
+  through.database = proxy.database();
+  auto program = db::createConnection(through);
+  program->open();
+  bool pressed = false;
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QDialog* wait = qdl::serverWaitWindow();
+    auto* cancel = wait ? wait->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+    if (pressed || !cancel) return;
+    cancel->click();
+    pressed = true;
+  });
+  driver.start();
+  std::promise<void> finished;
+  auto watchdog = std::async(std::launch::async, [&, done = finished.get_future()] {
+    if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return false;
+    proxy.resume();
+    return true;
+  });
+  TrptStoppableRead dialog;
+  const bool read = dialog.ReadForReportStoppable(
+      *program, QStringLiteral("Druck vorbereiten"),
+      [&](db::Connection& reading, const std::stop_token&) {
+        proxy.silence();
+        reading.prepare(QStringLiteral("select 1 from rdb$database"));
+      });
+  driver.stop();
+  finished.set_value();
+  proxy.resume();
+  EXPECT_TRUE(pressed) << "no wait window";
+  EXPECT_FALSE(watchdog.get()) << "the reading waited for the silent server";
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
+  EXPECT_TRUE(Dialogs->texts.isEmpty()) << Dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(FirstValue(*program, QStringLiteral("select 1 from rdb$database")), QVariant(1))
+      << "the program's connection serves on";
+}
+
 // A call on a reading's own connection made from the events of its wait is refused at once,
 // in German, rather than waiting for the call the window's thread itself waits for.
 TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsRefusedAtOnce) {
