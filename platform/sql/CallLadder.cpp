@@ -204,7 +204,8 @@ bool CallLadder::Look(std::int64_t now, std::function<void()>& step) {
   const int stage = stage_.load();
   if (stage == 0) {
     const std::int64_t bound = boundMs_.load();
-    if (stopped_.load() || flightStopped_ || (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound)))) {
+    if (stopped_.load() || flightStopped_ ||
+        (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound)))) {
       stage_.store(1);
       firedAt_.store(now);
       if (steps_.cancel) step = [this] { steps_.cancel(); };

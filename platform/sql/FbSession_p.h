@@ -120,8 +120,7 @@ class Session {
   void waitInWindow(const std::function<void()>& call);
   Firebird::ITransaction* start(const TransactionOptions& options);
   // run's call, on the thread that makes it.
-  void runHere(const QString& statement,
-               const std::function<void(Firebird::ITransaction*)>& work);
+  void runHere(const QString& statement, const std::function<void(Firebird::ITransaction*)>& work);
   // Closes after a lost connection without waiting for the server.
   void abandon() noexcept;
   void detach() noexcept;

@@ -241,8 +241,7 @@ bool StoppableServerWaits::InWindow() { return static_cast<bool>(serverWaitView)
 
 void StoppableServerWaits::RunInWindow(const std::function<void()>& call,
                                        const std::function<void()>& stop, const QString& server) {
-  if (windowHelpers.size() <= windowWaitDepth)
-    windowHelpers.push_back(std::make_unique<Helper>());
+  if (windowHelpers.size() <= windowWaitDepth) windowHelpers.push_back(std::make_unique<Helper>());
   Helper& helper = *windowHelpers[windowWaitDepth];
   ++windowWaitDepth;
   struct Leave {

@@ -470,7 +470,8 @@ TEST_F(BaseFormsEditOnAServerTest, ALookUpWaitingOnASilentServerShowsTheWaitAndS
                                   "Es wird auf ihn gewartet …"));
   EXPECT_EQ(qdl::serverWaitWindow(), nullptr);
   EXPECT_EQ(found->Name, "Alt");
-  EXPECT_EQ(prompt->messages, QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
+  EXPECT_EQ(prompt->messages,
+            QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
 }
 
 TEST_F(BaseFormsEditTest, NewSeriesStartsTheNextRecordAfterEachSave) {

@@ -579,12 +579,12 @@ TEST_P(ReportDialogsOnAServer, TheWaitWindowsAbbrechenStopsTheReadingItsCallBelo
     return true;
   });
   TrptStoppableRead dialog;
-  const bool read = dialog.ReadForReportStoppable(
-      *program, QStringLiteral("Druck vorbereiten"),
-      [&](db::Connection& reading, const std::stop_token&) {
-        proxy.silence();
-        reading.prepare(QStringLiteral("select 1 from rdb$database"));
-      });
+  const bool read =
+      dialog.ReadForReportStoppable(*program, QStringLiteral("Druck vorbereiten"),
+                                    [&](db::Connection& reading, const std::stop_token&) {
+                                      proxy.silence();
+                                      reading.prepare(QStringLiteral("select 1 from rdb$database"));
+                                    });
   driver.stop();
   finished.set_value();
   proxy.resume();

@@ -179,7 +179,8 @@ TEST_F(ReportStreamingTest, ALongLayoutShowsItsProgressAndStopsOnAbbrechen) {
 TEST_F(ReportStreamingTest, AbbrechenIsTakenWhileALongSubReportIsLaidOut) {
   RowSet lines{{QStringLiteral("Adresse"), QStringLiteral("Betreuer"), QStringLiteral("Taetigkeit"),
                 QStringLiteral("Betrag")}};
-  lines.AddRow({QStringLiteral("G01"), QStringLiteral("Betreuer G01"), QStringLiteral("Zeile"), 1.5});
+  lines.AddRow(
+      {QStringLiteral("G01"), QStringLiteral("Betreuer G01"), QStringLiteral("Zeile"), 1.5});
   RowSet helpers{{QStringLiteral("Adresse"), QStringLiteral("Helfer")}};
   constexpr int kHelpers = 100000;
   for (int helper = 0; helper < kHelpers; ++helper)
