@@ -64,11 +64,22 @@ class CallWatchdog {
     }
     changed_.notify_one();
   }
+  // Stops the flight running now, if any: the ladder steps down at once.
+  void StopFlight(CallLadder& ladder) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (ladder.since_.load() == 0) return;
+      ladder.flightStopped_ = true;
+      woken_ = true;
+    }
+    changed_.notify_one();
+  }
   // Ends the ladder's flight: once it returns, no step of the flight runs. Whether one was taken.
   bool EndFlight(CallLadder& ladder) {
     std::unique_lock lock(mutex_);
     stepsDone_.wait(lock, [&ladder] { return ladder.running_ == 0; });
     const bool fired = ladder.stage_.exchange(0) != 0;
+    ladder.flightStopped_ = false;
     if (fired) ladder.asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
     return fired;
   }
@@ -185,13 +196,16 @@ bool CallLadder::End() noexcept {
   return CallWatchdog::instance().EndFlight(*this);
 }
 
+void CallLadder::StopFlight() noexcept { CallWatchdog::instance().StopFlight(*this); }
+
 bool CallLadder::Look(std::int64_t now, std::function<void()>& step) {
   const std::int64_t since = since_.load();
   if (since == 0) return false;
   const int stage = stage_.load();
   if (stage == 0) {
     const std::int64_t bound = boundMs_.load();
-    if (stopped_.load() || (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound)))) {
+    if (stopped_.load() || flightStopped_ ||
+        (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound)))) {
       stage_.store(1);
       firedAt_.store(now);
       if (steps_.cancel) step = [this] { steps_.cancel(); };

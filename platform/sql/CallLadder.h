@@ -63,6 +63,9 @@ class CallLadder {
   bool Fired() const { return stage_.load() != 0; }
   // Whether the stop was requested.
   bool Stopped() const { return stopped_.load(); }
+  // Stops the flight now running as the stop does, from any thread (the operator's "Abbrechen"
+  // in the window of a call that waits); no later flight. Nothing without a flight.
+  void StopFlight() noexcept;
   std::chrono::milliseconds Bound() const { return std::chrono::milliseconds(boundMs_.load()); }
   // Takes effect at once, counted from the start of the flight running.
   void SetBound(std::chrono::milliseconds bound) { boundMs_.store(bound.count()); }
@@ -124,6 +127,7 @@ class CallLadder {
   // Shared with an aside step, which may outlive the ladder.
   std::shared_ptr<std::atomic<bool>> asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
   std::atomic<bool> stopped_ = false;
+  bool flightStopped_ = false;  // under the watchdog's lock; StopFlight, until End
   int running_ = 0;  // steps running, under the watchdog's lock; End and the destructor wait
   std::optional<std::stop_callback<std::function<void()>>> onStop_;
 };

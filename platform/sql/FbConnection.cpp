@@ -13,12 +13,12 @@ FbConnection::FbConnection(const ConnectionParams& params)
 }
 
 // Statements that outlive the connection keep the session alive, closed.
-FbConnection::~FbConnection() { close(); }
+FbConnection::~FbConnection() { session_->close(); }
 
 void FbConnection::open() { session_->open(params()); }
 
 // The session empties the statement pool first, under the close's bound.
-void FbConnection::close() noexcept { session_->close(); }
+void FbConnection::close() noexcept { session_->closeWaiting(); }
 
 bool FbConnection::isOpen() const { return session_->isOpen(); }
 
