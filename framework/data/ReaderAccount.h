@@ -46,9 +46,8 @@ class ReaderAccountError : public db::SqlError {
   using db::SqlError::SqlError;
 };
 
-// Whether a Firebird database entry names a server ("host:path", "host/port:path") rather than
-// a file opened embedded.
-bool isServerDatabase(const QString& database);
+// Whether a Firebird database entry names a server rather than a file opened embedded.
+using db::isServerDatabase;
 
 // Sets up, on a server, the reader of the database `admin` names, or gives it a new password:
 // the user (made when the row names none of this database's readers), its password, the row of

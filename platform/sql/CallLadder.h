@@ -61,6 +61,12 @@ class CallLadder {
 
   // Whether the ladder cancelled the flight now running, by its bound or by the stop.
   bool Fired() const { return stage_.load() != 0; }
+  // The call came back after the ladder fired: no further step of the flight runs, and one
+  // still running is waited for. For the thread that makes the calls, before End.
+  void CameBack() noexcept;
+  // Whether the ladder ended the link of the flight now running (its last step ran); a call
+  // that came back before that had its cancel answered by the server, and the link goes on.
+  bool LinkEnded() const { return stage_.load() == 3; }
   // Whether the stop was requested.
   bool Stopped() const { return stopped_.load(); }
   std::chrono::milliseconds Bound() const { return std::chrono::milliseconds(boundMs_.load()); }
@@ -119,7 +125,8 @@ class CallLadder {
   std::atomic<std::int64_t> boundMs_;
   int depth_ = 0;                          // the calling thread's nesting
   std::atomic<std::int64_t> since_ = 0;    // start of the flight (steady ns); 0: none
-  std::atomic<int> stage_ = 0;             // 0 none, 1 cancelled, 2 aside, 3 ended
+  // 0 none, 1 cancelled, 2 aside, 3 ended, 4 answered (no step follows)
+  std::atomic<int> stage_ = 0;
   std::atomic<std::int64_t> firedAt_ = 0;  // when the cancel went
   // Shared with an aside step, which may outlive the ladder.
   std::shared_ptr<std::atomic<bool>> asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
@@ -141,8 +148,12 @@ class CloseBound {
   CallLadder ladder_;
 };
 
-// The failure of a call that the ladder cancelled: past its bound a call goes as after a lost
-// connection, whatever the server answered the cancel.
-SqlError unansweredCall(const CallLadder& ladder, const QString& statement);
+// What a call on a link bounded by `ladder` raises, given the failure the call came back with.
+// Where the ladder fired during the flight, no further step runs (CameBack), and: the link
+// ended, the call failed as a lost connection ("did not answer", in German); the server
+// answered the cancel of a call past its bound, the statement was stopped and the link goes on
+// (ErrorKind::Cancelled, in German); a failure of the call's own, or the answer to the stop,
+// stands as it is.
+SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure);
 
 }  // namespace db

@@ -16,15 +16,6 @@
 
 namespace db::fb {
 
-namespace {
-
-// "host:/path" and "host/port:path" name a server; "/path/with:colon" is a file.
-bool onServer(const QString& database) {
-  return database.indexOf(u':') > 0 && !database.startsWith(u'/');
-}
-
-}  // namespace
-
 void dropTransaction(Firebird::ITransaction* transaction) noexcept {
   if (!transaction) return;
   QuietStatus status;
@@ -69,7 +60,7 @@ void Session::close() noexcept {
   // meanwhile (and may wait itself) leaves it valid for the abort.
   Ref<Firebird::IAttachment> held;
   std::optional<CloseBound> bound;
-  if (attachment_ && onServer(params_.database)) {
+  if (attachment_ && isServerDatabase(params_.database)) {
     attachment_->addRef();
     held.reset(attachment_);
     bound.emplace([attachment = held.get()] {
@@ -240,12 +231,9 @@ void Session::run(const QString& statement,
 SqlError Session::failure(const Firebird::FbException& error, const QString& statement) {
   SqlError result = toSqlError(error, statement);
   if (result.isCancelled()) cancelPending_ = false;  // the engine raised it
-  if (ladder_ && ladder_->Fired()) {
-    // Past its bound the call goes as after a lost connection, whatever the server answered
-    // the cancel: the link ends, and with it what it had not committed.
-    abort();
-    result = unansweredCall(*ladder_, statement);
-  }
+  // A call past its bound whose cancel the server answered was stopped, and the link goes on;
+  // one whose link the ladder ended is lost.
+  if (ladder_) result = failureOfBoundedCall(*ladder_, std::move(result));
   // Our statements close a cursor before they open it again, but the client library sends the
   // close to a server without waiting for its answer: a close the server refused shows only
   // here, as "Attempt to reopen an open cursor". Mostly the attachment is gone; a ping tells.
@@ -276,12 +264,17 @@ void Session::abandon() noexcept {
   }
 }
 
-void Session::boundEachCall(std::chrono::milliseconds bound) {
+void Session::boundEachCall(std::chrono::milliseconds bound, const QString& database) {
   if (ladder_) {
     ladder_->SetBound(bound);
   } else if (bound.count() > 0) {
+    // An embedded engine runs in the calling thread and cannot fall silent: there the bound is
+    // the cancel alone, and the attachment stays. A server that leaves the cancel unanswered
+    // has the link ended from the client's side.
+    std::function<void()> end;
+    if (isServerDatabase(database)) end = [this] { abort(); };
     ladder_ = std::make_unique<CallLadder>(
-        CallLadder::Steps{[this] { cancel(); }, [this] { abort(); }, {}}, bound);
+        CallLadder::Steps{[this] { cancel(); }, std::move(end), {}}, bound);
   }
 }
 
