@@ -26,7 +26,8 @@ int callBoundSeconds(const db::Connection& link) {
 }
 
 const char* CallNotEnded::what() const noexcept {
-  return End == CallEnd::Stopped ? "the call was stopped" : "the call did not end within its bound";
+  return End == CallEnd::Stopped ? "Der Aufruf wurde abgebrochen."
+                                 : "Der Datenbankserver hat nicht rechtzeitig geantwortet.";
 }
 
 // Named after the file: unity builds share a batch's file-local names.

@@ -3,8 +3,10 @@
 // End), once its bound has passed or its stop is requested, the call is cancelled on the
 // server; where the server leaves that cancel unanswered, a further step may run (a reading
 // ends its statements through the monitoring tables), and at last the link is ended from the
-// client's side, which needs no answer from the server. Time outside a flight (a dialog the
-// operator reads between two calls) counts for nothing.
+// client's side, which needs no answer from the server. A call that comes back before that
+// end had its cancel answered: it was stopped, and its link goes on; only a link the ladder
+// ended is lost (failureOfBoundedCall). Time outside a flight (a dialog the operator reads
+// between two calls) counts for nothing.
 //
 // One watchdog thread shared by every ladder of the process decides the steps, looking at the
 // ladders only while a call is in flight: a flight costs two stores, a clock read and a lock at
