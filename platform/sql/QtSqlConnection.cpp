@@ -143,6 +143,7 @@ struct Session {
   // Firebird's attachment handle under QIBASE, for a cancel from another thread; 0 otherwise.
   std::mutex cancelMutex;
   std::uintptr_t firebirdAttachment = 0;
+  bool onServer = false;  // Firebird on a server rather than an embedded file
 
   // The bound of each call (Connection::boundEachCall); armed only where the driver can cancel.
   // Last, so that no step of it runs once the rest goes.
@@ -506,9 +507,10 @@ void Session::end(bool rollBack) noexcept {
     const std::lock_guard lock(cancelMutex);
     attachment = std::exchange(firebirdAttachment, 0);
   }
-  // Bounded as the program's own backend bounds its close.
+  // Bounded as the program's own backend bounds its close: on a server only.
   std::optional<CloseBound> bound;
-  if (attachment && open) bound.emplace([attachment] { abortFirebirdCall(attachment); });
+  if (attachment && open && onServer)
+    bound.emplace([attachment] { abortFirebirdCall(attachment); });
   countForeignUse();
   try {
     for (QtSqlStatement* statement : statements) statement->detach();
@@ -624,6 +626,7 @@ void QtSqlConnection::open() {
   session.inTransaction = false;
   session.open = true;
   session.opener = std::this_thread::get_id();
+  session.onServer = !p.host.isEmpty() || isServerDatabase(p.database);
   if (session.dialect == qtsql::Dialect::Firebird)
     session.keepCancelHandle(qtsql::firebirdAttachment(session.db.driver()));
   try {
