@@ -45,10 +45,13 @@ TEST(BoundedPostingCall, TheLinksEndReachesTheLinkItsCancelWentTo) {
   WaitingLink program(ended);
   WaitingLink quarn(ended);
   qdl::BusyLink busy(program);
+  std::binary_semaphore inFlight{0};
   std::promise<void> moved;
   auto onQuarn = moved.get_future();
-  // The clock of the ladders, moved by the test: the bound passes, then the wait for the cancel.
+  // The clock of the ladders, moved by the test once the call is in flight: the bound passes,
+  // then the wait for the cancel.
   auto clock = std::async(std::launch::async, [&] {
+    if (!inFlight.try_acquire_for(20s)) return;
     db::CallLadder::PassTime(1h);
     if (onQuarn.wait_for(20s) != std::future_status::ready) return;
     db::CallLadder::PassTime(1h);
@@ -56,6 +59,7 @@ TEST(BoundedPostingCall, TheLinksEndReachesTheLinkItsCancelWentTo) {
   const qdl::CallEnd end = qdl::runBoundedOn(
       busy, std::stop_token(),
       [&] {
+        inFlight.release();
         ASSERT_TRUE(program.cancelled.try_acquire_for(20s)) << "the bound never passed";
         busy.Set(quarn);
         moved.set_value();
