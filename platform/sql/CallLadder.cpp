@@ -70,6 +70,7 @@ class CallWatchdog {
       const std::lock_guard lock(mutex_);
       if (ladder.since_.load() == 0) return;
       ladder.flightStopped_ = true;
+      ladder.operatorStopped_.store(true);
       woken_ = true;
     }
     changed_.notify_one();
@@ -82,6 +83,13 @@ class CallWatchdog {
     ladder.flightStopped_ = false;
     if (fired) ladder.asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
     return fired;
+  }
+  // The flight's call came back: no further step of it runs.
+  void HoldFlight(CallLadder& ladder) {
+    std::unique_lock lock(mutex_);
+    stepsDone_.wait(lock, [&ladder] { return ladder.running_ == 0; });
+    const int stage = ladder.stage_.load();
+    if (stage == 1 || stage == 2) ladder.stage_.store(4);
   }
   // Takes the steps due now and waits until no step runs.
   void LookNow() {
@@ -186,6 +194,7 @@ void CallLadder::PassTime(std::chrono::milliseconds time) {
 
 void CallLadder::Begin() noexcept {
   if (depth_++ > 0) return;
+  operatorStopped_.store(false);
   since_.store(steadyNow());
   CallWatchdog::instance().Wake();
 }
@@ -197,6 +206,10 @@ bool CallLadder::End() noexcept {
 }
 
 void CallLadder::StopFlight() noexcept { CallWatchdog::instance().StopFlight(*this); }
+
+void CallLadder::CameBack() noexcept {
+  if (Fired()) CallWatchdog::instance().HoldFlight(*this);
+}
 
 bool CallLadder::Look(std::int64_t now, std::function<void()>& step) {
   const std::int64_t since = since_.load();
@@ -212,7 +225,7 @@ bool CallLadder::Look(std::int64_t now, std::function<void()>& step) {
     }
     return true;
   }
-  if (stage == 3 || !steps_.abort) return true;
+  if (stage >= 3 || !steps_.abort) return true;
   const std::int64_t fired = now - firedAt_.load();
   if (stage == 1 && steps_.aside && fired >= nanos(steps_.asideAfter)) {
     stage_.store(2);
@@ -245,10 +258,24 @@ CloseBound::CloseBound(std::function<void()> abort)
 
 CloseBound::~CloseBound() { ladder_.End(); }
 
-SqlError unansweredCall(const CallLadder& ladder, const QString& statement) {
-  return SqlError(QStringLiteral("The server did not answer within %1 seconds")
-                      .arg(std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound()).count()),
-                  ErrorKind::LostConnection, {}, 0, statement);
+SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure) {
+  if (!ladder.Fired()) return failure;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound()).count();
+  const QString time = seconds == 1 ? QStringLiteral("1 Sekunde")
+                                    : QStringLiteral("%1 Sekunden").arg(seconds);
+  ladder.CameBack();
+  if (ladder.LinkEnded()) {
+    return SqlError(QStringLiteral("Der Datenbankserver hat nicht innerhalb von %1 geantwortet; "
+                                   "die Verbindung wurde getrennt.")
+                        .arg(time),
+                    ErrorKind::LostConnection, {}, 0, failure.statement());
+  }
+  // A cancel of the stop or of the operator's "Abbrechen" is told as such, not as the bound's.
+  if (!failure.isCancelled() || ladder.Stopped() || ladder.FlightStoppedByOperator())
+    return failure;
+  return SqlError(
+      QStringLiteral("Die Anweisung lief länger als %1 und wurde abgebrochen.").arg(time),
+      ErrorKind::Cancelled, failure.codes(), failure.sqlCode(), failure.statement());
 }
 
 }  // namespace db

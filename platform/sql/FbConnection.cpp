@@ -57,7 +57,7 @@ void FbConnection::abortOperation() noexcept { session_->abort(); }
 void FbConnection::settleCancel() noexcept { session_->settleCancel(); }
 
 void FbConnection::boundEachCall(std::chrono::milliseconds bound) {
-  session_->boundEachCall(bound);
+  session_->boundEachCall(bound, params().database);
 }
 
 std::chrono::milliseconds FbConnection::eachCallBound() const { return session_->eachCallBound(); }

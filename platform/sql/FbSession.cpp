@@ -18,11 +18,6 @@ namespace db::fb {
 
 namespace {
 
-// "host:/path" and "host/port:path" name a server; "/path/with:colon" is a file.
-bool onServer(const QString& database) {
-  return database.indexOf(u':') > 0 && !database.startsWith(u'/');
-}
-
 // The server's name for the wait window: "host" of "host:path" and "host/port:path".
 QString serverHost(const QString& database) {
   QString host = database.left(database.indexOf(u':'));
@@ -44,7 +39,7 @@ Session::~Session() { close(); }
 void Session::open(const ConnectionParams& params) {
   if (attachment_) return;
   params_ = params;
-  onServer_ = onServer(params.database);
+  onServer_ = isServerDatabase(params.database);
   try {
     Status status;
     Owned<Firebird::IXpbBuilder> dpb(
@@ -78,7 +73,7 @@ void Session::close() noexcept {
   // meanwhile (and may wait itself) leaves it valid for the abort.
   Ref<Firebird::IAttachment> held;
   std::optional<CloseBound> bound;
-  if (attachment_ && onServer(params_.database)) {
+  if (attachment_ && isServerDatabase(params_.database)) {
     attachment_->addRef();
     held.reset(attachment_);
     bound.emplace([attachment = held.get()] {
@@ -305,12 +300,9 @@ void Session::runHere(const QString& statement,
 SqlError Session::failure(const Firebird::FbException& error, const QString& statement) {
   SqlError result = toSqlError(error, statement);
   if (result.isCancelled()) cancelPending_ = false;  // the engine raised it
-  if (ladder_ && ladder_->Fired()) {
-    // Past its bound the call goes as after a lost connection, whatever the server answered
-    // the cancel: the link ends, and with it what it had not committed.
-    abort();
-    result = unansweredCall(*ladder_, statement);
-  }
+  // A call past its bound whose cancel the server answered was stopped, and the link goes on;
+  // one whose link the ladder ended is lost.
+  if (ladder_) result = failureOfBoundedCall(*ladder_, std::move(result));
   // Our statements close a cursor before they open it again, but the client library sends the
   // close to a server without waiting for its answer: a close the server refused shows only
   // here, as "Attempt to reopen an open cursor". Mostly the attachment is gone; a ping tells.
@@ -341,12 +333,17 @@ void Session::abandon() noexcept {
   }
 }
 
-void Session::boundEachCall(std::chrono::milliseconds bound) {
+void Session::boundEachCall(std::chrono::milliseconds bound, const QString& database) {
   if (ladder_) {
     ladder_->SetBound(bound);
   } else if (bound.count() > 0) {
+    // An embedded engine runs in the calling thread and cannot fall silent: there the bound is
+    // the cancel alone, and the attachment stays. A server that leaves the cancel unanswered
+    // has the link ended from the client's side.
+    std::function<void()> end;
+    if (isServerDatabase(database)) end = [this] { abort(); };
     ladder_ = std::make_unique<CallLadder>(
-        CallLadder::Steps{[this] { cancel(); }, [this] { abort(); }, {}}, bound);
+        CallLadder::Steps{[this] { cancel(); }, std::move(end), {}}, bound);
   }
 }
 

@@ -100,8 +100,8 @@ class Session {
   // a later open() attaches anew.
   SqlError failure(const Firebird::FbException& error, const QString& statement);
 
-  // Connection::boundEachCall.
-  void boundEachCall(std::chrono::milliseconds bound);
+  // Connection::boundEachCall; `database` tells a server from an embedded file.
+  void boundEachCall(std::chrono::milliseconds bound, const QString& database);
   std::chrono::milliseconds eachCallBound() const;
   // A call on the server, for its bound (CallLadder::LinkFlight).
   using Flight = CallLadder::LinkFlight<Session>;

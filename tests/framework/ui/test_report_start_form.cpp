@@ -16,6 +16,7 @@
 #include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QFileDialog>
@@ -287,9 +288,9 @@ bool ReadingRuns(db::Connection& monitor, const QVariant& programAttachment) {
 }
 
 // Statements that the server computes for hours before their first row, a plain count and the
-// reports' shapes (grouped, sorted), read by a seat whose account is no administrator:
-// "Abbrechen", pressed while one runs, ends it there within moments; the reading ends as stopped
-// (no report, no message). Meanwhile the window's events use the program's connection as they
+// reports' shapes (grouped, sorted, sorting every row), read by a seat whose account is no
+// administrator: "Abbrechen", pressed once one has run for seconds, ends it there within moments
+// (2 s embedded, 5 s on a server); the reading ends as stopped (no report, no message). Meanwhile the window's events use the program's connection as they
 // like (a look-up, an UPDATE, a second stoppable reading, a close and open again), and it serves
 // on afterwards.
 TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheProgramsConnection) {
@@ -328,6 +329,8 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
     });
     bool acting = false;
     bool pressed = false;
+    QElapsedTimer running;  // since the statement was first seen running
+    QElapsedTimer sincePress;
     QVariant looked, secondReading;
     int updated = 0;
     QTimer driver;
@@ -337,6 +340,9 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
       auto* cancel =
           progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
       if (acting || !cancel || !cancel->isVisible() || !readingRuns()) return;
+      // The operator reads the window a moment: a sort has grown by then.
+      if (!running.isValid()) running.start();
+      if (running.elapsed() < 2000) return;
       acting = true;
       // What a window may do from the events, as a redraw after a resize does.
       looked = FirstValue(*program, QStringLiteral("select N from ZAEHLER where ID = 1"));
@@ -348,6 +354,7 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
       }
       program->close();
       program->open();
+      sincePress.start();
       cancel->click();
       pressed = true;
     });
@@ -361,11 +368,16 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
           query->open();
           while (!qdl::stopRequested(stop) && query->next()) ++rows;
         });
+    const qint64 freedAfter = sincePress.isValid() ? sincePress.elapsed() : -1;
     driver.stop();
     finished.set_value();
 
     EXPECT_TRUE(pressed);
     EXPECT_FALSE(watchdog.get()) << "the statement ran on after \"Abbrechen\"";
+    // Embedded the cancel ends it; a server may leave a sort's cancel unread, and the further
+    // steps end it then.
+    EXPECT_LT(freedAfter, GetParam() == Where::Embedded ? 2000 : 5000)
+        << "free " << freedAfter << " ms after \"Abbrechen\"";
     EXPECT_FALSE(read);
     EXPECT_EQ(rows, 0);
     EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
