@@ -84,6 +84,7 @@ FilePlace::FilePlace(FilePlace&& other) noexcept
       folderPath_(std::move(other.folderPath_)),
       name_(std::move(other.name_)),
       folderMissing_(other.folderMissing_),
+      namedByLink_(other.namedByLink_),
       error_(std::move(other.error_)),
       refusal_(std::move(other.refusal_)) {}
 
@@ -92,6 +93,7 @@ FilePlace::FilePlace(const FilePlace& other)
       folderPath_(other.folderPath_),
       name_(other.name_),
       folderMissing_(other.folderMissing_),
+      namedByLink_(other.namedByLink_),
       error_(other.error_),
       refusal_(other.refusal_) {}
 
@@ -102,6 +104,7 @@ FilePlace& FilePlace::operator=(FilePlace&& other) noexcept {
     folderPath_ = std::move(other.folderPath_);
     name_ = std::move(other.name_);
     folderMissing_ = other.folderMissing_;
+    namedByLink_ = other.namedByLink_;
     error_ = std::move(other.error_);
     refusal_ = std::move(other.refusal_);
   }
@@ -137,6 +140,7 @@ bool FilePlace::Find(const QString& fileName) {
   error_.clear();
   refusal_.clear();
   folderMissing_ = false;
+  namedByLink_ = false;
   name_.clear();
   const QByteArray encoded = QFile::encodeName(fileName);
   if (encoded.isEmpty()) return Fail(ENOENT);
@@ -178,6 +182,7 @@ bool FilePlace::Find(const QString& fileName) {
       const ssize_t length = ::readlinkat(entry, "", target.data(), target.size());
       const int readError = errno;
       ::close(entry);
+      if (last) namedByLink_ = true;
       if (++links > kMostLinksOnAPath) return Fail(ELOOP);
       struct stat folder {};
       if (::fstat(folder_, &folder) != 0) return Fail(errno);
