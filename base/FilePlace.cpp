@@ -12,7 +12,9 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <pwd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -71,6 +73,18 @@ bool MayFollow(const QByteArray& path, uid_t linkOwner, uid_t folderOwner, QStri
     return false;
   }
   return true;
+}
+
+// The folder of an absolute name opened in one step where no link and no "." or ".." stands on
+// the way (openat2 refuses every link); -1 where the walk has to go part by part.
+int OpenFolderWithoutLinks(const QByteArray& folder) {
+  if (!folder.startsWith('/') || folder.contains("//") || folder.contains("/./") ||
+      folder.contains("/../") || folder.endsWith("/.") || folder.endsWith("/.."))
+    return -1;
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, folder.constData(), &how, sizeof how));
 }
 
 }  // namespace
@@ -144,9 +158,21 @@ bool FilePlace::Find(const QString& fileName) {
   name_.clear();
   const QByteArray encoded = QFile::encodeName(fileName);
   if (encoded.isEmpty()) return Fail(ENOENT);
-  if (!Start(encoded.startsWith('/'))) return Fail(errno);
   std::deque<QByteArray> pending;
-  SplitInto(pending, encoded);
+  const qsizetype slash = encoded.lastIndexOf('/');
+  const QByteArray last = encoded.mid(slash + 1);
+  const int direct = slash >= 0 && !last.isEmpty() && last != "." && last != ".."
+                         ? OpenFolderWithoutLinks(encoded.left(slash))
+                         : -1;
+  if (direct >= 0) {
+    CloseFolder(folder_);
+    folder_ = direct;
+    folderPath_ = encoded.left(slash);
+    pending.push_back(last);
+  } else {
+    if (!Start(encoded.startsWith('/'))) return Fail(errno);
+    SplitInto(pending, encoded);
+  }
   int links = 0;
   while (!pending.empty()) {
     const QByteArray part = std::move(pending.front());

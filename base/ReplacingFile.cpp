@@ -87,11 +87,20 @@ bool KeepsNone(int code) { return code == EPERM || code == ENOSYS || code == EOP
 
 void setModeSetter(ModeSetter setter) { modeSetter.store(setter); }
 
+bool keepOwnerOf(int fd, const struct stat& replaced) {
+  // Only root may give the file to another owner; a member of the old group may keep it.
+  return ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0 ||
+         ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0;
+}
+
 mode_t newFileMode() {
   // umask() would set it to read it, for every thread at once.
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (status.open(QIODevice::ReadOnly)) {
-    for (const QByteArray& line : status.readAll().split('\n')) {
+  char status[4096];
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  const ssize_t length = fd >= 0 ? ::read(fd, status, sizeof status - 1) : -1;
+  if (fd >= 0) ::close(fd);
+  if (length > 0) {
+    for (const QByteArray& line : QByteArray(status, length).split('\n')) {
       if (!line.startsWith("Umask:")) continue;
       bool ok = false;
       const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
@@ -159,14 +168,15 @@ bool ReplacingFile::FailTaken() {
 }
 
 bool ReplacingFile::GiveRights(int fd) {
-  // Only root may give the file to another owner; a member of the old group may keep it.
-  const bool groupKept = !exists_ || ::fchown(fd, old_.st_uid, old_.st_gid) == 0 ||
-                         ::fchown(fd, static_cast<uid_t>(-1), old_.st_gid) == 0;
-  mode_t mode = forced_ ? *forced_ : exists_ ? (old_.st_mode & 0777) : newFileMode();
-  if (secret_ && !forced_) {
-    mode &= ~S_IRWXO;
-    if (!groupKept) mode &= ~S_IRWXG;
+  const bool groupKept = !exists_ || keepOwnerOf(fd, old_);
+  if (!mode_) {
+    mode_ = forced_ ? *forced_ : exists_ ? (old_.st_mode & 0777) : newFileMode();
+    if (secret_ && !forced_) {
+      *mode_ &= ~S_IRWXO;
+      if (!groupKept) *mode_ &= ~S_IRWXG;
+    }
   }
+  const mode_t mode = *mode_;
   // Where the file system keeps no modes, its own rights decide who may read the file.
   return SetMode(fd, mode) == 0 || KeepsNone(errno) || Fail(errno);
 }
@@ -195,14 +205,19 @@ bool ReplacingFile::Open() {
   struct stat home {};
   if (::fstat(folder, &home) != 0) return Fail(errno);
   const bool othersEnter = home.st_uid != ::geteuid() || (home.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  // A new file of the rule's own mode takes it as it is made, as any file the user makes: no
+  // other account may read it before that either.
+  const bool asMade = !exists_ && !forced_ && !secret_;
   int fd = -1;
   if (othersEnter && !MakePrivateFolder(fd)) return false;
-  if (fd < 0) {
+  const bool made = fd < 0;
+  if (made) {
     home_ = private_ >= 0 ? private_ : folder;
-    fd = MakeNewFile(home_);
+    fd = MakeNewFile(home_, asMade ? 0666 : 0600);
     if (fd < 0) return false;
   }
-  if (!GiveRights(fd) || !file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+  if (((!asMade || !made) && !GiveRights(fd)) ||
+      !file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
     if (!file_.isOpen()) ::close(fd);
     if (error_.isEmpty()) error_ = file_.errorString();
     return false;  // the destructor removes the new file
@@ -211,11 +226,11 @@ bool ReplacingFile::Open() {
   return true;
 }
 
-int ReplacingFile::MakeNewFile(int folder) {
+int ReplacingFile::MakeNewFile(int folder, mode_t mode) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_ = TemporaryName(folder, place_.Name());
     const int fd = ::openat(folder, temporary_.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     const int code = errno;
     temporary_.clear();
@@ -261,7 +276,7 @@ bool ReplacingFile::MakePrivateFolder(int& beside) {
   // tells which: it is the new file where its mode is not kept either.
   DropPrivateFolder();
   home_ = folder;
-  beside = MakeNewFile(folder);
+  beside = MakeNewFile(folder, 0600);
   if (beside < 0) return false;
   struct stat made {};
   if (SetMode(beside, 0600) != 0 || ::fstat(beside, &made) != 0 || (made.st_mode & 0777) != 0600)
@@ -289,12 +304,14 @@ bool ReplacingFile::Close() {
 bool ReplacingFile::Commit() {
   if (temporary_.isEmpty() || !Close()) return false;  // the destructor removes the new file
   // A library writing by name may have made the file anew: it gets its rights again. Its name is
-  // safe to open, as no other account can enter the private folder.
-  const int fd = ::openat(home_, temporary_.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return Fail(errno);
-  const bool given = ::fstat(fd, &placed_) == 0 && GiveRights(fd);
-  ::close(fd);
-  if (!given) return false;
+  // safe to open, as no other account can make names where it lies.
+  if (byName_ || keepReplaced_) {
+    const int fd = ::openat(home_, temporary_.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return Fail(errno);
+    const bool given = ::fstat(fd, &placed_) == 0 && GiveRights(fd);
+    ::close(fd);
+    if (!given) return false;
+  }
   if (newOnly_) {
     if (!PlaceNew()) return false;
   } else {

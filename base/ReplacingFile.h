@@ -40,6 +40,11 @@ enum class Placing { Replace, NewOnly };
 // The mode of a new file under the process's umask; owner only when the umask cannot be read.
 mode_t newFileMode();
 
+// Gives the file open as `fd`, which takes the place of the file `replaced` described, that one's
+// owner and group as far as the writer may give them (root both, a member of the group the
+// group); true where its group is kept.
+bool keepOwnerOf(int fd, const struct stat& replaced);
+
 // How the writer sets the mode of a file or folder it made (fchmod by default); tests put a file
 // system that keeps no modes in its place. Null restores fchmod.
 using ModeSetter = int (*)(int fd, mode_t mode);
@@ -77,7 +82,10 @@ class ReplacingFile {
   // Its name, for libraries in this process that write by name (after File() is closed),
   // reached through its folder's descriptor: valid in this process while this object lives. A
   // library may make files of its own beside it there.
-  const QString& Path() const { return path_; }
+  const QString& Path() const {
+    byName_ = true;
+    return path_;
+  }
   // The file replaced: the target's name until Open, then the file it names, links resolved.
   QString Target() const;
   // Flushes File() to the disk and closes it; false when a byte did not reach it.
@@ -103,7 +111,7 @@ class ReplacingFile {
   bool Fail(int code);
   bool FailTaken();
   bool GiveRights(int fd);
-  int MakeNewFile(int folder);
+  int MakeNewFile(int folder, mode_t mode);
   bool MakePrivateFolder(int& beside);
   void DropPrivateFolder();
   bool PlaceNew();
@@ -125,6 +133,8 @@ class ReplacingFile {
   QString path_;
   QFile file_;
   std::optional<mode_t> forced_;
+  std::optional<mode_t> mode_;  // the mode the new file gets, once known
+  mutable bool byName_ = false;  // Path() was asked: a library may write by name
   bool secret_ = false;
   bool exists_ = false;
   struct stat old_ {};
