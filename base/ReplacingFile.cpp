@@ -116,6 +116,7 @@ ReplacingFile::ReplacingFile(FilePlace place) : target_(place.Path()), place_(st
 
 ReplacingFile::~ReplacingFile() {
   if (file_.isOpen()) file_.close();
+  if (unnamed_ >= 0) ::close(unnamed_);
   if (private_ < 0) {
     // Beside the target: the new file where it was not put in place, and the file set aside.
     for (const QByteArray* name : {&temporary_, &replaced_})
@@ -209,6 +210,26 @@ bool ReplacingFile::Open() {
   // other account may read it before that either.
   const bool asMade = !exists_ && !forced_ && !secret_;
   int fd = -1;
+  if (newOnly_ && handleOnly_) {
+    fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, asMade ? 0666 : 0600);
+    unnamed_ = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (unnamed_ >= 0) {
+      home_ = folder;
+      if (!asMade && !GiveRights(fd)) {
+        ::close(fd);
+        return false;
+      }
+      if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error_ = file_.errorString();
+        return false;
+      }
+      return true;
+    }
+    // A file system without unnamed files: a folder of the writer's own as for any other.
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
   if (othersEnter && !MakePrivateFolder(fd)) return false;
   const bool made = fd < 0;
   if (made) {
@@ -302,7 +323,17 @@ bool ReplacingFile::Close() {
 }
 
 bool ReplacingFile::Commit() {
-  if (temporary_.isEmpty() || !Close()) return false;  // the destructor removes the new file
+  if ((temporary_.isEmpty() && unnamed_ < 0) || !Close()) return false;
+  if (unnamed_ >= 0) {
+    // Named where nothing stands: a link never replaces.
+    if (keepReplaced_ && ::fstat(unnamed_, &placed_) != 0) return Fail(errno);
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(unnamed_);
+    if (::linkat(AT_FDCWD, handle.constData(), place_.Folder(), place_.Name().constData(),
+                 AT_SYMLINK_FOLLOW) != 0)
+      return errno == EEXIST ? FailTaken() : Fail(errno);
+    committed_ = true;
+    return true;
+  }
   // A library writing by name may have made the file anew: it gets its rights again. Its name is
   // safe to open, as no other account can make names where it lies.
   if (byName_ || keepReplaced_) {

@@ -72,6 +72,11 @@ class ReplacingFile {
   // and Commit fail there, with NameTaken and a German ErrorText, also where it came while the
   // file was written.
   void SetPlacing(Placing placing) { newOnly_ = placing == Placing::NewOnly; }
+  // Before Open: the new file is written only through File(), and Path() is not asked. A file
+  // that must be new then has no name until it is put in place (O_TMPFILE, where the file system
+  // has unnamed files): nothing can be swapped, no folder is made even where others may make
+  // names beside it, and a stop leaves nothing.
+  void ThroughHandleOnly() { handleOnly_ = true; }
 
   // Makes the new file beside the file the target names (in a private folder where others may
   // make names there), empty, with its final rights and open for writing. False with ErrorText
@@ -127,6 +132,8 @@ class ReplacingFile {
   struct stat placed_ {};   // the new file as put in place
   bool keepReplaced_ = false;
   bool newOnly_ = false;
+  bool handleOnly_ = false;
+  int unnamed_ = -1;  // a new file without a name yet, held for putting it in place
   bool nameTaken_ = false;
   bool committed_ = false;
   bool lost_ = false;  // a file was replaced that could not be set aside

@@ -47,6 +47,7 @@ bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusi
   // target as it was, and a copy onto itself keeps its content.
   qdl::ReplacingFile target(Target);
   target.SetPlacing(Placing);
+  target.ThroughHandleOnly();
   const bool copied = target.Open() && copyContent(source, target.File()) && target.Commit();
   if (copied) return true;
 

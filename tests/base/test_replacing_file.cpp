@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <unistd.h>
 
 namespace test_replacing_file {
@@ -47,9 +48,11 @@ bool Write(const QString& target, const QByteArray& bytes, QString* refusal = nu
 }
 
 // Writes `bytes` as a file that must be new; the error where it is not written.
-bool WriteNew(const QString& target, const QByteArray& bytes, QString* error) {
+bool WriteNew(const QString& target, const QByteArray& bytes, QString* error,
+              bool handleOnly = false) {
   qdl::ReplacingFile file(target);
   file.SetPlacing(qdl::Placing::NewOnly);
+  if (handleOnly) file.ThroughHandleOnly();
   const bool written = file.Open() && file.File().write(bytes) == bytes.size() && file.Commit();
   *error = file.ErrorText();
   EXPECT_EQ(file.NameTaken(), !written && QFileInfo(target).exists()) << error->toStdString();
@@ -273,7 +276,7 @@ TEST(ReplacingFile, WhereTheFileSystemKeepsNoModesTheFileIsWrittenBesideItsTarge
 
 // A file that must be new is put in place only where nothing stands at its name, also where
 // something came there while it was written; what stands there stays, and nothing is left
-// beside it.
+// beside it. Written through its handle only, it has no name until then.
 TEST(ReplacingFile, AFileThatMustBeNewNeverReplacesOne) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -289,8 +292,11 @@ TEST(ReplacingFile, AFileThatMustBeNewNeverReplacesOne) {
                {"a document made meanwhile", Standing::CameMeanwhile}};
   int run = 0;
   for (const auto& c : cases) {
-    for (const mode_t folderMode : {mode_t{0777}, mode_t{0700}}) {
-      SCOPED_TRACE(testing::Message() << c.name << ", folder " << std::oct << folderMode);
+    for (const auto& [folderMode, handleOnly] :
+         {std::pair{mode_t{0777}, false}, std::pair{mode_t{0777}, true},
+          std::pair{mode_t{0700}, false}, std::pair{mode_t{0700}, true}}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", folder " << std::oct << folderMode
+                                      << (handleOnly ? ", through its handle only" : ""));
       const QString folder = dir.filePath(QStringLiteral("ordner%1").arg(run++));
       ASSERT_TRUE(QDir().mkdir(folder));
       ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
@@ -304,7 +310,12 @@ TEST(ReplacingFile, AFileThatMustBeNewNeverReplacesOne) {
       {
         qdl::ReplacingFile file(target);
         file.SetPlacing(qdl::Placing::NewOnly);
+        if (handleOnly) file.ThroughHandleOnly();
         const bool opened = file.Open();
+        // It has no name until it is in place.
+        if (opened && handleOnly) {
+          EXPECT_EQ(Entries(folder), QStringList{});
+        }
         bool written = opened && file.File().write("neu") == 3;
         if (c.standing == Standing::CameMeanwhile) {
           ASSERT_NO_FATAL_FAILURE(Put(target, "signiert", 0644));
@@ -362,8 +373,14 @@ TEST(ReplacingFile, FilesAreWrittenOnAShareAndAStickThatKeepNoModes) {
     const QString document = QDir(folder).filePath(QStringLiteral("Brief.txt"));
     EXPECT_TRUE(WriteNew(document, "neu", &error)) << error;
     EXPECT_EQ(Read(document), "neu");
+    // As a dropped document is copied.
+    const QString copy = QDir(folder).filePath(QStringLiteral("Kopie.txt"));
+    EXPECT_TRUE(WriteNew(copy, "kopiert", &error, true)) << error;
+    EXPECT_FALSE(WriteNew(copy, "doppelt", &error, true));
+    EXPECT_EQ(Read(copy), "kopiert");
     EXPECT_EQ(Entries(folder),
-              (QStringList{QStringLiteral("Adressen.csv"), QStringLiteral("Brief.txt")}));
+              (QStringList{QStringLiteral("Adressen.csv"), QStringLiteral("Brief.txt"),
+                           QStringLiteral("Kopie.txt")}));
   }
   if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
