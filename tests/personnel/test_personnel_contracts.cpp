@@ -299,8 +299,9 @@ TEST_F(PersonnelContracts, AnEarlierDocumentIsReplacedOnlyOnTheOperatorsYes) {
     EXPECT_THAT(created, ElementsAre(folder + u'/' + QString::fromLatin1(c.created)));
     EXPECT_EQ(testsupport::docxParagraphs(created.value(0)).value(0),
               "Anna Rossi di Mario, Via Roma 12, 39100 Bozen");
-    if (c.earlier.contains(QString::fromLatin1(c.created)))
+    if (c.earlier.contains(QString::fromLatin1(c.created))) {
       EXPECT_EQ(testsupport::RightsOf(created.value(0)).Mode, 0640u);
+    }
     for (const QString& name : c.untouched)
       EXPECT_THAT(testsupport::docxParagraphs(folder + u'/' + name), ElementsAre("unterschrieben"))
           << name.toStdString();
