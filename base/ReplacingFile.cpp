@@ -201,11 +201,6 @@ bool ReplacingFile::Open() {
   if (exists_ && S_ISLNK(old_.st_mode)) exists_ = false;
   // A file its writer may not write stays as it is, though the folder would let it be replaced.
   if (exists_ && ::faccessat(folder, name.constData(), W_OK, 0) != 0) return Fail(errno);
-  // Where another account may make names in the target's folder, the new file needs a folder of
-  // the writer's own; elsewhere nobody but the writer can swap it.
-  struct stat home {};
-  if (::fstat(folder, &home) != 0) return Fail(errno);
-  const bool othersEnter = home.st_uid != ::geteuid() || (home.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   // A new file of the rule's own mode takes it as it is made, as any file the user makes: no
   // other account may read it before that either.
   const bool asMade = !exists_ && !forced_ && !secret_;
@@ -226,10 +221,15 @@ bool ReplacingFile::Open() {
       }
       return true;
     }
-    // A file system without unnamed files: a folder of the writer's own as for any other.
+    // A file system without unnamed files: the new file is made as any other.
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
+  // Where another account may make names in the target's folder, the new file needs a folder of
+  // the writer's own; elsewhere nobody but the writer can swap it.
+  struct stat home {};
+  if (::fstat(folder, &home) != 0) return Fail(errno);
+  const bool othersEnter = home.st_uid != ::geteuid() || (home.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   if (othersEnter && !MakePrivateFolder(fd)) return false;
   const bool made = fd < 0;
   if (made) {
