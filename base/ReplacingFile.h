@@ -19,8 +19,9 @@
 // One rule for the rights: a new file gets the mode the umask gives any file the user makes; a
 // file that replaces another keeps that one's mode, and its owner and group as far as the writer
 // may give them (root both, a member of the group the group), so that a shared file stays
-// shared. The new file has them before anything is written into it and is its owner's alone
-// until then.
+// shared. The new file has them before anything is written into it; where they are not the
+// umask's, it is its owner's alone until then. Where the file system keeps no modes, a mode or
+// owner it does not take is no failed write.
 
 #include "base/FilePlace.h"
 
