@@ -99,6 +99,7 @@ FilePlace::FilePlace(FilePlace&& other) noexcept
       name_(std::move(other.name_)),
       folderMissing_(other.folderMissing_),
       namedByLink_(other.namedByLink_),
+      missing_(other.missing_),
       error_(std::move(other.error_)),
       refusal_(std::move(other.refusal_)) {}
 
@@ -108,6 +109,7 @@ FilePlace::FilePlace(const FilePlace& other)
       name_(other.name_),
       folderMissing_(other.folderMissing_),
       namedByLink_(other.namedByLink_),
+      missing_(other.missing_),
       error_(other.error_),
       refusal_(other.refusal_) {}
 
@@ -119,6 +121,7 @@ FilePlace& FilePlace::operator=(FilePlace&& other) noexcept {
     name_ = std::move(other.name_);
     folderMissing_ = other.folderMissing_;
     namedByLink_ = other.namedByLink_;
+    missing_ = other.missing_;
     error_ = std::move(other.error_);
     refusal_ = std::move(other.refusal_);
   }
@@ -155,6 +158,7 @@ bool FilePlace::Find(const QString& fileName) {
   refusal_.clear();
   folderMissing_ = false;
   namedByLink_ = false;
+  missing_ = false;
   name_.clear();
   const QByteArray encoded = QFile::encodeName(fileName);
   if (encoded.isEmpty()) return Fail(ENOENT);
@@ -192,6 +196,7 @@ bool FilePlace::Find(const QString& fileName) {
       if (errno != ENOENT) return Fail(errno);
       // Nothing further on can be a link: the rest of the name is missing.
       folderMissing_ = !last;
+      missing_ = true;
       name_ = part;
       for (const QByteArray& rest : pending) name_ += '/' + rest;
       return true;

@@ -44,6 +44,8 @@ class FilePlace {
   bool FolderExists() const { return !folderMissing_; }
   // Whether the name as given is a link (followed by the rule above).
   bool NamedByLink() const { return namedByLink_; }
+  // Whether nothing stood at the file's name when it was walked.
+  bool Missing() const { return missing_; }
   int Folder() const { return folder_; }
   const QByteArray& Name() const { return name_; }
   // The file's own name with every link resolved, for messages and the user.
@@ -61,6 +63,7 @@ class FilePlace {
   QByteArray name_;        // with the rest of the path where a folder is missing
   bool folderMissing_ = false;
   bool namedByLink_ = false;
+  bool missing_ = false;
   QString error_;
   QString refusal_;
 };

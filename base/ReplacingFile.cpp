@@ -183,7 +183,8 @@ bool ReplacingFile::GiveRights(int fd) {
 }
 
 bool ReplacingFile::Open() {
-  if (!place_.Found() && !place_.Find(target_)) {
+  const bool walkedNow = !place_.Found();
+  if (walkedNow && !place_.Find(target_)) {
     error_ = place_.ErrorText();
     return false;
   }
@@ -192,10 +193,12 @@ bool ReplacingFile::Open() {
   if (!place_.FolderExists()) return Fail(ENOENT);
   const int folder = place_.Folder();
   const QByteArray& name = place_.Name();
-  // The rights of what is replaced as it stands now; one that became a link since is replaced
-  // itself (rename never follows it) and counts as missing.
-  exists_ = ::fstatat(folder, name.constData(), &old_, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!exists_ && errno != ENOENT) return Fail(errno);
+  // The rights of what is replaced as it stands now, unless the walk just now found nothing
+  // there; one that became a link since is replaced itself (rename never follows it) and counts
+  // as missing.
+  const bool missing = walkedNow && place_.Missing();
+  exists_ = !missing && ::fstatat(folder, name.constData(), &old_, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists_ && !missing && errno != ENOENT) return Fail(errno);
   if (exists_ && newOnly_) return FailTaken();
   if (exists_ && S_ISDIR(old_.st_mode)) return Fail(EISDIR);
   if (exists_ && S_ISLNK(old_.st_mode)) exists_ = false;
@@ -206,24 +209,18 @@ bool ReplacingFile::Open() {
   const bool asMade = !exists_ && !forced_ && !secret_;
   int fd = -1;
   if (newOnly_ && handleOnly_) {
-    fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, asMade ? 0666 : 0600);
-    unnamed_ = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    // Held open past File()'s close, to be linked in place.
+    unnamed_ = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, asMade ? 0666 : 0600);
     if (unnamed_ >= 0) {
       home_ = folder;
-      if (!asMade && !GiveRights(fd)) {
-        ::close(fd);
-        return false;
-      }
-      if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+      if (!asMade && !GiveRights(unnamed_)) return false;
+      if (!file_.open(unnamed_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         error_ = file_.errorString();
         return false;
       }
       return true;
     }
     // A file system without unnamed files: the new file is made as any other.
-    if (fd >= 0) ::close(fd);
-    fd = -1;
   }
   // Where another account may make names in the target's folder, the new file needs a folder of
   // the writer's own; elsewhere nobody but the writer can swap it.
