@@ -3,7 +3,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QList>
 
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -12,9 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <pwd.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>

@@ -407,8 +407,7 @@ bool ReplacingFile::Undo() {
   const int folder = place_.Folder();
   const QByteArray& name = place_.Name();
   if (!replaced_.isEmpty()) {
-    if (::renameat(home_, replaced_.constData(), folder, name.constData()) != 0)
-      return Fail(errno);
+    if (::renameat(home_, replaced_.constData(), folder, name.constData()) != 0) return Fail(errno);
     replaced_.clear();
     return true;
   }

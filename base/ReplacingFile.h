@@ -141,7 +141,7 @@ class ReplacingFile {
   QString path_;
   QFile file_;
   std::optional<mode_t> forced_;
-  std::optional<mode_t> mode_;  // the mode the new file gets, once known
+  std::optional<mode_t> mode_;   // the mode the new file gets, once known
   mutable bool byName_ = false;  // Path() was asked: a library may write by name
   bool secret_ = false;
   bool exists_ = false;

@@ -191,10 +191,10 @@ void ContractGenerator::Generate(const TPersonal_vertragView& row, TfrmDokumente
 // of the run nor another seat writing at the same moment loses its document, and none is
 // replaced unasked. A document that stood in the folder before the run (edited, perhaps signed)
 // is replaced only when the operator says so, and keeps its rights.
-office::FillOutcome ContractGenerator::fillDocument(
-    const QString& folder, const QString& source, const QList<office::Placeholder>& placeholders,
-    const QString& stem, const QString& extension, const QStringList& created,
-    QString* fileName) {
+office::FillOutcome ContractGenerator::fillDocument(const QString& folder, const QString& source,
+                                                    const QList<office::Placeholder>& placeholders,
+                                                    const QString& stem, const QString& extension,
+                                                    const QStringList& created, QString* fileName) {
   const QDir dir(folder);
   const QString first = stem + extension;
   const QFileInfo firstInfo(dir.filePath(first));
@@ -209,8 +209,7 @@ office::FillOutcome ContractGenerator::fillDocument(
   }
   office::FillOutcome outcome;
   for (int number = 1; number <= kMaxDocumentNumber; ++number) {
-    const QString name =
-        number == 1 ? first : stem + QStringLiteral("_%1").arg(number) + extension;
+    const QString name = number == 1 ? first : stem + QStringLiteral("_%1").arg(number) + extension;
     const QFileInfo taken(dir.filePath(name));
     if (taken.exists() || taken.isSymLink()) continue;
     outcome = office::fillDocx(source, placeholders, dir.filePath(name), qdl::Placing::NewOnly);
@@ -221,9 +220,8 @@ office::FillOutcome ContractGenerator::fillDocument(
     }
   }
   outcome.templateRead = true;
-  outcome.error = QStringLiteral("Es gibt schon %1 Dokumente %2 im Ordner.")
-                      .arg(kMaxDocumentNumber)
-                      .arg(first);
+  outcome.error =
+      QStringLiteral("Es gibt schon %1 Dokumente %2 im Ordner.").arg(kMaxDocumentNumber).arg(first);
   return outcome;
 }
 

@@ -86,8 +86,7 @@ QString trimmedOutput(const QByteArray& output) {
 void keepRightsOfDatabase(const QString& restored, const QString& database) {
   struct stat replaced {};
   if (::stat(QFile::encodeName(database).constData(), &replaced) != 0) return;
-  const int fd =
-      ::open(QFile::encodeName(restored).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::open(QFile::encodeName(restored).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   qdl::keepOwnerOf(fd, replaced);
   ::fchmod(fd, replaced.st_mode & 0777);

@@ -292,8 +292,8 @@ namespace {
 // writeEntries from an opened source (null when every entry is held). The source stays open until
 // the new archive is closed: libzip copies from it then.
 bool writeFromOpened(const QString& archivePath, const QList<Entry>& entries, int level,
-                     QString* error, zip_t* source,
-                     qdl::Placing placing = qdl::Placing::Replace, bool* nameTaken = nullptr) {
+                     QString* error, zip_t* source, qdl::Placing placing = qdl::Placing::Replace,
+                     bool* nameTaken = nullptr) {
   auto fail = [error](const QString& text) {
     if (error) *error = text;
     return false;

@@ -21,8 +21,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace test_replacing_file {
 
@@ -249,8 +249,8 @@ TEST(ReplacingFile, WhereTheFileSystemKeepsNoModesTheFileIsWrittenBesideItsTarge
   for (const auto& fileSystem : fileSystems) {
     for (const mode_t folderMode : {mode_t{0777}, mode_t{0700}}) {
       for (const bool exists : {false, true}) {
-        SCOPED_TRACE(testing::Message() << fileSystem.name << ", folder " << std::oct
-                                        << folderMode << (exists ? ", replacing" : ", new"));
+        SCOPED_TRACE(testing::Message() << fileSystem.name << ", folder " << std::oct << folderMode
+                                        << (exists ? ", replacing" : ", new"));
         const QString folder = dir.filePath(QStringLiteral("ordner%1").arg(run++));
         ASSERT_TRUE(QDir().mkdir(folder));
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
@@ -322,13 +322,12 @@ TEST(ReplacingFile, AFileThatMustBeNewNeverReplacesOne) {
         }
         written = written && file.Commit();
         EXPECT_EQ(written, c.standing == Standing::Nothing);
-        EXPECT_EQ(opened,
-                  c.standing == Standing::Nothing || c.standing == Standing::CameMeanwhile);
+        EXPECT_EQ(opened, c.standing == Standing::Nothing || c.standing == Standing::CameMeanwhile);
         EXPECT_EQ(file.NameTaken(), !written);
         if (!written) {
-          EXPECT_EQ(file.ErrorText(),
-                    QStringLiteral("Die Datei %1 gibt es schon; sie wird nicht ersetzt.")
-                        .arg(target));
+          EXPECT_EQ(
+              file.ErrorText(),
+              QStringLiteral("Die Datei %1 gibt es schon; sie wird nicht ersetzt.").arg(target));
         }
         if (c.standing == Standing::Link)
           EXPECT_TRUE(QFileInfo(target).isSymLink());

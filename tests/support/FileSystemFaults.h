@@ -138,17 +138,16 @@ class ModelessFileSystem {
                      QStringLiteral("--chmod-ignore"), back, folder});
     } else {
       const QString image = folder + QStringLiteral(".img");
-      Mounted = Run({QStringLiteral("mkfs.vfat"), QStringLiteral("-C"), image,
-                     QStringLiteral("8192")}) &&
-                Run({QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"),
-                     image, folder});
+      Mounted =
+          Run({QStringLiteral("mkfs.vfat"), QStringLiteral("-C"), image, QStringLiteral("8192")}) &&
+          Run({QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image,
+               folder});
     }
   }
   ~ModelessFileSystem() {
     if (Mounted && !Run({QStringLiteral("fusermount"), QStringLiteral("-u"), Folder}) &&
         ::umount2(QFile::encodeName(Folder).constData(), MNT_DETACH) != 0)
-      ADD_FAILURE() << "left mounted at " << Folder.toStdString() << ": "
-                    << Why.toStdString();
+      ADD_FAILURE() << "left mounted at " << Folder.toStdString() << ": " << Why.toStdString();
   }
   ModelessFileSystem(const ModelessFileSystem&) = delete;
   ModelessFileSystem& operator=(const ModelessFileSystem&) = delete;
@@ -180,8 +179,8 @@ class ModelessFileSystem {
       return false;
     }
     QFile output(log);
-    const QString said = output.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(output.readAll())
-                                                           : QString();
+    const QString said =
+        output.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(output.readAll()) : QString();
     output.remove();
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
     Why = QStringLiteral("%1 failed: %2").arg(command.front(), said.trimmed());
