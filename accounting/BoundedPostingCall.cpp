@@ -9,6 +9,7 @@
 
 #include <QtCore/QScopeGuard>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <stop_token>
@@ -25,7 +26,8 @@ int callBoundSeconds(const db::Connection& link) {
 }
 
 const char* CallNotEnded::what() const noexcept {
-  return End == CallEnd::Stopped ? "the call was stopped" : "the call did not end within its bound";
+  return End == CallEnd::Stopped ? "Der Aufruf wurde abgebrochen."
+                                 : "Der Datenbankserver hat nicht rechtzeitig geantwortet.";
 }
 
 // Named after the file: unity builds share a batch's file-local names.
@@ -59,8 +61,10 @@ CallEnd runBoundedOn(db::Connection& link, const std::stop_token& stop,
 CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop,
                      const std::function<void()>& call,
                      std::optional<std::chrono::milliseconds> bound) {
-  // Set by the ladder's steps, which are over once the ladder has gone.
-  db::Connection* cancelled = nullptr;  // the link the cancel went to
+  // Set by the ladder's steps, which are over once the ladder has gone. The cancel and the
+  // end of the link run on threads of their own: the end reaches the link the cancel went to,
+  // also where the call has moved on to another link meanwhile.
+  std::atomic<db::Connection*> cancelled = nullptr;
   // A call once cancelled does not connect its link again (which would wait for a silent
   // server's connect once more).
   std::optional<ReconnectRefused> refused;
@@ -68,11 +72,15 @@ CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop,
   bool stopped = false;
   {
     db::CallLadder ladder({[&] {
-                             cancelled = &busy.Get();
-                             refused.emplace(*cancelled);
-                             cancelled->cancelOperation();
+                             db::Connection& link = busy.Get();
+                             cancelled.store(&link);
+                             refused.emplace(link);
+                             link.cancelOperation();
                            },
-                           [&busy] { busy.Get().abortOperation(); },
+                           [&] {
+                             db::Connection* link = cancelled.load();
+                             (link ? *link : busy.Get()).abortOperation();
+                           },
                            {}},
                           bound.value_or(writeBound(busy.Get())), stop);
     busy.Watch(&ladder);
@@ -91,7 +99,7 @@ CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop,
     fired = flight.End() || fired;
     stopped = ladder.Stopped();
   }
-  if (cancelled) cancelled->settleCancel();
+  if (db::Connection* link = cancelled.load()) link->settleCancel();
   if (!fired) return CallEnd::Returned;
   return stopped ? CallEnd::Stopped : CallEnd::OutOfTime;
 }

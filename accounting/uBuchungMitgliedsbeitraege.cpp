@@ -234,237 +234,345 @@ struct QuarnRun {
   bool CommitSent = false;  // whatever its answer: "Abbrechen" no longer undoes the run
 };
 
-QuarnRun bookUnderYears(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& records,
-                        const qdl::DuesPostingSetup& setup, const qdl::DuesLedgerAccess& dues,
-                        qdl::PendingLook& look, const QSet<int>& leftOut, qdl::ResultLines& lines,
-                        qdl::DuesRunCounts& counts) {
-  QuarnRun run;
-  QList<int> candidates;
-  for (const int id : setup.DueIDs)
-    if (!look.Running.contains(id) && !leftOut.contains(id)) candidates << id;
-  if (candidates.isEmpty() && look.Undecided.isEmpty()) return run;
+// What one bounded call of the booking left: the dues it booked, and the due it stopped at
+// (Open), which the run then tells.
+struct BookingSlice {
+  qdl::PaidDue Due;
+  bool Found = false;
+  bool Bookable = false;
+  bool QuarnClosed = false;
+  bool Open = false;  // the due at the run's next place waits to be told
+  qdl::DueAccounts Accounts;
+  std::optional<qdl::DueBooking> Made;
+  qsizetype Booked = 0;
+};
 
-  db::Connection& quarn = links.Quarn;
-  const std::stop_token& stop = links.Stop;
-  TDokumente& dokument = *records.Dokumente;
-  qdl::BusinessYearHold hold(quarn, stop);
-  const auto stopped = [&] { return qdl::postingStopRequested(stop); };
-  QList<DueDocument> claimed;
+// The steps of the run's Quarn transaction, in their order (Book). Each step says which link
+// its calls go to before it makes them (Phase): a failure out of it is told as that link's, and
+// the claims left are dropped, or released once the commit was sent.
+class YearRun {
+ public:
+  YearRun(const qdl::PostingLinks& links, qdl::DuesLedgerRecords& records,
+          const qdl::DuesPostingSetup& setup, const qdl::DuesLedgerAccess& dues,
+          qdl::PendingLook& look, qdl::ResultLines& lines, qdl::DuesRunCounts& counts)
+      : links_(links),
+        quarn_(links.Quarn),
+        stop_(links.Stop),
+        records_(records),
+        dokument_(*records.Dokumente),
+        setup_(setup),
+        dues_(dues),
+        look_(look),
+        lines_(lines),
+        counts_(counts) {}
+
+  // The dues of the setup that `leftOut` and the look's running rows leave to this run, booked.
+  QuarnRun Book(const QSet<int>& leftOut) {
+    for (const int id : setup_.DueIDs)
+      if (!look_.Running.contains(id) && !leftOut.contains(id)) candidates_ << id;
+    if (candidates_.isEmpty() && look_.Undecided.isEmpty()) return run_;
+    qdl::BusinessYearHold hold(quarn_, stop_);
+    try {
+      StartTransaction();
+      HoldYears(hold);
+      DecideEarlierRows();
+      qdl::DueClaims claims = Claim(DrawKeys());
+      const QList<DueDocument> notBooked = BookClaimed(claims.Claimed);
+      Seal(notBooked);
+      Commit();
+    } catch (const RunFailure& failure) {
+      Failed(failure);
+    } catch (const std::exception& error) {
+      Failed(error);
+    }
+    CleanUpClaims();
+    return run_;
+  }
+
+ private:
   // Where the run is: which link an exception came from, and what its claims become.
   enum class Phase { OnQuarn, OnProgram, Committing, Committed };
-  Phase phase = Phase::OnQuarn;
-  // A call on the program's database ended by its bound: the clean-up does not wait for that
-  // lock again.
-  bool programWaitedOut = false;
-  // Nothing of a run that broke off stays in Quarn, whatever the last result said; a Quarn that
-  // stopped answering does not keep the run from ending.
-  const auto rollBack = [&] {
-    try {
-      links.OnQuarn([&] { dokument.EndTransaction(TBaseResult::bcUnknownError); }, false);
-    } catch (const std::exception&) {
-      // The link is ended: the server rolls back.
-    }
-  };
-  try {
-    TBaseResult last = TBaseResult::bcOK;
-    links.OnQuarn([&] { last = dokument.StartTransaction(); });
-    if (last != TBaseResult::bcOK) throw RunFailure{{}, quarnFailureText(quarn, last)};
-    for (const auto& [yearCode, held] : hold.Hold(qdl::yearsToHold(look.Undecided, setup))) {
+
+  bool Stopped() const { return qdl::postingStopRequested(stop_); }
+
+  // A step's calls on the program's link; an exception out of them leaves the phase there.
+  template <typename Work>
+  auto OnProgram(Work&& work) {
+    phase_ = Phase::OnProgram;
+    auto result = work();
+    phase_ = Phase::OnQuarn;
+    return result;
+  }
+
+  void StartTransaction() {
+    TBaseResult started = TBaseResult::bcOK;
+    links_.OnQuarn([&] { started = dokument_.StartTransaction(); });
+    if (started != TBaseResult::bcOK) throw RunFailure{{}, quarnFailureText(quarn_, started)};
+  }
+
+  // The run's year and the years of the rows earlier runs left; rows of a year another
+  // transaction holds (or Quarn no longer has) wait, passed over with a line.
+  void HoldYears(qdl::BusinessYearHold& hold) {
+    for (const auto& [yearCode, held] : hold.Hold(qdl::yearsToHold(look_.Undecided, setup_))) {
       using Result = qdl::YearHold::Result;
       if (held.Outcome == Result::Held) continue;
-      const bool own = yearCode == setup.YearCode;
-      // Rows of a year another transaction holds (or Quarn no longer has) wait.
+      const bool own = yearCode == setup_.YearCode;
       if (own || (held.Outcome != Result::Busy && held.Outcome != Result::Missing))
-        throw RunFailure{qdl::postingCommand({}, 0), yearHoldText(links, yearCode, held),
+        throw RunFailure{qdl::postingCommand({}, 0), yearHoldText(links_, yearCode, held),
                          held.Outcome == Result::Stopped};
       int passed = 0;
-      for (const int id : qdl::passOverYear(look, yearCode))
-        if (candidates.removeOne(id)) ++passed;
-      counts.Running += passed;
+      for (const int id : qdl::passOverYear(look_, yearCode))
+        if (candidates_.removeOne(id)) ++passed;
+      counts_.Running += passed;
       if (held.Outcome == Result::Busy)
-        qdl::addRunningLine(lines, passed);
+        qdl::addRunningLine(lines_, passed);
       else if (passed > 0)
-        lines.Add(qdl::dueCount(passed) +
-                  QStringLiteral(" übergangen: Das Geschäftsjahr %1, unter dem ein früherer Lauf "
-                                 "sie vorgemerkt hat, fehlt in Quarn.")
-                      .arg(yearCode));
+        lines_.Add(qdl::dueCount(passed) +
+                   QStringLiteral(" übergangen: Das Geschäftsjahr %1, unter dem ein früherer Lauf "
+                                  "sie vorgemerkt hat, fehlt in Quarn.")
+                       .arg(yearCode));
     }
+  }
 
-    phase = Phase::OnProgram;
-    qdl::decidePendingPostings(links, dokument, look);
-    run.FoundCommitted = look.Committed;
-    for (const DueDocument& pair : std::as_const(run.FoundCommitted)) candidates.removeOne(pair.DueID);
-    phase = Phase::OnQuarn;
-    // Every call on Quarn in the run's transaction waits no longer than its bound, and all but
-    // the commit end at "Abbrechen".
+  // The rows earlier runs left, decided under the years held: those Quarn committed are not
+  // booked again.
+  void DecideEarlierRows() {
+    OnProgram([&] {
+      qdl::decidePendingPostings(links_, dokument_, look_);
+      return true;
+    });
+    run_.FoundCommitted = look_.Committed;
+    for (const DueDocument& pair : std::as_const(run_.FoundCommitted))
+      candidates_.removeOne(pair.DueID);
+  }
+
+  // Every call on Quarn in the run's transaction waits no longer than its bound, and all but
+  // the commit end at "Abbrechen".
+  QList<DueDocument> DrawKeys() {
     QList<DueDocument> drawn;
     const qdl::CallEnd drawing = qdl::runBoundedOn(
-        quarn, stop, [&] { drawn = qdl::drawDocumentKeys(dokument, candidates, setup); });
+        quarn_, stop_, [&] { drawn = qdl::drawDocumentKeys(dokument_, candidates_, setup_); });
     if (drawing == qdl::CallEnd::OutOfTime)
-      throw RunFailure{{}, qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn))};
-    if (drawing == qdl::CallEnd::Stopped || stopped())
+      throw RunFailure{{}, qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn_))};
+    if (drawing == qdl::CallEnd::Stopped || Stopped())
       throw RunFailure{{}, qdl::kPostingStopped, true};
-    phase = Phase::OnProgram;
-    qdl::DueClaims claims = qdl::claimDues(links, drawn);
-    phase = Phase::OnQuarn;
-    claimed = claims.Claimed;
-    counts.Running += static_cast<int>(claims.Refused.size());
-    qdl::addRunningLine(lines, static_cast<int>(claims.Refused.size()));
+    return drawn;
+  }
 
+  qdl::DueClaims Claim(const QList<DueDocument>& drawn) {
+    qdl::DueClaims claims = OnProgram([&] { return qdl::claimDues(links_, drawn); });
+    claimed_ = claims.Claimed;
+    counts_.Running += static_cast<int>(claims.Refused.size());
+    qdl::addRunningLine(lines_, static_cast<int>(claims.Refused.size()));
+    return claims;
+  }
+
+  // Read after the claim, which keeps other runs from writing the due's key, and just before
+  // the booking: the claim does not keep the operator from marking the due unpaid, changing
+  // its amount or deleting it while the dues before it are booked.
+  // Dues are read and booked in bounded calls of a few milliseconds each, one due after the
+  // other, so that dues that answer at once cost no thread hand-over each; a call ends at the
+  // first due that is not simply booked, which is then told here. The call names the link it
+  // goes to (the program's link, then Quarn's). The dues not booked, without a fault.
+  QList<DueDocument> BookClaimed(QList<DueDocument>& claimed) {
     QList<DueDocument> notBooked;
-    // Read after the claim, which keeps other runs from writing the due's key, and just before
-    // the booking: the claim does not keep the operator from marking the due unpaid, changing
-    // its amount or deleting it while the dues before it are booked.
-    // Dues are read and booked in bounded calls of a few milliseconds each, one due after the
-    // other, so that dues that answer at once cost no thread hand-over each; a call ends at the
-    // first due that is not simply booked, which is then told here. The call names the link it
-    // goes to (the program's link, then Quarn's).
     qsizetype next = 0;
-    while (next < claims.Claimed.size()) {
-      if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
-      qdl::PaidDue due;
-      bool found = false;
-      bool bookable = false;
-      bool quarnClosed = false;
-      bool open = false;  // the due at `next` waits to be told here
-      qdl::DueAccounts accounts;
-      std::optional<qdl::DueBooking> made;
-      qsizetype booked = 0;
-      qdl::BusyLink busy(links.Program);
-      const QDeadlineTimer slice(kBookingSlice);
-      const qdl::CallEnd end = qdl::runBoundedOn(busy, stop, [&] {
-        for (;;) {
-          DueDocument& pair = claims.Claimed[next];
-          open = true;
-          made.reset();
-          busy.Set(links.Program);
-          phase = Phase::OnProgram;
-          found = dues.ReadDue(pair.DueID, due);
-          bookable = found && due.BEZAHLT == 1 && due.DOKID.isEmpty();
-          if (!bookable) return;
-          phase = Phase::OnQuarn;
-          // A closed link is not opened again from the booking's thread (which would ask the
-          // operator there).
-          quarnClosed = !quarn.isOpen();
-          if (quarnClosed) return;
-          busy.Set(quarn);
-          accounts = qdl::dueAccounts(records, due);
-          if (!accounts.Missing.isEmpty()) return;
-          LastErrorKind = db::ErrorKind::Other;
-          made = qdl::bookDue(records, setup, due, accounts, pair.DOKID);
-          if (made->Result != TBaseResult::bcOK) return;
-          pair.Command = made->Command;
-          run.Posted << pair;
-          open = false;
-          ++booked;
-          if (++next == claims.Claimed.size() || stop.stop_requested() || slice.hasExpired())
-            return;
-        }
-      });
-      phase = Phase::OnQuarn;
-      if (booked > 0) StepProgress(static_cast<int>(booked));
+    while (next < claimed.size()) {
+      if (Stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
+      BookingSlice slice;
+      qdl::BusyLink busy(links_.Program);
+      const QDeadlineTimer time(kBookingSlice);
+      const qdl::CallEnd end =
+          qdl::runBoundedOn(busy, stop_, [&] { BookSlice(claimed, next, time, slice, busy); });
+      phase_ = Phase::OnQuarn;
+      if (slice.Booked > 0) StepProgress(static_cast<int>(slice.Booked));
       if (end == qdl::CallEnd::Stopped) throw RunFailure{{}, qdl::kPostingStopped, true};
       if (end == qdl::CallEnd::OutOfTime) {
-        programWaitedOut = &busy.Get() == &links.Program;
-        throw RunFailure{made ? made->Command : QString(),
-                         &busy.Get() == &quarn
-                             ? qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn))
-                             : qdl::programNoAnswerText(qdl::callBoundSeconds(links.Program))};
+        programWaitedOut_ = &busy.Get() == &links_.Program;
+        throw RunFailure{slice.Made ? slice.Made->Command : QString(),
+                         &busy.Get() == &quarn_
+                             ? qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn_))
+                             : qdl::programNoAnswerText(qdl::callBoundSeconds(links_.Program))};
       }
-      if (!open) continue;
+      if (!slice.Open) continue;
       StepProgress();
-      const DueDocument& pair = claims.Claimed[next++];
-      if (quarnClosed) throw RunFailure{{}, qdl::kQuarnLinkLost};
-      if (!bookable) {
-        // Posted since it was chosen (its claim went through, so that run is over): no fault.
-        if (found && !due.DOKID.isEmpty()) ++counts.PostedElsewhere;
-        notBooked << pair;
-        continue;
-      }
-      if (!made) {
-        for (const QString& line : accounts.Missing) lines.Add(line);
-        notBooked << pair;
-        continue;
-      }
-      const QString serverText = LastErrorText;
-      throw RunFailure{made->Command,
-                       quarnFailureText(quarn, made->Result, made->RegisterFailed ? &setup : nullptr),
-                       false, made->RegisterFailed ? serverText : QString()};
+      TellOpenDue(slice, claimed[next++], notBooked);
     }
-    if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
+    if (Stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
+    return notBooked;
+  }
 
-    phase = Phase::OnProgram;
+  // One bounded call of the booking: from the due at `next` on, each read on the program's link
+  // and booked on Quarn's, until one is not simply booked, the slice's time is over or the run
+  // is stopped.
+  void BookSlice(QList<DueDocument>& claimed, qsizetype& next, const QDeadlineTimer& time,
+                 BookingSlice& slice, qdl::BusyLink& busy) {
+    for (;;) {
+      DueDocument& pair = claimed[next];
+      slice.Open = true;
+      slice.Made.reset();
+      busy.Set(links_.Program);
+      phase_ = Phase::OnProgram;
+      slice.Found = dues_.ReadDue(pair.DueID, slice.Due);
+      slice.Bookable = slice.Found && slice.Due.BEZAHLT == 1 && slice.Due.DOKID.isEmpty();
+      if (!slice.Bookable) return;
+      phase_ = Phase::OnQuarn;
+      // A closed link is not opened again from the booking's thread (which would ask the
+      // operator there).
+      slice.QuarnClosed = !quarn_.isOpen();
+      if (slice.QuarnClosed) return;
+      busy.Set(quarn_);
+      slice.Accounts = qdl::dueAccounts(records_, slice.Due);
+      if (!slice.Accounts.Missing.isEmpty()) return;
+      LastErrorKind = db::ErrorKind::Other;
+      slice.Made = qdl::bookDue(records_, setup_, slice.Due, slice.Accounts, pair.DOKID);
+      if (slice.Made->Result != TBaseResult::bcOK) return;
+      pair.Command = slice.Made->Command;
+      run_.Posted << pair;
+      slice.Open = false;
+      ++slice.Booked;
+      if (++next == claimed.size() || stop_.stop_requested() || time.hasExpired()) return;
+    }
+  }
+
+  // The due a slice stopped at: passed over (posted since it was chosen, no longer paid, or
+  // without accounts), or the end of the run.
+  void TellOpenDue(const BookingSlice& slice, const DueDocument& pair,
+                   QList<DueDocument>& notBooked) {
+    if (slice.QuarnClosed) throw RunFailure{{}, qdl::kQuarnLinkLost};
+    if (!slice.Bookable) {
+      // Posted since it was chosen (its claim went through, so that run is over): no fault.
+      if (slice.Found && !slice.Due.DOKID.isEmpty()) ++counts_.PostedElsewhere;
+      notBooked << pair;
+      return;
+    }
+    if (!slice.Made) {
+      for (const QString& line : slice.Accounts.Missing) lines_.Add(line);
+      notBooked << pair;
+      return;
+    }
+    const QString serverText = LastErrorText;
+    const bool registerFailed = slice.Made->RegisterFailed;
+    throw RunFailure{
+        slice.Made->Command,
+        quarnFailureText(quarn_, slice.Made->Result, registerFailed ? &setup_ : nullptr), false,
+        registerFailed ? serverText : QString()};
+  }
+
+  // The claims of the dues not booked dropped, those of the booked ones sealed. Also the check
+  // of the program's link right before the commit: a run that lost it, or whose program's
+  // database stopped answering, rolls Quarn back, since its keys could not be written.
+  void Seal(const QList<DueDocument>& notBooked) {
+    phase_ = Phase::OnProgram;
     if (!notBooked.isEmpty())
-      links.OnProgram([&] { qdl::dropPendingPostings(links.Program, notBooked); });
-    // Also the check of the program's link right before the commit: a run that lost it, or
-    // whose program's database stopped answering, rolls Quarn back, since its keys could not be
-    // written.
-    if (!run.Posted.isEmpty())
-      links.OnProgram([&] { qdl::sealPendingPostings(links.Program, run.Posted); });
-    phase = Phase::Committing;
-    run.CommitSent = true;
-    // Out of the reach of "Abbrechen": once the commit is sent only Quarn knows whether it kept
-    // the documents. The commit's own result decides; one that failed after its bound is in
-    // doubt like one whose link broke inside it, and the next run finds out under the year.
-    const qdl::CallEnd committing = qdl::runBoundedOn(
-        quarn, std::stop_token(), [&] { last = dokument.EndTransaction(TBaseResult::bcOK); });
-    if (last != TBaseResult::bcOK) {
+      links_.OnProgram([&] { qdl::dropPendingPostings(links_.Program, notBooked); });
+    if (!run_.Posted.isEmpty())
+      links_.OnProgram([&] { qdl::sealPendingPostings(links_.Program, run_.Posted); });
+  }
+
+  // Out of the reach of "Abbrechen": once the commit is sent only Quarn knows whether it kept
+  // the documents. The commit's own result decides; one that failed after its bound is in
+  // doubt like one whose link broke inside it, and the next run finds out under the year.
+  void Commit() {
+    phase_ = Phase::Committing;
+    run_.CommitSent = true;
+    TBaseResult committed = TBaseResult::bcOK;
+    const qdl::CallEnd committing = qdl::runBoundedOn(quarn_, std::stop_token(), [&] {
+      committed = dokument_.EndTransaction(TBaseResult::bcOK);
+    });
+    if (committed != TBaseResult::bcOK) {
       // A link lost inside the commit leaves open whether Quarn kept the documents.
-      const QString text = quarnFailureText(quarn, last);
+      const QString text = quarnFailureText(quarn_, committed);
       throw RunFailure{{},
                        text == qdl::kQuarnLinkLost || committing == qdl::CallEnd::OutOfTime
                            ? qdl::kQuarnLinkLostInCommit
                            : text};
     }
-    phase = Phase::Committed;
-  } catch (const RunFailure& failure) {
-    if (phase != Phase::Committed) rollBack();
+    phase_ = Phase::Committed;
+  }
+
+  // Nothing of a run that broke off stays in Quarn, whatever the last result said; a Quarn that
+  // stopped answering does not keep the run from ending.
+  void RollBack() {
+    if (phase_ == Phase::Committed) return;
+    try {
+      links_.OnQuarn([&] { dokument_.EndTransaction(TBaseResult::bcUnknownError); }, false);
+    } catch (const std::exception&) {
+      // The link is ended: the server rolls back.
+    }
+  }
+
+  void Failed(const RunFailure& failure) {
+    RollBack();
     if (failure.Stopped) {
-      lines.Add(failure.Text);
+      lines_.Add(failure.Text);
     } else {
       qdl::showPostingFailure(failure.Text);
-      protocol(links, failure.Command, failure.Logged.isEmpty() ? failure.Text : failure.Logged);
+      protocol(links_, failure.Command, failure.Logged.isEmpty() ? failure.Text : failure.Logged);
     }
-    counts.Failed = true;
-    run.Posted.clear();
-  } catch (const std::exception& error) {
-    if (phase != Phase::Committed) rollBack();
+    counts_.Failed = true;
+    run_.Posted.clear();
+  }
+
+  void Failed(const std::exception& error) {
+    RollBack();
     const auto* ended = dynamic_cast<const qdl::CallNotEnded*>(&error);
     const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
     // A call on the program's link that ran out its bound, or waited out its lock time-out on a
     // row another session holds: the clean-up does not wait for that lock a second time.
-    programWaitedOut = (ended && ended->Link == &links.Program) ||
-                       (sqlError && phase == Phase::OnProgram &&
-                        qdl::isSeatConflict(sqlError->kind()));
+    programWaitedOut_ =
+        (ended && ended->Link == &links_.Program) ||
+        (sqlError && phase_ == Phase::OnProgram && qdl::isSeatConflict(sqlError->kind()));
     // The decision on earlier rows reads Quarn as well: a Quarn link lost there is Quarn's (the
     // run's transaction opened it).
-    QString text = exceptionText(error, quarn, phase == Phase::OnProgram && quarn.isOpen());
-    if (phase == Phase::Committing && text == qdl::kQuarnLinkLost)
+    QString text = exceptionText(error, quarn_, phase_ == Phase::OnProgram && quarn_.isOpen());
+    if (phase_ == Phase::Committing && text == qdl::kQuarnLinkLost)
       text = qdl::kQuarnLinkLostInCommit;
     if (isStop(error)) {
-      lines.Add(text);
+      lines_.Add(text);
     } else {
       qdl::showPostingFailure(text);
-      protocol(links, run.Posted.isEmpty() ? QString() : run.Posted.last().Command, text);
+      protocol(links_, run_.Posted.isEmpty() ? QString() : run_.Posted.last().Command, text);
     }
-    counts.Failed = true;
-    run.Posted.clear();
+    counts_.Failed = true;
+    run_.Posted.clear();
   }
-  if (phase != Phase::Committed && !claimed.isEmpty()) {
+
+  // The claims of a run that did not commit go; after a failed commit the next run decides by
+  // what Quarn holds, under the year.
+  void CleanUpClaims() {
+    if (phase_ == Phase::Committed || claimed_.isEmpty()) return;
     try {
-      // After a failed commit the next run decides by what Quarn holds, under the year.
-      qdl::cleanUpClaims(links, programWaitedOut, [&] {
-        if (phase == Phase::Committing)
-          qdl::releasePendingPostings(links.Program, claimed);
+      qdl::cleanUpClaims(links_, programWaitedOut_, [&] {
+        if (phase_ == Phase::Committing)
+          qdl::releasePendingPostings(links_.Program, claimed_);
         else
-          qdl::dropPendingPostings(links.Program, claimed);
+          qdl::dropPendingPostings(links_.Program, claimed_);
       });
     } catch (const std::exception&) {
       // The next run finds them and, under the year, decides by what Quarn holds.
     }
   }
-  return run;
-}
+
+  const qdl::PostingLinks& links_;
+  db::Connection& quarn_;
+  const std::stop_token& stop_;
+  qdl::DuesLedgerRecords& records_;
+  TDokumente& dokument_;
+  const qdl::DuesPostingSetup& setup_;
+  const qdl::DuesLedgerAccess& dues_;
+  qdl::PendingLook& look_;
+  qdl::ResultLines& lines_;
+  qdl::DuesRunCounts& counts_;
+
+  QuarnRun run_;
+  QList<int> candidates_;
+  QList<DueDocument> claimed_;
+  Phase phase_ = Phase::OnQuarn;
+  // A call on the program's database ended by its bound: the clean-up does not wait for that
+  // lock again.
+  bool programWaitedOut_ = false;
+};
 
 }  // namespace buchungmitgliedsbeitraege
 
@@ -602,7 +710,7 @@ bool postOverLinks(const qdl::PostingLinks& links, const QStringList& dueIDs,
   counts.Running += static_cast<int>(olderForm.size());
   addOlderFormLines(lines, olderForm);
 
-  const QuarnRun run = bookUnderYears(links, records, setup, dues, *look, leftOut, lines, counts);
+  const QuarnRun run = YearRun(links, records, setup, dues, *look, lines, counts).Book(leftOut);
   qdl::addPostedElsewhereLine(lines, counts.PostedElsewhere);
   // A press that met the commit, which it could not stop, does not stop the write of the keys
   // either, which would leave the booked dues looking unposted until the next run; a press

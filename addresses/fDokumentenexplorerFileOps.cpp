@@ -55,7 +55,8 @@ bool TfrmDokumentenexplorer::CopyDocument(const QString& source, const QString& 
   }
   if (existsOrDanglingLink(target)) return false;
   if (source.isEmpty() || !QDir().mkpath(QFileInfo(target).absolutePath())) return false;
-  return CopyFileStream(source, target, false);
+  // Nor one that came at the name meanwhile (another seat's).
+  return CopyFileStream(source, target, false, qdl::Placing::NewOnly);
 }
 
 void TfrmDokumentenexplorer::DropFiles(const QStringList& paths, QTreeWidgetItem* node) {

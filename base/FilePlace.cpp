@@ -3,7 +3,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QList>
 
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -73,6 +75,18 @@ bool MayFollow(const QByteArray& path, uid_t linkOwner, uid_t folderOwner, QStri
   return true;
 }
 
+// The folder of an absolute name opened in one step where no link and no "." or ".." stands on
+// the way (openat2 refuses every link); -1 where the walk has to go part by part.
+int OpenFolderWithoutLinks(const QByteArray& folder) {
+  if (!folder.startsWith('/') || folder.contains("//") || folder.contains("/./") ||
+      folder.contains("/../") || folder.endsWith("/.") || folder.endsWith("/.."))
+    return -1;
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, folder.constData(), &how, sizeof how));
+}
+
 }  // namespace
 
 QString systemErrorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
@@ -84,6 +98,8 @@ FilePlace::FilePlace(FilePlace&& other) noexcept
       folderPath_(std::move(other.folderPath_)),
       name_(std::move(other.name_)),
       folderMissing_(other.folderMissing_),
+      namedByLink_(other.namedByLink_),
+      missing_(other.missing_),
       error_(std::move(other.error_)),
       refusal_(std::move(other.refusal_)) {}
 
@@ -92,6 +108,8 @@ FilePlace::FilePlace(const FilePlace& other)
       folderPath_(other.folderPath_),
       name_(other.name_),
       folderMissing_(other.folderMissing_),
+      namedByLink_(other.namedByLink_),
+      missing_(other.missing_),
       error_(other.error_),
       refusal_(other.refusal_) {}
 
@@ -102,6 +120,8 @@ FilePlace& FilePlace::operator=(FilePlace&& other) noexcept {
     folderPath_ = std::move(other.folderPath_);
     name_ = std::move(other.name_);
     folderMissing_ = other.folderMissing_;
+    namedByLink_ = other.namedByLink_;
+    missing_ = other.missing_;
     error_ = std::move(other.error_);
     refusal_ = std::move(other.refusal_);
   }
@@ -137,12 +157,26 @@ bool FilePlace::Find(const QString& fileName) {
   error_.clear();
   refusal_.clear();
   folderMissing_ = false;
+  namedByLink_ = false;
+  missing_ = false;
   name_.clear();
   const QByteArray encoded = QFile::encodeName(fileName);
   if (encoded.isEmpty()) return Fail(ENOENT);
-  if (!Start(encoded.startsWith('/'))) return Fail(errno);
   std::deque<QByteArray> pending;
-  SplitInto(pending, encoded);
+  const qsizetype slash = encoded.lastIndexOf('/');
+  const QByteArray last = encoded.mid(slash + 1);
+  const int direct = slash >= 0 && !last.isEmpty() && last != "." && last != ".."
+                         ? OpenFolderWithoutLinks(encoded.left(slash))
+                         : -1;
+  if (direct >= 0) {
+    CloseFolder(folder_);
+    folder_ = direct;
+    folderPath_ = encoded.left(slash);
+    pending.push_back(last);
+  } else {
+    if (!Start(encoded.startsWith('/'))) return Fail(errno);
+    SplitInto(pending, encoded);
+  }
   int links = 0;
   while (!pending.empty()) {
     const QByteArray part = std::move(pending.front());
@@ -162,6 +196,7 @@ bool FilePlace::Find(const QString& fileName) {
       if (errno != ENOENT) return Fail(errno);
       // Nothing further on can be a link: the rest of the name is missing.
       folderMissing_ = !last;
+      missing_ = true;
       name_ = part;
       for (const QByteArray& rest : pending) name_ += '/' + rest;
       return true;
@@ -178,6 +213,7 @@ bool FilePlace::Find(const QString& fileName) {
       const ssize_t length = ::readlinkat(entry, "", target.data(), target.size());
       const int readError = errno;
       ::close(entry);
+      if (last) namedByLink_ = true;
       if (++links > kMostLinksOnAPath) return Fail(ELOOP);
       struct stat folder {};
       if (::fstat(folder_, &folder) != 0) return Fail(errno);

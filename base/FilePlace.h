@@ -42,6 +42,10 @@ class FilePlace {
   bool Found() const { return folder_ >= 0; }
   // False when a folder on the way is missing too: nothing can be made there.
   bool FolderExists() const { return !folderMissing_; }
+  // Whether the name as given is a link (followed by the rule above).
+  bool NamedByLink() const { return namedByLink_; }
+  // Whether nothing stood at the file's name when it was walked.
+  bool Missing() const { return missing_; }
   int Folder() const { return folder_; }
   const QByteArray& Name() const { return name_; }
   // The file's own name with every link resolved, for messages and the user.
@@ -58,6 +62,8 @@ class FilePlace {
   QByteArray folderPath_;  // links resolved; empty for the root folder
   QByteArray name_;        // with the rest of the path where a folder is missing
   bool folderMissing_ = false;
+  bool namedByLink_ = false;
+  bool missing_ = false;
   QString error_;
   QString refusal_;
 };

@@ -294,8 +294,11 @@ void StepProgress(int delta) {
       const QString estimate =
           qdl::remainingTimeText(state.position - state.estimateFrom, state.max - state.position,
                                  state.start.msecsTo(qdl::currentDateTime()));
-      // Too little to tell: the window's own word, in its language.
-      state.view->SetRemainingText(estimate == kUnknownGerman ? state.unknown : estimate);
+      // Too little to tell: the window's own word, in its language. So too at the end of the
+      // count, where the work may go on (a group laid out again, work nobody counted): a full
+      // bar tells no time left.
+      const bool known = estimate != kUnknownGerman && state.position < state.max;
+      state.view->SetRemainingText(known ? estimate : state.unknown);
     }
   } else if (state.sinceRefresh.elapsed() < kProgressRefreshMs) {
     return;

@@ -5,6 +5,10 @@
 // look-ups and inserts bound bare. Target: at most 1.5. "helper overview": a year's 50,000
 // helper attendances read into the overview until it holds them, against reading every value of
 // the same SELECT on a bare cursor (a fiftieth of the days in a short run). Target: at most 1.5.
+// "entry load": the entry dialog showing a course of 53 participants on 48 days with two helpers
+// each (2,544 attendances and their helper lines in the grids), against reading every value of
+// the participants' names, the attendances and their helpers' rows on bare cursors. Target: at
+// most 1.5.
 
 #include "addresses/AddressesService.h"
 #include "base/uCommon.h"
@@ -29,6 +33,9 @@ namespace {
 
 constexpr double kEntryTarget = 1.5;
 constexpr double kOverviewTarget = 1.5;
+constexpr double kLoadTarget = 1.5;
+constexpr int kLoadParticipants = 53;
+constexpr int kLoadDays = 48;
 constexpr int kParticipants = 40;
 constexpr int kHelpers = 3;
 const int kOverviewDays = bench::sized(100);
@@ -84,6 +91,34 @@ struct Database : bench::BenchDatabase {
             "    r = r + 1; end "
             "  d = d + 1; end end")
             .arg(kOverviewDays));
+    // Course 3 for the entry's load: 53 participants on 48 days of 2027, two helpers at each
+    // attendance.
+    connection->executeImmediate(
+        QStringLiteral(
+            "execute block as declare r integer; declare d integer = 0; begin "
+            "insert into KURS (ID, RVS, VKEY, SEMINARORT, BEGINN) values (500002, 0, 3, 'Halle', "
+            "  date '2027-01-01'); "
+            "insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, FUNKTION_ID, KILOMETER, "
+            "  IS_KM_HINFAHRT, IS_KM_RUECKFAHRT) values (720000, 0, 500002, 170, 300, 5, 1, 1); "
+            "insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, FUNKTION_ID, KILOMETER, "
+            "  IS_KM_HINFAHRT, IS_KM_RUECKFAHRT) values (720001, 0, 500002, 171, 300, 5, 1, 1); "
+            "r = 0; while (r < %1) do begin "
+            "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (620000 + :r, 0, "
+            "    500002, 1 + :r); "
+            "  r = r + 1; end "
+            "while (d < %2) do begin "
+            "  r = 0; while (r < %1) do begin "
+            "    insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
+            "      UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (3000000 + :d * 100 + :r, 0, "
+            "      'Halle', 620000 + :r, dateadd(:d * 7 day to date '2027-01-04'), 540, 600, 0); "
+            "    insert into KURS_BETREUER_ANWESEND (ID, RVS, KURS_BETREUER_ID, "
+            "      KURS_TEILNEHMER_ANWESEND_ID, ABGERECHNET, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, "
+            "      KILOMETER) select 4000000 + (:d * 100 + :r) * 2 + ID - 720000, 0, ID, "
+            "      3000000 + :d * 100 + :r, 0, 1, 1, 5 from KURS_BETREUER where KURS_ID = 500002; "
+            "    r = r + 1; end "
+            "  d = d + 1; end end")
+            .arg(kLoadParticipants)
+            .arg(kLoadDays));
     connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 5000000"));
   }
 };
@@ -228,8 +263,48 @@ void BM_HelperOverview(benchmark::State& state) {
   bench::measurePairs(state, "helper overview", kOverviewTarget, viaOverview, viaCursor);
 }
 
+void BM_EntryLoad(benchmark::State& state) {
+  db::Connection& connection = *database().connection;
+  TfmKurs_Teilnehmer_Anwesend form;
+  form.show();
+  form.edKurs_Id->setText(QStringLiteral("3"));
+  form.edKurs_IdExit();
+  QApplication::processEvents();
+  if (form.cdsTeilnehmer->Store().RowCount() != kLoadParticipants ||
+      form.cdsAnwesend->Store().RowCount() != kLoadParticipants * kLoadDays)
+    std::abort();
+  const auto viaEntry = [&form] {
+    const double seconds = bench::secondsOf([&form] { form.sbStartFilterClick(); });
+    QApplication::processEvents();  // the painting, the same for any rows, is left out
+    return seconds;
+  };
+  auto names = connection.prepare(QStringLiteral(
+      "select a.ID, a.NAME1, a.VORNAME from KURS_TEILNEHMER t join ADRESSE a on a.ID = "
+      "t.ADRESSE_ID where t.KURS_ID = 500002"));
+  auto attendances = connection.prepare(QStringLiteral(
+      "select a.ID, a.KURS_TEILNEHMER_ID, a.DATUM, a.UHRZEIT_VON, a.UHRZEIT_BIS, "
+      "a.ABGERECHNET_TN, a.VKEY, a.ABGERECHNET_TN_DATUM from KURS_TEILNEHMER_ANWESEND a join "
+      "KURS_TEILNEHMER t on t.ID = a.KURS_TEILNEHMER_ID where t.KURS_ID = 500002"));
+  auto helpers = connection.prepare(QStringLiteral(
+      "select b.KURS_TEILNEHMER_ANWESEND_ID, f.VKEY, ad.NAME1, ad.VORNAME from "
+      "KURS_BETREUER_ANWESEND b join KURS_TEILNEHMER_ANWESEND a on a.ID = "
+      "b.KURS_TEILNEHMER_ANWESEND_ID join KURS_TEILNEHMER t on t.ID = a.KURS_TEILNEHMER_ID join "
+      "KURS_BETREUER kb on kb.ID = b.KURS_BETREUER_ID join FUNKTION f on f.ID = kb.FUNKTION_ID "
+      "join ADRESSE ad on ad.ID = kb.ADRESSE_ID where t.KURS_ID = 500002"));
+  const auto viaCursor = [&] {
+    return bench::secondsOf([&] {
+      if (bench::readAll(*names) != kLoadParticipants ||
+          bench::readAll(*attendances) != kLoadParticipants * kLoadDays ||
+          bench::readAll(*helpers) != kLoadParticipants * kLoadDays * 2)
+        std::abort();
+    });
+  };
+  bench::measurePairs(state, "entry load", kLoadTarget, viaEntry, viaCursor);
+}
+
 }  // namespace
 
+BENCHMARK(BM_EntryLoad)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20));
 BENCHMARK(BM_Entry)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20));
 BENCHMARK(BM_HelperOverview)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 

@@ -3,6 +3,7 @@
 #include "addresses/AddressesService.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 #include "courses/AttendanceRecording.h"
 #include "courses/uFunktion.h"
 #include "courses/uKurs.h"
@@ -20,12 +21,14 @@
 #include "platform/sql/SqlConnection.h"
 #include "ui_fKurs_Teilnehmer_Anwesend.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
 
 #include <cstdlib>
+#include <vector>
 
 namespace kursteilnehmeranwesend {
 
@@ -310,39 +313,50 @@ QString TfmKurs_Teilnehmer_Anwesend::HelperLines() {
   return lines.join(QStringLiteral("\r\n"));
 }
 
-void TfmKurs_Teilnehmer_Anwesend::AppendAttendanceRow() {
-  const TKurs_Teilnehmer_Anwesend& row = *Anwesend;
+void TfmKurs_Teilnehmer_Anwesend::AppendAttendanceRow(
+    const qdl::AttendanceEntryRows::Attendance& row) {
   cdsAnwesend->AppendRow(
       {row.ID, row.KURS_TEILNEHMER_ID, row.DATUM.isValid() ? QVariant(row.DATUM) : QVariant(),
        MinutesToTimeText(row.UHRZEIT_VON, false), MinutesToTimeText(row.UHRZEIT_BIS, false),
        kta::spanText(row.UHRZEIT_BIS - row.UHRZEIT_VON),
-       row.ABGERECHNET_TN == 1 ? QStringLiteral("Abgerechnet") : QStringLiteral("Offen"), row.VKey,
+       row.ABGERECHNET_TN == 1 ? QStringLiteral("Abgerechnet") : QStringLiteral("Offen"), row.VKEY,
        row.ABGERECHNET_TN_DATUM.isValid() ? kta::dayText(row.ABGERECHNET_TN_DATUM) : QString(),
-       HelperLines()});
+       row.Helpers});
+}
+
+void TfmKurs_Teilnehmer_Anwesend::AppendRecordedRow() {
+  const TKurs_Teilnehmer_Anwesend& row = *Anwesend;
+  AppendAttendanceRow({row.ID, row.KURS_TEILNEHMER_ID, row.DATUM, row.UHRZEIT_VON, row.UHRZEIT_BIS,
+                       row.ABGERECHNET_TN, row.VKey, row.ABGERECHNET_TN_DATUM, HelperLines()});
 }
 
 void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
   if (edKurs_Id->GetIntValue() <= 0) return;
-  qdl::WaitCursor wait;
+  // On a slow or busy server the reads may still take a while: in the progress window, which
+  // keeps what is typed meanwhile out of the fields.
+  qdl::ProgressScope progress(QStringLiteral("Die Anwesenheiten werden gelesen"), false);
+  progress.SetCount(2);
   helperLines_.clear();
   cdsTeilnehmer->SetFields(kta::teilnehmerFields());
   cdsAnwesend->ClearRows();
   cdsBetreuer->SetFields(kta::betreuerFields());
 
+  const qdl::AttendanceEntryRows rows =
+      qdl::readAttendanceEntryRows(*Kurs->Connection(), Kurs->ID, cbNurOffene->isChecked());
+  progress.Step();
+  QHash<int, std::vector<const qdl::AttendanceEntryRows::Attendance*>> byParticipant;
+  for (const qdl::AttendanceEntryRows::Attendance& attendance : rows.Attendances)
+    byParticipant[attendance.KURS_TEILNEHMER_ID].push_back(&attendance);
   TKurs_Teilnehmer& participants = *Kurs->Teilnehmer;
   for (int row = 0; row < participants.GetRowCount(); ++row) {
     participants.GotoRow(row);
     // A participant whose address is gone is left out, with his attendances.
-    if (participants.ADRESSE_ID == 0 || !Adresse->FindByID(participants.ADRESSE_ID)) continue;
-    cdsTeilnehmer->AppendRow({participants.ID, Adresse->NAME1 + u' ' + Adresse->VORNAME, 0});
-    QString condition = BuildSqlConditionInt(QStringLiteral("KURS_TEILNEHMER_ID"),
-                                             QStringLiteral("="), participants.ID);
-    if (cbNurOffene->isChecked())
-      condition = BuildWhereClause(condition, BuildSqlConditionInt(QStringLiteral("ABGERECHNET_TN"),
-                                                                   QStringLiteral("="), 0));
-    for (bool found = Anwesend->Open(condition); found; found = Anwesend->Next())
-      AppendAttendanceRow();
-    Anwesend->Close();
+    const auto name = rows.Names.constFind(participants.ADRESSE_ID);
+    if (participants.ADRESSE_ID == 0 || name == rows.Names.constEnd()) continue;
+    cdsTeilnehmer->AppendRow({participants.ID, *name, 0});
+    for (const qdl::AttendanceEntryRows::Attendance* attendance :
+         std::as_const(byParticipant[participants.ID]))
+      AppendAttendanceRow(*attendance);
   }
 
   TKurs_Betreuer& helpers = *Kurs->Betreuer;
@@ -358,6 +372,7 @@ void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
   cdsBetreuer->Rebuild();
   cdsAnwesend->Refresh();
   cdsTeilnehmer->Rebuild();
+  progress.Step();
 }
 
 QString TfmKurs_Teilnehmer_Anwesend::FailureText(int code) const {
@@ -439,7 +454,7 @@ void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
     } else if (outcome.AlreadyRecorded) {
       recordedAlready << name;
     } else {
-      AppendAttendanceRow();
+      AppendRecordedRow();
     }
     cdsTeilnehmer->UpdateRow(key, {{QStringLiteral("Eintragen"), 0}}, false);
   }

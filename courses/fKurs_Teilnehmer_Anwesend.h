@@ -4,6 +4,7 @@
 // attendance for each on a date and time span, with one helper row per chosen helper. An
 // attendance already recorded for the participant, date and start is not recorded twice.
 
+#include "courses/AttendanceEntryRows.h"
 #include "framework/ui/fBaseChecks.h"
 
 #include <QtCore/QHash>
@@ -85,14 +86,15 @@ class TfmKurs_Teilnehmer_Anwesend : public TfmBaseChecks {
   void RefreshGrids();
   // The search list of the courses; the chosen course's number goes into edKurs_Id.
   void ChooseCourse();
-  // The current attendance as a row of cdsAnwesend.
-  void AppendAttendanceRow();
+  void AppendAttendanceRow(const qdl::AttendanceEntryRows::Attendance& row);
+  // The attendance just recorded (Anwesend, with its helper rows) as a row of cdsAnwesend.
+  void AppendRecordedRow();
   // One line per helper row of the current attendance: role and name.
   QString HelperLines();
   // The German text of a failed write.
   QString FailureText(int code) const;
 
   bool choosingCourse_ = false;
-  // A course helper's line, read once per refresh: every attendance names the same few.
+  // A course helper's line, read once per refresh: every attendance recorded names the same few.
   QHash<int, QString> helperLines_;
 };

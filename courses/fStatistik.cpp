@@ -171,6 +171,10 @@ TfmStatistik::TfmStatistik(QWidget* parent) : AddressKeyList(parent) {
 
   laStatus = new QLabel(QStringLiteral("Das Lesen wurde abgebrochen. Die Listen sind leer."), this);
   laStatus->setObjectName(QStringLiteral("laStatus"));
+  // Its line is kept while it is hidden: a stopped run does not move the window's contents.
+  QSizePolicy keepsItsLine = laStatus->sizePolicy();
+  keepsItsLine.setRetainSizeWhenHidden(true);
+  laStatus->setSizePolicy(keepsItsLine);
   laStatus->hide();
   if (auto* form = qobject_cast<QBoxLayout*>(pc->parentWidget()->layout()))
     form->insertWidget(form->indexOf(pc) + 1, laStatus);

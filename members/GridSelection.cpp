@@ -44,7 +44,9 @@ int GetSelectedID(const grid::View& GridView, int Column) {
   if (!gridselection::isOpen(GridView)) return -1;
   const std::vector<int> rows = gridselection::chosenRows(GridView);
   if (rows.empty()) return -1;
-  const QVariant key = gridselection::keyOf(GridView, rows.front(), Column);
+  // Of several selected rows the focused one, which the keys moved to.
+  const int row = rows.size() > 1 ? GridView.FocusedSelectedRow() : rows.front();
+  const QVariant key = gridselection::keyOf(GridView, row, Column);
   bool ok = false;
   const int id = key.toInt(&ok);
   return key.isNull() || !ok ? -1 : id;

@@ -9,8 +9,9 @@ namespace grid {
 class View;
 }
 
-// The key of the focused row (single selection) or of the first selected row (multiple
-// selection); -1 when the grid has no rows open, nothing is selected or the key is NULL.
+// The key of the focused row (single selection), or of the focused one of the selected rows
+// (else the first of them, multiple selection); -1 when the grid has no rows open, nothing is
+// selected or the key is NULL.
 // `Column` is the index of the grid column holding the key (memory mode).
 int GetSelectedID(const grid::View& GridView, int Column);
 // The keys of all selected rows (or of the focused row in single selection) as text; true when

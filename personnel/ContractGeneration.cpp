@@ -11,10 +11,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace qdl {
 
 namespace {
@@ -173,26 +169,11 @@ void ContractGenerator::Generate(const TPersonal_vertragView& row, TfrmDokumente
   const QStringList names = contractPlaceholders();
   const QStringList values = contractPlaceholderValues(row);
   for (int i = 0; i < names.size(); ++i) placeholders.append({names[i], values[i]});
-  // Filled beside its place under a hidden name of its own, so that no other document is
-  // touched until it is complete.
-  const QString scratch = MakeUniqueFileName(folder, QStringLiteral(".Vertrag_"),
-                                             QStringLiteral(".tmp"), true, QString());
-  office::FillOutcome outcome;
-  if (scratch.isEmpty()) {
-    outcome.templateRead = true;
-    outcome.error = QStringLiteral("Im Ordner %1 kann keine Datei angelegt werden.")
-                        .arg(QDir::toNativeSeparators(folder));
-  } else {
-    outcome = office::fillDocx(source, placeholders, QDir(folder).filePath(scratch));
-  }
+  QString fileName;
+  office::FillOutcome outcome =
+      fillDocument(folder, source, placeholders, stem, extension, created, &fileName);
   if (!converted.isEmpty()) QDir(QFileInfo(converted).path()).removeRecursively();
 
-  QString fileName;
-  if (outcome.ok) {
-    fileName = placeDocument(folder, scratch, stem, extension, created, &outcome.error);
-    outcome.ok = !fileName.isEmpty();
-  }
-  if (!scratch.isEmpty() && !outcome.ok) QFile::remove(QDir(folder).filePath(scratch));
   if (outcome.ok) {
     created << QDir(folder).filePath(fileName);
     log(QStringLiteral("Vertrag ") + fileName + QStringLiteral(" erfolgreich erstellt."));
@@ -205,51 +186,43 @@ void ContractGenerator::Generate(const TPersonal_vertragView& row, TfrmDokumente
   }
 }
 
-// The first of stem + extension, stem + "_2" + extension, ... that is free gets the document; a
-// name is claimed by creating its file exclusively, so that neither a second contract of the run
-// nor another seat writing at the same moment loses its document. A document that stood in the
-// folder before the run (edited, perhaps signed) is replaced only when the operator says so.
-QString ContractGenerator::placeDocument(const QString& folder, const QString& scratch,
-                                         const QString& stem, const QString& extension,
-                                         const QStringList& created, QString* error) {
+// The first of stem + extension, stem + "_2" + extension, ... where nothing stands gets the
+// document, made there by the one writer as a file that must be new: neither a second contract
+// of the run nor another seat writing at the same moment loses its document, and none is
+// replaced unasked. A document that stood in the folder before the run (edited, perhaps signed)
+// is replaced only when the operator says so, and keeps its rights.
+office::FillOutcome ContractGenerator::fillDocument(const QString& folder, const QString& source,
+                                                    const QList<office::Placeholder>& placeholders,
+                                                    const QString& stem, const QString& extension,
+                                                    const QStringList& created, QString* fileName) {
   const QDir dir(folder);
   const QString first = stem + extension;
-  const QString scratchPath = dir.filePath(scratch);
-  const auto moveTo = [&](const QString& name) {
-    // rename() replaces the target in one step: the claimed empty file or the earlier document.
-    if (std::rename(QFile::encodeName(scratchPath).constData(),
-                    QFile::encodeName(dir.filePath(name)).constData()) == 0)
-      return true;
-    *error = QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
-  };
   const QFileInfo firstInfo(dir.filePath(first));
   // Asked once per document and run; a link is never followed.
   if (firstInfo.isFile() && !firstInfo.isSymLink() && ConfirmReplace &&
       !created.contains(firstInfo.filePath()) && !declined_.contains(firstInfo.filePath())) {
-    if (ConfirmReplace(firstInfo.filePath())) return moveTo(first) ? first : QString();
+    if (ConfirmReplace(firstInfo.filePath())) {
+      *fileName = first;
+      return office::fillDocx(source, placeholders, firstInfo.filePath());
+    }
     declined_ << firstInfo.filePath();
   }
+  office::FillOutcome outcome;
   for (int number = 1; number <= kMaxDocumentNumber; ++number) {
-    const QString name =
-        number == 1 ? first : stem + QStringLiteral("_%1").arg(number) + extension;
-    QFile claim(dir.filePath(name));
-    if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      claim.close();
-      if (moveTo(name)) return name;
-      QFile::remove(dir.filePath(name));
-      return {};
-    }
+    const QString name = number == 1 ? first : stem + QStringLiteral("_%1").arg(number) + extension;
     const QFileInfo taken(dir.filePath(name));
-    if (!taken.exists() && !taken.isSymLink()) {
-      *error = claim.errorString();
-      return {};
+    if (taken.exists() || taken.isSymLink()) continue;
+    outcome = office::fillDocx(source, placeholders, dir.filePath(name), qdl::Placing::NewOnly);
+    // A name taken since it was looked at goes to the next number.
+    if (outcome.ok || !outcome.nameTaken) {
+      *fileName = name;
+      return outcome;
     }
   }
-  *error = QStringLiteral("Es gibt schon %1 Dokumente %2 im Ordner.")
-               .arg(kMaxDocumentNumber)
-               .arg(first);
-  return {};
+  outcome.templateRead = true;
+  outcome.error =
+      QStringLiteral("Es gibt schon %1 Dokumente %2 im Ordner.").arg(kMaxDocumentNumber).arg(first);
+  return outcome;
 }
 
 }  // namespace qdl

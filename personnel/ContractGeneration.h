@@ -6,6 +6,8 @@
 // document that was there before is replaced only when the operator says so, and only by a
 // complete new one. Old ".doc" templates go through LibreOffice where it is installed.
 
+#include "platform/office/DocxFill.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -45,10 +47,11 @@ class ContractGenerator {
  private:
   void Generate(const TPersonal_vertragView& row, TfrmDokumentenexplorer& folders,
                 QStringList& created);
-  // Gives the filled file `scratch` of `folder` its document name; the name, or empty with the
-  // reason.
-  QString placeDocument(const QString& folder, const QString& scratch, const QString& stem,
-                        const QString& extension, const QStringList& created, QString* error);
+  // Fills the contract's document into `folder` under its name, which goes to `fileName`.
+  office::FillOutcome fillDocument(const QString& folder, const QString& source,
+                                   const QList<office::Placeholder>& placeholders,
+                                   const QString& stem, const QString& extension,
+                                   const QStringList& created, QString* fileName);
 
   db::Connection* connection_;
   QStringList declined_;  // earlier documents the operator kept in this run

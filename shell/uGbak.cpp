@@ -1,5 +1,6 @@
 #include "shell/uGbak.h"
 
+#include "base/ReplacingFile.h"
 #include "base/uClock.h"
 #include "base/uCommon.h"
 #include "base/uDebugLog.h"
@@ -17,9 +18,12 @@
 #include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -74,6 +78,19 @@ QString trimmedOutput(const QByteArray& output) {
   for (QString& line : lines)
     if (line.endsWith(u'\r')) line.chop(1);
   return lines.join(u'\n');
+}
+
+// The restored file takes the database's rights by the rule of every file the program replaces:
+// its mode, and its owner and group as far as this account may give them. A file the server made
+// under its own account keeps those it has where this one may not change them.
+void keepRightsOfDatabase(const QString& restored, const QString& database) {
+  struct stat replaced {};
+  if (::stat(QFile::encodeName(database).constData(), &replaced) != 0) return;
+  const int fd = ::open(QFile::encodeName(restored).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  qdl::keepOwnerOf(fd, replaced);
+  ::fchmod(fd, replaced.st_mode & 0777);
+  ::close(fd);
 }
 
 std::function<void()>& restoreSwapHook() {
@@ -223,6 +240,7 @@ RestoreResult restoreDatabase(db::Connection& connection, const QString& databas
   }
 
   connection.close();
+  keepRightsOfDatabase(sideFile, file);
   // The old file keeps its data under the ".Old" name as a second link, and the rename over the
   // database name is atomic: a crash at any point leaves a database file in place.
   const QString oldFile = oldDatabaseFile(file);

@@ -56,9 +56,11 @@ struct RestoreResult {
 
 // Restores backupFile beside the database file that the server names ("<file>.restoring"),
 // refusing one that is not an absolute path on this machine. Only when gbak succeeded and no other
-// attachment holds the database is the connection closed, the current file linked to its ".Old"
-// name and the restored one renamed over it, so a database file exists at every moment. In every
-// other case the side file goes and the database and the connection stay as they were.
+// attachment holds the database is the connection closed, the restored file given the database's
+// rights (qdl::ReplacingFile's rule: its mode, owner and group as far as this account may give
+// them), the current file linked to its ".Old" name and the restored one renamed over it, so a
+// database file exists at every moment. In every other case the side file goes and the database
+// and the connection stay as they were.
 RestoreResult restoreDatabase(db::Connection& connection, const QString& databasePath,
                               const QString& backupFile);
 // Called between the link to ".Old" and the rename over the database; tests stop the restore

@@ -8,6 +8,7 @@
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniValues.h"
 #include "framework/data/StoppableAttach.h"
+#include "framework/sql/DatabaseNameLength.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uLocalDatabase.h"
 #include "framework/sql/uOpenErrorText.h"
@@ -321,11 +322,16 @@ bool ConnectDatabaseEntry(std::unique_ptr<db::Connection>& connection, const QSt
     params = SetupConnection(serverType, local ? LocalDatabasePath(database) : database,
                              Field(fields, 1), Field(fields, 2), QString());
     if (local && open) {
-      UseLocalFirebirdRoot();
       // The database of a single seat is made on its first start; any other file must exist.
+      // Nothing is made for one that would be refused.
       const QString file = QFileInfo(params.database).absoluteFilePath();
-      if (!QFileInfo::exists(file)) {
+      const bool missing = !QFileInfo::exists(file);
+      if (missing) {
         qdl::refuseNewDatabaseInPlaceOf(file);
+        qdl::refuseLongDatabaseFile(file);
+      }
+      UseLocalFirebirdRoot();
+      if (missing) {
         if (file == QFileInfo(qdl::defaultDatabaseFile()).absoluteFilePath()) {
           QDir().mkpath(QFileInfo(file).absolutePath());
           db::createFirebirdDatabase(params);

@@ -1101,14 +1101,6 @@ std::optional<ObjectRead> objectRead(db::Connection& connection, const QString& 
 
 }  // namespace
 
-bool isServerDatabase(const QString& database) {
-  const qsizetype colon = database.indexOf(u':');
-  if (colon <= 0) return false;
-  const qsizetype slash = database.indexOf(u'/');
-  // "/path/with:colon" is a file; "host:/path" and "host/port:path" name a server.
-  return slash != 0;
-}
-
 std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin) {
   if (admin.kind != db::ServerKind::Firebird || !isServerDatabase(admin.database))
     return std::nullopt;

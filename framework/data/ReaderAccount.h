@@ -50,9 +50,8 @@ class ReaderAccountError : public db::SqlError {
   using db::SqlError::SqlError;
 };
 
-// Whether a Firebird database entry names a server ("host:path", "host/port:path") rather than
-// a file opened embedded.
-bool isServerDatabase(const QString& database);
+// Whether a Firebird database entry names a server rather than a file opened embedded.
+using db::isServerDatabase;
 
 // Sets up, on a server, a new reader of the database `admin` names, in place of the one before:
 // the user with its password (no set-up changes an existing account's password), the row of

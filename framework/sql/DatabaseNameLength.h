@@ -3,7 +3,8 @@
 // database whose file the server names with more, every look at them fails with the engine's
 // "string right truncation" (the restore's, the structure lock's, the posting's, a stop's). A
 // short link does not help, since the engine follows it to the file's own name. Such a database is
-// therefore refused when it is opened at the start, in German, before anything looks.
+// therefore refused when it is opened at the start, in German, before anything looks; one that
+// is to be made is refused before anything is made.
 
 #include "platform/sql/SqlConnection.h"
 
@@ -18,5 +19,8 @@ constexpr qsizetype kFirebirdNameBytes = 255;
 // length of its file's name and the limit when the server names the open database's file with
 // more than kFirebirdNameBytes bytes. Other servers than Firebird pass.
 void refuseLongDatabaseName(db::Connection& connection);
+// The same for the database file `file` that is not made yet, by the name the engine would give
+// it: the folders on the way that exist with their links resolved.
+void refuseLongDatabaseFile(const QString& file);
 
 }  // namespace qdl

@@ -117,6 +117,11 @@ TfmBaseReportStart::TfmBaseReportStart(QWidget* parent)
   sbMerken = ui.sbMerken;
   laStatus = new QLabel(QStringLiteral("Die Ausgabe wurde abgebrochen."), this);
   laStatus->setObjectName(QStringLiteral("laStatus"));
+  // Its line is kept while it is hidden: a stopped run changes neither the dialog's size nor
+  // where its buttons are.
+  QSizePolicy keepsItsLine = laStatus->sizePolicy();
+  keepsItsLine.setRetainSizeWhenHidden(true);
+  laStatus->setSizePolicy(keepsItsLine);
   laStatus->hide();
   ui.loForm->insertWidget(ui.loForm->indexOf(ButtonPanel), laStatus);
   setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmBaseReportStart"));

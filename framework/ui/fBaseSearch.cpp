@@ -868,13 +868,8 @@ void TfmBaseSearch::GetSelectedKey(int& id, QString& idAlpha) const {
   id = -1;
   idAlpha.clear();
   if (!RowsOpen()) return;
-  QVariant key;
-  if (!IsMultiSelect()) {
-    key = RowKey(CurrentRow());
-  } else {
-    const std::vector<int> rows = dxDBGrid->SelectedRows();
-    if (!rows.empty()) key = RowKey(rows.front());
-  }
+  // Of several selected rows the focused one, which the keys moved to.
+  const QVariant key = RowKey(IsMultiSelect() ? dxDBGrid->FocusedSelectedRow() : CurrentRow());
   if (key.isNull()) return;
   if (IsAlphaKey())
     idAlpha = KeyText(key);

@@ -1,6 +1,7 @@
 #include "framework/ui/fProgress.h"
 
 #include "base/uProgress.h"
+#include "platform/sql/StoppableServerWaits.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
@@ -18,6 +19,7 @@ namespace {
 
 QPointer<QDialog> openProgressWindow;
 QPointer<QDialog> openWaitMessageWindow;
+QPointer<QDialog> openServerWaitWindow;
 
 QDialog* visibleOrNull(QDialog* window) {
   if (window == nullptr) return nullptr;
@@ -154,11 +156,66 @@ class WaitMessageWindowView final : public qdl::WaitMessageView {
   QPointer<QDialog> window_;
 };
 
+// A call that waits on a server: what it waits for, a busy bar, and "Abbrechen".
+class ServerWaitWindowView final : public db::ServerWaitView {
+ public:
+  ServerWaitWindowView(const QString& server, std::function<void()> stop) {
+    window_ = new FixedDialog(QStringLiteral("Warten auf den Server"), 300, 112, true);
+    window_->setObjectName(QStringLiteral("fmServerWait"));
+    window_->setWindowModality(Qt::ApplicationModal);
+    laMSG_ = addLabel(window_, "laMSG",
+                      QStringLiteral("Der Datenbankserver „%1“ hat noch nicht geantwortet. Es "
+                                     "wird auf ihn gewartet …")
+                          .arg(server),
+                      QRect(4, 4, 292, 34));
+    laMSG_->setWordWrap(true);
+    auto* busy = new QProgressBar(window_);
+    busy->setObjectName(QStringLiteral("pbProgress"));
+    busy->setGeometry(4, 46, 292, 21);
+    busy->setTextVisible(false);
+    busy->setRange(0, 0);
+    auto* button = new QPushButton(QStringLiteral("Abbrechen"), window_);
+    button->setObjectName(QStringLiteral("btCancel"));
+    button->setGeometry(112, 78, 75, 25);
+    QObject::connect(button, &QPushButton::clicked, button, [this, button, stop] {
+      // The call ends once the server answers the cancel, or with its link a few seconds later.
+      button->setEnabled(false);
+      laMSG_->setText(QStringLiteral("Wird abgebrochen …"));
+      window_->repaint();
+      stop();
+      // The work the call belongs to stops with it, where its window offers that (a report's
+      // reading, whose own stop also ends its link).
+      if (QDialog* progress = qdl::progressWindow())
+        if (auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+            cancel && cancel->isEnabled())
+          cancel->click();
+    });
+    window_->onClose = [button = QPointer<QPushButton>(button)] {
+      QPushButton* const live = button.data();
+      if (live != nullptr && live->isEnabled()) live->click();
+    };
+    openServerWaitWindow = window_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    showAndRefresh(window_);
+  }
+  ~ServerWaitWindowView() override {
+    QApplication::restoreOverrideCursor();
+    closeAndRelease(window_);
+  }
+
+ private:
+  QPointer<FixedDialog> window_;
+  QLabel* laMSG_ = nullptr;
+};
+
 }  // namespace
 
 namespace qdl {
 
 void installProgressWindows() {
+  db::setServerWaitView([](const QString& server, std::function<void()> stop) {
+    return std::make_unique<ServerWaitWindowView>(server, std::move(stop));
+  });
   qdl::setProgressViewFactory([](const QString& message, const QString& remainingText, int max,
                                  int position) -> std::unique_ptr<qdl::ProgressView> {
     return std::make_unique<ProgressWindowView>(message, remainingText, max, position);
@@ -170,6 +227,7 @@ void installProgressWindows() {
 }
 
 void uninstallProgressWindows() {
+  db::setServerWaitView({});
   qdl::setProgressViewFactory({});
   qdl::setWaitMessageViewFactory({});
 }
@@ -177,5 +235,7 @@ void uninstallProgressWindows() {
 QDialog* progressWindow() { return visibleOrNull(openProgressWindow.data()); }
 
 QDialog* waitMessageWindow() { return visibleOrNull(openWaitMessageWindow.data()); }
+
+QDialog* serverWaitWindow() { return visibleOrNull(openServerWaitWindow.data()); }
 
 }  // namespace qdl

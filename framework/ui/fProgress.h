@@ -1,6 +1,10 @@
 #pragma once
 // The progress window and the wait-message window behind ShowProgress and ShowWaitMessage.
 //
+// The server-wait window shows while a call of the program's windows has waited on a database
+// server for about two seconds (db::setServerWaitView): it names the server, shows that it is
+// busy, and its "Abbrechen" stops the call; application-modal like the progress window.
+//
 // The progress window is application-modal while it is open: pending window messages run
 // during a long loop (repaints, timers), but no other window takes input, so a button that
 // started the work cannot start it again meanwhile. The wait cursor shows while it is open.
@@ -9,7 +13,8 @@ class QDialog;
 
 namespace qdl {
 
-// Makes ShowProgress and ShowWaitMessage show real windows (called once at program start).
+// Makes ShowProgress and ShowWaitMessage show real windows, and the waits on a server of the
+// calling thread (called once at program start, on the thread of the program's windows).
 void installProgressWindows();
 // Back to counting only (tests, program end).
 void uninstallProgressWindows();
@@ -17,5 +22,6 @@ void uninstallProgressWindows();
 // The open windows, or nullptr.
 QDialog* progressWindow();
 QDialog* waitMessageWindow();
+QDialog* serverWaitWindow();
 
 }  // namespace qdl

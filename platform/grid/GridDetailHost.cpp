@@ -4,6 +4,7 @@
 #include "platform/grid/GridColumnFit.h"
 #include "platform/grid/GridDetailRowsModel_p.h"
 #include "platform/grid/GridFormat.h"
+#include "platform/grid/GridTableView.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
@@ -168,7 +169,7 @@ QTabWidget* DetailHost::BuildDetailWidget(int masterStoreRow) {
 
 QWidget* DetailHost::BuildLevelPage(DetailLevel* level, int masterStoreRow) {
   auto* page = new QWidget;
-  auto* table = new QTableView(page);
+  auto* table = new TableView(page);
   table->setObjectName(level->objectName());
   auto* model =
       new DetailRowsModel(level, level->RowsOf(proxy_->MasterKey(level, masterStoreRow)), table);

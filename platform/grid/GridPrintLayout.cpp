@@ -278,9 +278,15 @@ class PrintLayouter {
   }
 
  private:
+  // Collecting and measuring the texts of many rows takes a while before the first row is laid
+  // out: the progress window repaints and takes "Abbrechen" meanwhile (its stop is asked at the
+  // first row laid out).
+  static void KeepWindowLive() { (void)qdl::stopRequested(qdl::progressStopToken()); }
+
   void CollectTexts() {
     rows_.reserve(table_.Rows.size());
     for (const ExportRow& row : table_.Rows) {
+      KeepWindowLive();
       PrintedRow printed{row.Kind, row.Level, {}, {}, &row};
       switch (row.Kind) {
         case RowType::rkGroup:
@@ -364,8 +370,10 @@ class PrintLayouter {
         least[i] = std::max(least[i], whole[i] ? word : std::min(readable, word));
       }
     };
-    for (const PrintedRow& row : rows_)
+    for (const PrintedRow& row : rows_) {
+      KeepWindowLive();
       if (row.Kind != RowType::rkGroup) take(row.Texts, row.Whole);
+    }
     take(footer_, std::vector<bool>(footer_.size(), true));
     full_ = {};
     for (size_t i = 0; i < count; ++i) {
@@ -431,6 +439,7 @@ class PrintLayouter {
     std::vector<std::vector<double>> texts;
     const size_t every = std::max<size_t>(1, rows_.size() / kSampledRows);
     for (size_t r = 0; r < rows_.size(); r += every) {
+      KeepWindowLive();
       const PrintedRow& row = rows_[r];
       if (row.Kind != RowType::rkData) continue;
       std::vector<double> rowWidths;

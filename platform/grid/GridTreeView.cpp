@@ -1,5 +1,7 @@
 #include "platform/grid/GridTreeView.h"
 
+#include "platform/grid/GridRowSelection.h"
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QHeaderView>
@@ -77,6 +79,11 @@ void TreeView::mousePressEvent(QMouseEvent* event) {
     }
   }
   QTreeView::mousePressEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags TreeView::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+  return rowSelectionCommand(*this, QTreeView::selectionCommand(index, event), event);
 }
 
 }  // namespace grid

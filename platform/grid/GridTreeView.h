@@ -2,7 +2,8 @@
 // The tree of a grid view: rows spanning the first column (groups, a master's detail tables)
 // reach the view's right edge, not just the end of the columns, so that a master grid of two
 // narrow columns still shows its detail tables whole. They start at the first shown column,
-// which carries the tree's expanders, whether column 0 is hidden or moved.
+// which carries the tree's expanders, whether column 0 is hidden or moved. Its keys select the
+// row they move to (GridRowSelection.h).
 
 #include <QtWidgets/QTreeView>
 
@@ -29,6 +30,8 @@ class TreeView : public QTreeView {
                const QModelIndex& index) const override;
   // ... and looks for a spanning row's expander in column 0 too.
   void mousePressEvent(QMouseEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
 };
 
 }  // namespace grid

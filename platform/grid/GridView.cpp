@@ -10,6 +10,7 @@
 #include "platform/grid/GridFooterRow.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridGroupByBox.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/grid/GridTexts_p.h"
 #include "platform/grid/GridTreeView.h"
 
@@ -39,7 +40,7 @@ View::View(const QString& name, QWidget* parent)
     : QWidget(parent),
       filterBar_(new QLabel(this)),
       stack_(new QStackedWidget(this)),
-      table_(new QTableView(this)),
+      table_(new TableView(this)),
       tree_(new TreeView(this)),
       footer_(new FooterRow(state_, this)) {
   setObjectName(name);
@@ -488,17 +489,29 @@ std::vector<int> View::SelectedRows() const {
     return view->visualRect(a).top() < view->visualRect(b).top();
   });
   for (const QModelIndex& index : selected) {
-    if (detailHost_ && view == tree_) {
-      const int row = detailHost_->Model()->MasterStoreRow(index);
-      if (row >= 0) rows.push_back(row);
-    } else if (memoryModel_) {
-      const int row = memoryModel_->StoreRow(index);
-      if (row >= 0) rows.push_back(row);
-    } else {
-      rows.push_back(index.row());
-    }
+    const int row = StoreRowOf(index);
+    if (row >= 0) rows.push_back(row);
   }
   return rows;
+}
+
+int View::FocusedSelectedRow() const {
+  const QAbstractItemView* view = ActiveView();
+  const QModelIndex current = view->currentIndex();
+  if (current.isValid() && view->selectionModel() &&
+      view->selectionModel()->isRowSelected(current.row(), current.parent())) {
+    const int row = StoreRowOf(current);
+    if (row >= 0) return row;
+  }
+  const std::vector<int> rows = SelectedRows();
+  return rows.empty() ? -1 : rows.front();
+}
+
+int View::StoreRowOf(const QModelIndex& index) const {
+  if (!index.isValid()) return -1;
+  if (detailHost_ && ActiveView() == tree_) return detailHost_->Model()->MasterStoreRow(index);
+  if (memoryModel_) return memoryModel_->StoreRow(index);
+  return index.row();
 }
 
 void View::SelectAll() { ActiveView()->selectAll(); }

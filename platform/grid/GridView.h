@@ -53,6 +53,9 @@ class View : public QWidget {
   void SetMultiSelect(bool multi);
   // Stored rows of the selected data rows (grid mode: row numbers), in display order.
   std::vector<int> SelectedRows() const;
+  // The stored row an action on one record takes: the focused row while it is selected, else
+  // the first selected one in display order; -1 with none.
+  int FocusedSelectedRow() const;
   void SelectAll();
   void ClearSelection();
   void ExpandAll();
@@ -116,6 +119,9 @@ class View : public QWidget {
   void ShowGrouped(bool grouped);
   void SpanGroupRows();
   void ConnectSelection(QAbstractItemView* view);
+  // The stored row of a data row of the active view (grid mode: its number); -1 for a group,
+  // footer or detail row.
+  int StoreRowOf(const QModelIndex& index) const;
   void ShowHeaderMenu(QHeaderView* header, const QPoint& at);
 
   // header strips and column filters

@@ -143,7 +143,7 @@ void fillParagraph(QList<XmlToken>& tokens, int paragraph,
 }  // namespace
 
 FillOutcome fillDocx(const QString& templatePath, const QList<Placeholder>& placeholders,
-                     const QString& targetPath) {
+                     const QString& targetPath, qdl::Placing placing) {
   FillOutcome outcome;
   QList<archive::Entry> entries;
   archive::Reader reader;
@@ -175,7 +175,9 @@ FillOutcome fillDocx(const QString& templatePath, const QList<Placeholder>& plac
   }
   entries[main].data = xml;
   entries[main].sourceIndex = -1;
-  if (!reader.writeTo(targetPath, entries, kDeflateLevel, &outcome.error)) return outcome;
+  if (!reader.writeTo(targetPath, entries, kDeflateLevel, &outcome.error, placing,
+                      &outcome.nameTaken))
+    return outcome;
   outcome.ok = true;
   return outcome;
 }

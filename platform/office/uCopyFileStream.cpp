@@ -1,6 +1,5 @@
 #include "platform/office/uCopyFileStream.h"
 
-#include "base/ReplacingFile.h"
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
 
@@ -21,7 +20,8 @@ bool copyContent(QFile& source, QFile& target) {
 }
 }  // namespace
 
-bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusive*/) {
+bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusive*/,
+                    qdl::Placing Placing) {
   if (!QFileInfo(Source).isFile()) return false;
   qdl::debugLog(QStringLiteral("Quelldatei"), Source);
 
@@ -46,6 +46,8 @@ bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusi
   // Written beside the target and renamed over it at the end: a failed copy leaves the old
   // target as it was, and a copy onto itself keeps its content.
   qdl::ReplacingFile target(Target);
+  target.SetPlacing(Placing);
+  target.ThroughHandleOnly();
   const bool copied = target.Open() && copyContent(source, target.File()) && target.Commit();
   if (copied) return true;
 

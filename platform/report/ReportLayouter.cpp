@@ -236,10 +236,10 @@ void Layouter::LayoutOneGroup(Report& owner, const std::vector<int>& rows, size_
 }
 
 void Layouter::PrintDetail(Report& owner, int row) {
-  if (row >= 0 && &owner == &Main) {
-    if (Progress) Progress->Step();
-    qdl::throwIfStopped(Stop);
-  }
+  if (row >= 0 && &owner == &Main && Progress) Progress->Step();
+  // A sub-report's rows too: one main row may carry many (a course's attendances), and the
+  // window repaints and takes "Abbrechen" at each of them.
+  if (row >= 0) qdl::throwIfStopped(Stop);
   Frames.back().Row = row;
   if (row >= 0) Accumulate(owner, row);
   PrintBand(owner.FindBand(BandKind::Detail));

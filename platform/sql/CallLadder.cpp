@@ -64,13 +64,32 @@ class CallWatchdog {
     }
     changed_.notify_one();
   }
+  // Stops the flight running now, if any: the ladder steps down at once.
+  void StopFlight(CallLadder& ladder) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (ladder.since_.load() == 0) return;
+      ladder.flightStopped_ = true;
+      ladder.operatorStopped_.store(true);
+      woken_ = true;
+    }
+    changed_.notify_one();
+  }
   // Ends the ladder's flight: once it returns, no step of the flight runs. Whether one was taken.
   bool EndFlight(CallLadder& ladder) {
     std::unique_lock lock(mutex_);
     stepsDone_.wait(lock, [&ladder] { return ladder.running_ == 0; });
     const bool fired = ladder.stage_.exchange(0) != 0;
+    ladder.flightStopped_ = false;
     if (fired) ladder.asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
     return fired;
+  }
+  // The flight's call came back: no further step of it runs.
+  void HoldFlight(CallLadder& ladder) {
+    std::unique_lock lock(mutex_);
+    stepsDone_.wait(lock, [&ladder] { return ladder.running_ == 0; });
+    const int stage = ladder.stage_.load();
+    if (stage == 1 || stage == 2) ladder.stage_.store(4);
   }
   // Takes the steps due now and waits until no step runs.
   void LookNow() {
@@ -175,6 +194,7 @@ void CallLadder::PassTime(std::chrono::milliseconds time) {
 
 void CallLadder::Begin() noexcept {
   if (depth_++ > 0) return;
+  operatorStopped_.store(false);
   since_.store(steadyNow());
   CallWatchdog::instance().Wake();
 }
@@ -185,20 +205,27 @@ bool CallLadder::End() noexcept {
   return CallWatchdog::instance().EndFlight(*this);
 }
 
+void CallLadder::StopFlight() noexcept { CallWatchdog::instance().StopFlight(*this); }
+
+void CallLadder::CameBack() noexcept {
+  if (Fired()) CallWatchdog::instance().HoldFlight(*this);
+}
+
 bool CallLadder::Look(std::int64_t now, std::function<void()>& step) {
   const std::int64_t since = since_.load();
   if (since == 0) return false;
   const int stage = stage_.load();
   if (stage == 0) {
     const std::int64_t bound = boundMs_.load();
-    if (stopped_.load() || (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound)))) {
+    if (stopped_.load() || flightStopped_ ||
+        (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound)))) {
       stage_.store(1);
       firedAt_.store(now);
       if (steps_.cancel) step = [this] { steps_.cancel(); };
     }
     return true;
   }
-  if (stage == 3 || !steps_.abort) return true;
+  if (stage >= 3 || !steps_.abort) return true;
   const std::int64_t fired = now - firedAt_.load();
   if (stage == 1 && steps_.aside && fired >= nanos(steps_.asideAfter)) {
     stage_.store(2);
@@ -231,10 +258,24 @@ CloseBound::CloseBound(std::function<void()> abort)
 
 CloseBound::~CloseBound() { ladder_.End(); }
 
-SqlError unansweredCall(const CallLadder& ladder, const QString& statement) {
-  return SqlError(QStringLiteral("The server did not answer within %1 seconds")
-                      .arg(std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound()).count()),
-                  ErrorKind::LostConnection, {}, 0, statement);
+SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure) {
+  if (!ladder.Fired()) return failure;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound()).count();
+  const QString time = seconds == 1 ? QStringLiteral("1 Sekunde")
+                                    : QStringLiteral("%1 Sekunden").arg(seconds);
+  ladder.CameBack();
+  if (ladder.LinkEnded()) {
+    return SqlError(QStringLiteral("Der Datenbankserver hat nicht innerhalb von %1 geantwortet; "
+                                   "die Verbindung wurde getrennt.")
+                        .arg(time),
+                    ErrorKind::LostConnection, {}, 0, failure.statement());
+  }
+  // A cancel of the stop or of the operator's "Abbrechen" is told as such, not as the bound's.
+  if (!failure.isCancelled() || ladder.Stopped() || ladder.FlightStoppedByOperator())
+    return failure;
+  return SqlError(
+      QStringLiteral("Die Anweisung lief länger als %1 und wurde abgebrochen.").arg(time),
+      ErrorKind::Cancelled, failure.codes(), failure.sqlCode(), failure.statement());
 }
 
 }  // namespace db

@@ -3,8 +3,10 @@
 // End), once its bound has passed or its stop is requested, the call is cancelled on the
 // server; where the server leaves that cancel unanswered, a further step may run (a reading
 // ends its statements through the monitoring tables), and at last the link is ended from the
-// client's side, which needs no answer from the server. Time outside a flight (a dialog the
-// operator reads between two calls) counts for nothing.
+// client's side, which needs no answer from the server. A call that comes back before that
+// end had its cancel answered: it was stopped, and its link goes on; only a link the ladder
+// ended is lost (failureOfBoundedCall). Time outside a flight (a dialog the operator reads
+// between two calls) counts for nothing.
 //
 // One watchdog thread shared by every ladder of the process decides the steps, looking at the
 // ladders only while a call is in flight: a flight costs two stores, a clock read and a lock at
@@ -61,8 +63,19 @@ class CallLadder {
 
   // Whether the ladder cancelled the flight now running, by its bound or by the stop.
   bool Fired() const { return stage_.load() != 0; }
+  // The call came back after the ladder fired: no further step of the flight runs, and one
+  // still running is waited for. For the thread that makes the calls, before End.
+  void CameBack() noexcept;
+  // Whether the ladder ended the link of the flight now running (its last step ran); a call
+  // that came back before that had its cancel answered by the server, and the link goes on.
+  bool LinkEnded() const { return stage_.load() == 3; }
   // Whether the stop was requested.
   bool Stopped() const { return stopped_.load(); }
+  // Stops the flight now running as the stop does, from any thread (the operator's "Abbrechen"
+  // in the window of a call that waits); no later flight. Nothing without a flight.
+  void StopFlight() noexcept;
+  // Whether StopFlight stopped the last flight: its cancel is the operator's, not the bound's.
+  bool FlightStoppedByOperator() const { return operatorStopped_.load(); }
   std::chrono::milliseconds Bound() const { return std::chrono::milliseconds(boundMs_.load()); }
   // Takes effect at once, counted from the start of the flight running.
   void SetBound(std::chrono::milliseconds bound) { boundMs_.store(bound.count()); }
@@ -119,11 +132,14 @@ class CallLadder {
   std::atomic<std::int64_t> boundMs_;
   int depth_ = 0;                          // the calling thread's nesting
   std::atomic<std::int64_t> since_ = 0;    // start of the flight (steady ns); 0: none
-  std::atomic<int> stage_ = 0;             // 0 none, 1 cancelled, 2 aside, 3 ended
+  // 0 none, 1 cancelled, 2 aside, 3 ended, 4 answered (no step follows)
+  std::atomic<int> stage_ = 0;
   std::atomic<std::int64_t> firedAt_ = 0;  // when the cancel went
   // Shared with an aside step, which may outlive the ladder.
   std::shared_ptr<std::atomic<bool>> asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
   std::atomic<bool> stopped_ = false;
+  bool flightStopped_ = false;  // under the watchdog's lock; StopFlight, until End
+  std::atomic<bool> operatorStopped_ = false;  // StopFlight, until the next flight begins
   int running_ = 0;  // steps running, under the watchdog's lock; End and the destructor wait
   std::optional<std::stop_callback<std::function<void()>>> onStop_;
 };
@@ -141,8 +157,12 @@ class CloseBound {
   CallLadder ladder_;
 };
 
-// The failure of a call that the ladder cancelled: past its bound a call goes as after a lost
-// connection, whatever the server answered the cancel.
-SqlError unansweredCall(const CallLadder& ladder, const QString& statement);
+// What a call on a link bounded by `ladder` raises, given the failure the call came back with.
+// Where the ladder fired during the flight, no further step runs (CameBack), and: the link
+// ended, the call failed as a lost connection ("did not answer", in German); the server
+// answered the cancel of a call past its bound, the statement was stopped and the link goes on
+// (ErrorKind::Cancelled, in German); a failure of the call's own, or the answer to the stop,
+// stands as it is.
+SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure);
 
 }  // namespace db

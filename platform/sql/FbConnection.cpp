@@ -13,12 +13,12 @@ FbConnection::FbConnection(const ConnectionParams& params)
 }
 
 // Statements that outlive the connection keep the session alive, closed.
-FbConnection::~FbConnection() { close(); }
+FbConnection::~FbConnection() { session_->close(); }
 
 void FbConnection::open() { session_->open(params()); }
 
 // The session empties the statement pool first, under the close's bound.
-void FbConnection::close() noexcept { session_->close(); }
+void FbConnection::close() noexcept { session_->closeWaiting(); }
 
 bool FbConnection::isOpen() const { return session_->isOpen(); }
 
@@ -57,7 +57,7 @@ void FbConnection::abortOperation() noexcept { session_->abort(); }
 void FbConnection::settleCancel() noexcept { session_->settleCancel(); }
 
 void FbConnection::boundEachCall(std::chrono::milliseconds bound) {
-  session_->boundEachCall(bound);
+  session_->boundEachCall(bound, params().database);
 }
 
 std::chrono::milliseconds FbConnection::eachCallBound() const { return session_->eachCallBound(); }

@@ -18,9 +18,11 @@ namespace db::fb {
 
 namespace {
 
-// "host:/path" and "host/port:path" name a server; "/path/with:colon" is a file.
-bool onServer(const QString& database) {
-  return database.indexOf(u':') > 0 && !database.startsWith(u'/');
+// The server's name for the wait window: "host" of "host:path" and "host/port:path".
+QString serverHost(const QString& database) {
+  QString host = database.left(database.indexOf(u':'));
+  const qsizetype port = host.indexOf(u'/');
+  return port > 0 ? host.left(port) : host;
 }
 
 }  // namespace
@@ -37,6 +39,7 @@ Session::~Session() { close(); }
 void Session::open(const ConnectionParams& params) {
   if (attachment_) return;
   params_ = params;
+  onServer_ = isServerDatabase(params.database);
   try {
     Status status;
     Owned<Firebird::IXpbBuilder> dpb(
@@ -70,7 +73,7 @@ void Session::close() noexcept {
   // meanwhile (and may wait itself) leaves it valid for the abort.
   Ref<Firebird::IAttachment> held;
   std::optional<CloseBound> bound;
-  if (attachment_ && onServer(params_.database)) {
+  if (attachment_ && isServerDatabase(params_.database)) {
     attachment_->addRef();
     held.reset(attachment_);
     bound.emplace([attachment = held.get()] {
@@ -86,6 +89,48 @@ void Session::close() noexcept {
   dropTransaction(readTransaction_);
   readTransaction_ = nullptr;
   detach();
+}
+
+void Session::closeWaiting() noexcept {
+  if (!waitsInWindow() || waiter_.load() == std::this_thread::get_id()) {
+    close();
+    return;
+  }
+  try {
+    const Waiting waiting(*this);
+    // Nothing of a close is worth waiting for: "Abbrechen" ends the link at once.
+    StoppableServerWaits::RunInWindow([this] { close(); }, [this] { abort(); },
+                                      serverHost(params_.database));
+  } catch (...) {
+    close();  // no helper to be had
+  }
+}
+
+Session::Waiting::Waiting(Session& session)
+    : session_(session), outer_(session.waiter_.exchange(std::this_thread::get_id())) {}
+
+Session::Waiting::~Waiting() { session_.waiter_.store(outer_); }
+
+void Session::refuseIfWaiting(const QString& statement) const {
+  if (waiter_.load() == std::this_thread::get_id())
+    throw SqlError(QStringLiteral("Die Datenbankverbindung wartet noch auf die Antwort des "
+                                  "Servers. Bitte versuchen Sie es danach noch einmal."),
+                   ErrorKind::Misuse, {}, 0, statement);
+}
+
+void Session::waitInWindow(const std::function<void()>& call) {
+  const Waiting waiting(*this);
+  StoppableServerWaits::RunInWindow(
+      call,
+      [this] {
+        // The bound's ladder cancels the call and, unanswered, ends the link.
+        if (ladder_) {
+          ladder_->StopFlight();
+        } else {
+          cancel();
+        }
+      },
+      serverHost(params_.database));
 }
 
 void Session::detach() noexcept {
@@ -153,43 +198,51 @@ void Session::startTransaction(const TransactionOptions& options) {
   if (transaction_)
     throw SqlError(QStringLiteral("A transaction is already running on this connection"),
                    ErrorKind::Misuse);
-  const Flight flight(*this);
-  try {
-    transaction_ = start(options);
-  } catch (const Firebird::FbException& error) {
-    throw failure(error, {});
-  }
+  serverCall([&] {
+    const Flight flight(*this);
+    try {
+      transaction_ = start(options);
+    } catch (const Firebird::FbException& error) {
+      throw failure(error, {});
+    }
+  });
 }
 
 void Session::commit() {
   if (!transaction_)
     throw SqlError(QStringLiteral("No transaction is running to commit"), ErrorKind::Misuse);
-  closeCursorsIn(transaction_);
-  const Flight flight(*this);
-  try {
-    Status status;
-    transaction_->commit(&status);
-    transaction_ = nullptr;
-  } catch (const Firebird::FbException& error) {
-    // The transaction stays running (unless the connection is gone): the caller rolls back.
-    throw failure(error, {});
-  }
+  refuseIfWaiting({});
+  serverCall([&] {
+    closeCursorsIn(transaction_);
+    const Flight flight(*this);
+    try {
+      Status status;
+      transaction_->commit(&status);
+      transaction_ = nullptr;
+    } catch (const Firebird::FbException& error) {
+      // The transaction stays running (unless the connection is gone): the caller rolls back.
+      throw failure(error, {});
+    }
+  });
 }
 
 void Session::rollback() {
   if (!transaction_)
     throw SqlError(QStringLiteral("No transaction is running to roll back"), ErrorKind::Misuse);
-  closeCursorsIn(transaction_);
+  refuseIfWaiting({});
   Firebird::ITransaction* transaction = transaction_;
-  transaction_ = nullptr;
-  const Flight flight(*this);
-  try {
-    Status status;
-    transaction->rollback(&status);
-  } catch (const Firebird::FbException& error) {
-    transaction->release();
-    throw failure(error, {});
-  }
+  serverCall([&] {
+    closeCursorsIn(transaction);
+    transaction_ = nullptr;
+    const Flight flight(*this);
+    try {
+      Status status;
+      transaction->rollback(&status);
+    } catch (const Firebird::FbException& error) {
+      transaction->release();
+      throw failure(error, {});
+    }
+  });
 }
 
 Firebird::ITransaction* Session::readTransaction() {
@@ -205,7 +258,13 @@ Firebird::ITransaction* Session::readTransaction() {
 void Session::run(const QString& statement,
                   const std::function<void(Firebird::ITransaction*)>& work) {
   attachment(statement);
+  refuseIfWaiting(statement);
   failIfCancelled(statement);
+  serverCall([&] { runHere(statement, work); }, statement);
+}
+
+void Session::runHere(const QString& statement,
+                      const std::function<void(Firebird::ITransaction*)>& work) {
   const Flight flight(*this);
   Firebird::ITransaction* own = nullptr;
   try {
@@ -241,12 +300,9 @@ void Session::run(const QString& statement,
 SqlError Session::failure(const Firebird::FbException& error, const QString& statement) {
   SqlError result = toSqlError(error, statement);
   if (result.isCancelled()) cancelPending_ = false;  // the engine raised it
-  if (ladder_ && ladder_->Fired()) {
-    // Past its bound the call goes as after a lost connection, whatever the server answered
-    // the cancel: the link ends, and with it what it had not committed.
-    abort();
-    result = unansweredCall(*ladder_, statement);
-  }
+  // A call past its bound whose cancel the server answered was stopped, and the link goes on;
+  // one whose link the ladder ended is lost.
+  if (ladder_) result = failureOfBoundedCall(*ladder_, std::move(result));
   // Our statements close a cursor before they open it again, but the client library sends the
   // close to a server without waiting for its answer: a close the server refused shows only
   // here, as "Attempt to reopen an open cursor". Mostly the attachment is gone; a ping tells.
@@ -277,12 +333,17 @@ void Session::abandon() noexcept {
   }
 }
 
-void Session::boundEachCall(std::chrono::milliseconds bound) {
+void Session::boundEachCall(std::chrono::milliseconds bound, const QString& database) {
   if (ladder_) {
     ladder_->SetBound(bound);
   } else if (bound.count() > 0) {
+    // An embedded engine runs in the calling thread and cannot fall silent: there the bound is
+    // the cancel alone, and the attachment stays. A server that leaves the cancel unanswered
+    // has the link ended from the client's side.
+    std::function<void()> end;
+    if (isServerDatabase(database)) end = [this] { abort(); };
     ladder_ = std::make_unique<CallLadder>(
-        CallLadder::Steps{[this] { cancel(); }, [this] { abort(); }, {}}, bound);
+        CallLadder::Steps{[this] { cancel(); }, std::move(end), {}}, bound);
   }
 }
 

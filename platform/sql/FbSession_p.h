@@ -6,11 +6,13 @@
 #include "platform/sql/CallLadder.h"
 #include "platform/sql/FbClient_p.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/StoppableServerWaits.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace db::fb {
@@ -26,6 +28,44 @@ class Session {
 
   void open(const ConnectionParams& params);
   void close() noexcept;
+  // The same, where asked for (Connection::close): on the thread of the program's windows its
+  // wait on a server runs as serverCall's, and its "Abbrechen" ends the link at once.
+  void closeWaiting() noexcept;
+
+  // Runs `call`, a call of this session on the server. On the thread of the program's windows
+  // (StoppableServerWaits::InWindow) and for a database on a server it runs on a helper while
+  // that thread keeps its events and shows the wait, whose "Abbrechen" stops the call through
+  // the bound (the cancel, at last the end of the link). A call made from the events of a wait
+  // of this session's (or of a stoppable read on it) is refused at once as a misuse: it would
+  // wait for the call the thread itself waits for.
+  template <class Call>
+  void serverCall(Call&& call, const QString& statement = {}) {
+    refuseIfWaiting(statement);
+    if (!waitsInWindow()) {
+      call();
+      return;
+    }
+    // A reference: the call that answers at once makes no copy of it.
+    waitInWindow(std::ref(call));
+  }
+  // Whether serverCall runs calls on a helper (rows are then fetched some at a time ahead).
+  bool waitsInWindow() const {
+    return attachment_ && onServer_ && StoppableServerWaits::InWindow();
+  }
+  // While it lives, the calling thread waits for a call of this session on another thread.
+  class Waiting {
+   public:
+    explicit Waiting(Session& session);
+    ~Waiting();
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+   private:
+    Session& session_;
+    std::thread::id outer_;
+  };
+  // Raises the refusal where the calling thread waits for a call of this session.
+  void refuseIfWaiting(const QString& statement) const;
   // Cancels the call running on the attachment (from any thread); nothing without one. The
   // cancel stays pending until a call fails with it: work that runs mostly between calls (rows
   // read one by one, each formatted before the next) is stopped at its next call.
@@ -60,8 +100,8 @@ class Session {
   // a later open() attaches anew.
   SqlError failure(const Firebird::FbException& error, const QString& statement);
 
-  // Connection::boundEachCall.
-  void boundEachCall(std::chrono::milliseconds bound);
+  // Connection::boundEachCall; `database` tells a server from an embedded file.
+  void boundEachCall(std::chrono::milliseconds bound, const QString& database);
   std::chrono::milliseconds eachCallBound() const;
   // A call on the server, for its bound (CallLadder::LinkFlight).
   using Flight = CallLadder::LinkFlight<Session>;
@@ -77,7 +117,10 @@ class Session {
   void structureChanging() noexcept;
 
  private:
+  void waitInWindow(const std::function<void()>& call);
   Firebird::ITransaction* start(const TransactionOptions& options);
+  // run's call, on the thread that makes it.
+  void runHere(const QString& statement, const std::function<void(Firebird::ITransaction*)>& work);
   // Closes after a lost connection without waiting for the server.
   void abandon() noexcept;
   void detach() noexcept;
@@ -88,6 +131,9 @@ class Session {
   // Held while attachment_ changes and while a cancel from another thread uses it.
   std::mutex attachmentMutex_;
   std::atomic<bool> cancelPending_ = false;
+  // The thread that waits for a call of this session on a helper (Waiting), else none.
+  std::atomic<std::thread::id> waiter_;
+  bool onServer_ = false;  // the database is on a server, not embedded
   Firebird::ITransaction* transaction_ = nullptr;
   Firebird::ITransaction* readTransaction_ = nullptr;
   std::vector<FbStatement*> statements_;

@@ -51,6 +51,10 @@ FbStatement::~FbStatement() {
 void FbStatement::ensurePrepared() {
   if (statement_) return;
   Firebird::IAttachment* attachment = session_->attachment(sql_);
+  session_->serverCall([&] { prepareHere(attachment); }, sql_);
+}
+
+void FbStatement::prepareHere(Firebird::IAttachment* attachment) {
   const Session::Flight flight(*session_);
   try {
     Status status;
@@ -225,6 +229,11 @@ bool FbStatement::next() {
       runWaiting([this] { fetchAhead(); });
       return next();
     }
+    session_->refuseIfWaiting(sql_);
+    if (session_->waitsInWindow()) {
+      session_->serverCall([this] { fetchAhead(); }, sql_);
+      return next();
+    }
     fetchRow();
   } else if (singletonPending_) {
     singletonPending_ = false;
@@ -284,9 +293,11 @@ bool FbStatement::waited() const {
 void FbStatement::runWaiting(const std::function<void()>& call) {
   StoppableServerWaits* waits = StoppableServerWaits::current();
   if (!waits || !waits->Serves(session_.get())) {
-    call();
+    session_->serverCall(call, sql_);
     return;
   }
+  session_->refuseIfWaiting(sql_);
+  const Session::Waiting waiting(*session_);
   const std::weak_ptr<Session> session = session_;
   waits->Run(
       call, [this] { session_->cancel(); },
@@ -296,17 +307,22 @@ void FbStatement::runWaiting(const std::function<void()>& call) {
 }
 
 void FbStatement::close() {
+  if (cursor_) session_->refuseIfWaiting(sql_);
   Firebird::IResultSet* cursor = std::exchange(cursor_, nullptr);
   forgetCursor();
   if (!cursor) return;
-  const Session::Flight flight(*session_);
-  try {
-    Status status;
-    cursor->close(&status);  // releases the interface when it succeeds
-  } catch (const Firebird::FbException& error) {
-    cursor->release();
-    throw failure(error, true);
-  }
+  session_->serverCall(
+      [&] {
+        const Session::Flight flight(*session_);
+        try {
+          Status status;
+          cursor->close(&status);  // releases the interface when it succeeds
+        } catch (const Firebird::FbException& error) {
+          cursor->release();
+          throw failure(error, true);
+        }
+      },
+      sql_);
 }
 
 void FbStatement::discardCursor() noexcept {

@@ -64,6 +64,8 @@ class FbStatement final : public Statement {
   // Runs a call that may keep the caller waiting for the server through the stoppable waits
   // living on this thread when they serve this connection, else here.
   void runWaiting(const std::function<void()>& call);
+  // ensurePrepared's call, on the thread that makes it.
+  void prepareHere(Firebird::IAttachment* attachment);
   // Whether the stoppable waits living on this thread serve this connection.
   bool waited() const;
   // Fetches the next row into row_ (rowValid_), or marks the end.

@@ -143,6 +143,7 @@ struct Session {
   // Firebird's attachment handle under QIBASE, for a cancel from another thread; 0 otherwise.
   std::mutex cancelMutex;
   std::uintptr_t firebirdAttachment = 0;
+  bool onServer = false;  // Firebird on a server rather than an embedded file
 
   // The bound of each call (Connection::boundEachCall); armed only where the driver can cancel.
   // Last, so that no step of it runs once the rest goes.
@@ -166,12 +167,15 @@ struct Session {
     settleFirebirdCancel(firebirdAttachment);
   }
 
-  void boundEachCall(std::chrono::milliseconds bound) {
+  // `onServer`: an embedded engine cannot fall silent, and there the bound is the cancel alone.
+  void boundEachCall(std::chrono::milliseconds bound, bool onServer) {
     if (ladder) {
       ladder->SetBound(bound);
     } else if (bound.count() > 0) {
+      std::function<void()> end;
+      if (onServer) end = [this] { abortCall(); };
       ladder = std::make_unique<CallLadder>(
-          CallLadder::Steps{[this] { cancelCall(); }, [this] { abortCall(); }, {}}, bound);
+          CallLadder::Steps{[this] { cancelCall(); }, std::move(end), {}}, bound);
     }
   }
   // Only Firebird's client library cancels a call from another thread.
@@ -200,11 +204,9 @@ struct Session {
 
   [[noreturn]] void fail(const QSqlError& error, const QString& statement = {}) {
     SqlError sqlError = toSqlError(error, dialect, password, statement);
-    if (const CallLadder* bound = flightLadder(); bound && bound->Fired()) {
-      // The link ends, and with it what it had not committed.
-      abortCall();
-      sqlError = unansweredCall(*bound, statement);
-    }
+    // A call past its bound whose cancel the server answered was stopped, and the link goes
+    // on; one whose link the ladder ended is lost.
+    if (CallLadder* bound = flightLadder()) sqlError = failureOfBoundedCall(*bound, sqlError);
     // The client library sends a cursor's close to a server without waiting for its answer, so
     // that a close the server refused shows only at the next open ("Attempt to reopen an open
     // cursor", SQLCODE -502). Mostly the attachment is gone; a ping tells.
@@ -505,9 +507,10 @@ void Session::end(bool rollBack) noexcept {
     const std::lock_guard lock(cancelMutex);
     attachment = std::exchange(firebirdAttachment, 0);
   }
-  // Bounded as the program's own backend bounds its close.
+  // Bounded as the program's own backend bounds its close: on a server only.
   std::optional<CloseBound> bound;
-  if (attachment && open) bound.emplace([attachment] { abortFirebirdCall(attachment); });
+  if (attachment && open && onServer)
+    bound.emplace([attachment] { abortFirebirdCall(attachment); });
   countForeignUse();
   try {
     for (QtSqlStatement* statement : statements) statement->detach();
@@ -521,6 +524,46 @@ void Session::end(bool rollBack) noexcept {
   inTransaction = false;
   transactionChanged();
   applied.reset();
+}
+
+// QIBASE's transactions get their isolation and lock time-out only through the program's own
+// isc_start_transaction (QtSqlIbaseStart.cpp), which nothing else would notice missing: they
+// would run as snapshots waiting on locks without end. So a transaction started as the
+// connection starts its own is read back from the monitoring tables, and the connection is
+// refused where it differs.
+void checkIbaseStarts(Session& session) {
+  const int timeout = session.defaults.lockTimeoutSeconds;
+  const IbaseStartScope starts(TransactionOptions{}, timeout);
+  if (!session.db.transaction()) session.fail(session.db.lastError());
+  const QString sql = QStringLiteral(
+      "select MON$ISOLATION_MODE, MON$LOCK_TIMEOUT from MON$TRANSACTIONS where "
+      "MON$TRANSACTION_ID = current_transaction");
+  QSqlQuery query(session.db);
+  const bool read = query.exec(sql) && query.next();
+  const int isolation = read ? query.value(0).toInt() : -1;
+  const int lockTimeout = read ? query.value(1).toInt() : -2;
+  const QSqlError error = query.lastError();
+  query.finish();
+  query = QSqlQuery();
+  session.db.rollback();
+  if (!read && error.type() != QSqlError::NoError) session.fail(error, sql);
+  // Read committed with record versions is 2; a time-out of 0 runs as no wait (0), -1 is none.
+  constexpr int kReadCommittedRecordVersion = 2;
+  const int expectedTimeout = std::max(timeout, 0);
+  if (isolation == kReadCommittedRecordVersion && lockTimeout == expectedTimeout) {
+    setIbaseStartsChecked();
+    return;
+  }
+  throw SqlError(
+      QStringLiteral(
+          "Die Datenbankverbindung über den Qt-Treiber QIBASE startet ihre Transaktionen nicht "
+          "wie verlangt (Isolationsstufe %1 statt %2, Wartezeit auf Sperren %3 statt %4 "
+          "Sekunden); Sperren könnten ohne Ende warten. Die Verbindung wird nicht verwendet.")
+          .arg(isolation)
+          .arg(kReadCommittedRecordVersion)
+          .arg(lockTimeout)
+          .arg(expectedTimeout),
+      ErrorKind::Other);
 }
 
 void Session::closeTransactionCursors() noexcept {
@@ -583,10 +626,13 @@ void QtSqlConnection::open() {
   session.inTransaction = false;
   session.open = true;
   session.opener = std::this_thread::get_id();
+  session.onServer = !p.host.isEmpty() || isServerDatabase(p.database);
   if (session.dialect == qtsql::Dialect::Firebird)
     session.keepCancelHandle(qtsql::firebirdAttachment(session.db.driver()));
   try {
     session.use(session.defaults);
+    if (session.dialect == qtsql::Dialect::Firebird && !qtsql::ibaseStartsChecked())
+      qtsql::checkIbaseStarts(session);
   } catch (...) {
     close();
     throw;
@@ -674,7 +720,9 @@ void QtSqlConnection::settleCancel() noexcept { session_->settleCancel(); }
 void QtSqlConnection::abortOperation() noexcept { session_->abortCall(); }
 
 void QtSqlConnection::boundEachCall(std::chrono::milliseconds bound) {
-  session_->boundEachCall(bound);
+  // QIBASE reaches a server by a host name or a "host:path" entry; a file alone is embedded.
+  const ConnectionParams& p = params();
+  session_->boundEachCall(bound, !p.host.isEmpty() || isServerDatabase(p.database));
 }
 
 std::chrono::milliseconds QtSqlConnection::eachCallBound() const {

@@ -55,6 +55,10 @@ isc_attach_database(ISC_STATUS* status, short nameLength, const ISC_SCHAR* name,
                     parameters && parametersLength > 0 ? static_cast<std::size_t>(parametersLength)
                                                        : 0);
   if (block.empty()) block.push_back(static_cast<char>(isc_dpb_version1));
+  // The entry below is written as version 1 lays entries out; a block of another version (2
+  // gives each entry a longer length) is passed on as it stands.
+  if (block.front() != static_cast<char>(isc_dpb_version1))
+    return attach(status, nameLength, name, database, parametersLength, parameters);
   // A 4-byte integer, least significant byte first, as the client library reads it.
   const auto seconds = static_cast<std::uint32_t>(scope->connectTimeoutSeconds());
   block.push_back(static_cast<char>(isc_dpb_connect_timeout));

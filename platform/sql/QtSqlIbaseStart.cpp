@@ -3,6 +3,7 @@
 
 #include <ibase.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <vector>
 
@@ -10,6 +11,8 @@
 namespace qtsqlibasestart {
 
 thread_local const db::qtsql::IbaseStartScope* current = nullptr;
+std::atomic<bool> checked = false;
+std::atomic<bool> unchanged = false;
 
 // One database of a start as isc_start_multiple takes it (the client library's TEB).
 struct StartEntry {
@@ -31,6 +34,15 @@ IbaseStartScope::IbaseStartScope(const TransactionOptions& options,
 
 IbaseStartScope::~IbaseStartScope() { qtsqlibasestart::current = outer_; }
 
+bool ibaseStartsChecked() { return qtsqlibasestart::checked.load(); }
+
+void setIbaseStartsChecked() { qtsqlibasestart::checked.store(true); }
+
+void passIbaseStartsUnchanged(bool unchanged) {
+  qtsqlibasestart::unchanged.store(unchanged);
+  qtsqlibasestart::checked.store(false);
+}
+
 }  // namespace db::qtsql
 
 // Exported from the program (see platform/sql/CMakeLists.txt), so that the QIBASE plugin calls
@@ -47,7 +59,8 @@ isc_start_transaction(ISC_STATUS* status, isc_tr_handle* transaction, short coun
     entry.parameters = va_arg(arguments, const char*);
   }
   va_end(arguments);
-  if (const db::qtsql::IbaseStartScope* scope = qtsqlibasestart::current) {
+  const db::qtsql::IbaseStartScope* scope = qtsqlibasestart::current;
+  if (scope && !qtsqlibasestart::unchanged.load()) {
     for (StartEntry& entry : entries) {
       if (entry.parametersLength != 0) continue;
       entry.parameters = scope->parameters().data();

@@ -28,4 +28,13 @@ class IbaseStartScope {
   const IbaseStartScope* outer_;
 };
 
+// Whether a transaction started through QIBASE in this process was read back from the
+// monitoring tables and ran as asked; set once that was seen.
+bool ibaseStartsChecked();
+void setIbaseStartsChecked();
+
+// For tests: every start passes unchanged, as in a program that does not export the function,
+// and the next attach through QIBASE checks its transactions again.
+void passIbaseStartsUnchanged(bool unchanged);
+
 }  // namespace db::qtsql

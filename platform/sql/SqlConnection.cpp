@@ -87,4 +87,8 @@ std::unique_ptr<Statement> Connection::preparePooled(const QString& sql) {
   return prepare(sql);
 }
 
+bool isServerDatabase(const QString& database) {
+  return database.indexOf(u':') > 0 && !database.startsWith(u'/');
+}
+
 }  // namespace db

@@ -252,6 +252,10 @@ int qtSqlUsesOffTheirThread();
 // names (Firebird's own backend always is).
 bool isDriverAvailable(const ConnectionParams& params);
 
+// Whether a Firebird database entry names a server ("host:/path", "host/port:path") rather
+// than a file opened embedded ("/path/with:colon" is a file).
+bool isServerDatabase(const QString& database);
+
 // Creates a new database file (dialect 3, default character set UTF8) for `params.database`,
 // embedded or on a server, owned by `params.user` (under `params.role` when set). Fails when
 // the file exists.

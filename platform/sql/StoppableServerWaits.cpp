@@ -3,6 +3,7 @@
 #include "platform/sql/FbConnection_p.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 
@@ -20,6 +21,8 @@ thread_local StoppableServerWaits* currentWaits = nullptr;
 
 // A call that ends sooner runs no events: a look-up per row would otherwise run them per row.
 constexpr std::chrono::milliseconds kQuiet(50);
+// A call of the program's windows that waits longer shows the wait window.
+constexpr std::chrono::milliseconds kShowWait(2000);
 // How often the waiting thread looks for the end of the call and for a stop.
 constexpr int kPollMilliseconds = 20;
 // How long each side of a hand-over spins for the other before it sleeps.
@@ -219,6 +222,53 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
     while (!helper.WaitFor(std::chrono::milliseconds(kPollMilliseconds))) stopIfRequested();
   }
   running_ = false;
+  if (std::exception_ptr failure = helper.Failure()) std::rethrow_exception(failure);
+}
+
+namespace {
+
+// The window of the thread of the program's windows, and a helper per nested wait: the events
+// of one wait may make a call on another connection, which waits in turn.
+thread_local ServerWaitViewFactory serverWaitView;
+thread_local std::vector<std::unique_ptr<StoppableServerWaits::Helper>> windowHelpers;
+thread_local std::size_t windowWaitDepth = 0;
+
+}  // namespace
+
+void setServerWaitView(ServerWaitViewFactory factory) { serverWaitView = std::move(factory); }
+
+bool StoppableServerWaits::InWindow() { return static_cast<bool>(serverWaitView); }
+
+void StoppableServerWaits::RunInWindow(const std::function<void()>& call,
+                                       const std::function<void()>& stop, const QString& server) {
+  if (windowHelpers.size() <= windowWaitDepth) windowHelpers.push_back(std::make_unique<Helper>());
+  Helper& helper = *windowHelpers[windowWaitDepth];
+  ++windowWaitDepth;
+  struct Leave {
+    ~Leave() { --windowWaitDepth; }
+  } leave;
+  helper.Start(call);
+  if (!helper.WaitFor(kQuiet) && QCoreApplication::instance()) {
+    QElapsedTimer waited;
+    waited.start();
+    std::unique_ptr<ServerWaitView> view;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(kPollMilliseconds);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (helper.Done() || (!view && waited.elapsed() >= kShowWait.count())) loop.quit();
+    });
+    poll.start();
+    // Until the window shows, the input waits: nothing the user does starts another call.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!helper.Done() && serverWaitView) {
+      // Application-modal: it alone takes the input now.
+      view = serverWaitView(server, stop);
+      loop.exec();
+    }
+  }
+  // Without an event loop, or when one was ended from outside (the program quits).
+  while (!helper.WaitFor(std::chrono::milliseconds(kPollMilliseconds))) continue;
   if (std::exception_ptr failure = helper.Failure()) std::rethrow_exception(failure);
 }
 

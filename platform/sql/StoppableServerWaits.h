@@ -19,6 +19,8 @@
 // failure after some of them comes after them. Other connections, other threads and other
 // drivers (the Qt SQL adaptor) are not affected.
 
+#include <QtCore/QString>
+
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -51,6 +53,19 @@ class StoppableServerWaits {
   void Run(const std::function<void()>& call, const std::function<void()>& cancel,
            std::function<void()> settle);
 
+  // Whether the calling thread shows its waits on a server (setServerWaitView): the thread of
+  // the program's windows.
+  static bool InWindow();
+  // For the connections' backends, on such a thread: runs `call`, a call on the server
+  // `server`, on a helper thread. A call that ends within a moment runs no events; after that
+  // the thread runs its events without the user's input (timers, repaints; input waits until
+  // the call is over), and once the call has waited about two seconds the installed window
+  // shows, application-modal, and its "Abbrechen" calls `stop` (on this thread). What the call
+  // raises is raised here. Nothing of the connection may be used from the events meanwhile: the
+  // backend refuses it.
+  static void RunInWindow(const std::function<void()>& call, const std::function<void()>& stop,
+                          const QString& server);
+
   class Helper;
 
  private:
@@ -66,6 +81,21 @@ class StoppableServerWaits {
   bool cancelled_ = false;
   std::vector<std::function<void()>> settles_;
 };
+
+// What the thread of the program's windows shows while one of its calls waits on a server: a
+// window saying what it waits for, with "Abbrechen", for as long as the object lives.
+class ServerWaitView {
+ public:
+  virtual ~ServerWaitView() = default;
+};
+
+// Makes `server` (the host) and `stop` ("Abbrechen") a window.
+using ServerWaitViewFactory = std::function<std::unique_ptr<ServerWaitView>(
+    const QString& server, std::function<void()> stop)>;
+
+// Installs the window for the calling thread, from then on the one whose calls on a server run
+// as RunInWindow describes; an empty factory ends that (the calls run on the thread again).
+void setServerWaitView(ServerWaitViewFactory factory);
 
 // A helper thread of its own for the connections of one task, for drivers that allow a
 // connection's use only from the thread that made it (Qt SQL's plugins): the task makes its

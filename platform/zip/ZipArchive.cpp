@@ -292,7 +292,8 @@ namespace {
 // writeEntries from an opened source (null when every entry is held). The source stays open until
 // the new archive is closed: libzip copies from it then.
 bool writeFromOpened(const QString& archivePath, const QList<Entry>& entries, int level,
-                     QString* error, zip_t* source) {
+                     QString* error, zip_t* source, qdl::Placing placing = qdl::Placing::Replace,
+                     bool* nameTaken = nullptr) {
   auto fail = [error](const QString& text) {
     if (error) *error = text;
     return false;
@@ -301,6 +302,10 @@ bool writeFromOpened(const QString& archivePath, const QList<Entry>& entries, in
     if (entry.sourceIndex >= 0 && !source) return fail(QStringLiteral("Das Quellarchiv fehlt."));
   // As packFile: the one writer's new file replaces the earlier archive once complete.
   qdl::ReplacingFile file(archivePath);
+  file.SetPlacing(placing);
+  const auto taken = qScopeGuard([&file, nameTaken] {
+    if (nameTaken) *nameTaken = file.NameTaken();
+  });
   QString reason;
   zip_t* archive = OpenNew(file, reason);
   if (!archive) return fail(reason);
@@ -380,8 +385,8 @@ bool Reader::load(Entry* entry, const EntryLimits& limits, QString* error) {
 }
 
 bool Reader::writeTo(const QString& archivePath, const QList<Entry>& entries, int level,
-                     QString* error) {
-  return writeFromOpened(archivePath, entries, level, error, archive_);
+                     QString* error, qdl::Placing placing, bool* nameTaken) {
+  return writeFromOpened(archivePath, entries, level, error, archive_, placing, nameTaken);
 }
 
 }  // namespace archive

@@ -5,6 +5,8 @@
 // Archives of many entries: Word documents (.docx) read, changed and written back, the parts
 // that change held in memory, the others copied from the old archive as they are packed.
 
+#include "base/ReplacingFile.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -99,8 +101,10 @@ class Reader {
   bool open(const QString& archivePath, QList<Entry>* entries, QString* error);
   // Reads a listed entry into memory (unless it is held already), as loadEntry does.
   bool load(Entry* entry, const EntryLimits& limits, QString* error);
-  // As writeEntries, the entries still in this archive copied from it.
-  bool writeTo(const QString& archivePath, const QList<Entry>& entries, int level, QString* error);
+  // As writeEntries, the entries still in this archive copied from it. With Placing::NewOnly the
+  // archive goes only where nothing stands at its name, else the write fails with `nameTaken`.
+  bool writeTo(const QString& archivePath, const QList<Entry>& entries, int level, QString* error,
+               qdl::Placing placing = qdl::Placing::Replace, bool* nameTaken = nullptr);
 
  private:
   void close();

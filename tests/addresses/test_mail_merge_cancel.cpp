@@ -12,6 +12,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
@@ -117,8 +118,12 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
     }
     ++calls;
     auto running = std::async(std::launch::async, [&] { work(stop); });
+    QElapsedTimer acted;
     if (act) {
       waitUntilTheSourceRuns();
+      // The operator reads the window a moment: a sort has grown by then.
+      running.wait_for(runFor);
+      acted.start();
       if (*act == Act::Cancel)
         run.Stop();
       else
@@ -128,6 +133,7 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
       ADD_FAILURE() << "the data source ran on";
       shutDownOthers();  // only frees the thread
     }
+    if (acted.isValid()) freedAfter = std::chrono::milliseconds(acted.elapsed());
     running.get();
   }
 
@@ -136,6 +142,8 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
   db::ConnectionParams params_;
   std::unique_ptr<db::Connection> program;
   std::optional<Act> act;
+  std::chrono::milliseconds runFor{0};  // how long the source runs before the operator acts
+  std::chrono::milliseconds freedAfter{0};  // from the act to the end of the call
   int calls = 0;
   int attaches = 0;
   bool stopAttach = false;  // "Abbrechen" while the attachment is made
@@ -194,6 +202,33 @@ TEST_P(DataSourceCancel, EndlessSourceIsCancelledOnTheServerAndTheNextCallWorks)
   }
   EXPECT_EQ(calls, 12) << "every call went through the runner";
   EXPECT_EQ(attaches, 12) << "every attach went through the runner";
+}
+
+// Every shape of endless source, streaming, grouped, sorted or sorting every row, is free within
+// moments of "Abbrechen" pressed once it has run for seconds: 2 s embedded, 5 s through a server
+// (which may leave the cancel of a sort unread, so that the statement is ended in further
+// steps); the program's connection goes on.
+TEST_P(DataSourceCancel, AbbrechenFreesEveryShapeOfEndlessSourceWithinMoments) {
+  const auto bound =
+      GetParam() == Engine::Embedded ? std::chrono::seconds(2) : std::chrono::seconds(5);
+  runFor = std::chrono::seconds(2);
+  for (const testsupport::LongStatement& statement : testsupport::kLongStatements) {
+    SCOPED_TRACE(statement.title);
+    qdl::MailMergeQuery query(program.get());
+    act = Act::Cancel;
+    QString error;
+    EXPECT_FALSE(query.Check(QString::fromLatin1(statement.sql), &error));
+    EXPECT_EQ(error, QString::fromUtf8(qdl::kMailMergeQueryCancelled));
+    EXPECT_LT(freedAfter, bound) << "free only " << freedAfter.count() << " ms after Abbrechen";
+    EXPECT_FALSE(dataSourceRuns()) << "the server still lists the data source";
+    act.reset();
+    EXPECT_TRUE(query.Check(QStringLiteral("select ID, NAME1 from ADRESSE"), &error))
+        << error.toStdString();
+  }
+  auto rows = program->prepare("select count(*) from ADRESSE");
+  rows->open();
+  ASSERT_TRUE(rows->next()) << "the program's connection goes on";
+  EXPECT_EQ(rows->value(0), QVariant(1));
 }
 
 TEST_P(DataSourceCancel, AttachmentShutDownUnderTheSourceEndsInAMessage) {
@@ -335,3 +370,4 @@ INSTANTIATE_TEST_SUITE_P(MergeCancel, DataSourceCancelOnAServer, testing::Values
                          [](const testing::TestParamInfo<Engine>&) { return "Server"; });
 
 }  // namespace test_mail_merge_cancel
+

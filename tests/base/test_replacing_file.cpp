@@ -2,10 +2,12 @@
 // link of the writer's own stays and the file it names is replaced with that file's rights,
 // another account's link is refused and nothing is written, and a name as long as the folder
 // takes is written too. Nothing is ever left beside the files, and nothing another account puts
-// beside them is written through.
+// beside them is written through. Where the file system keeps no modes (a Windows share, a FAT
+// stick), the file is written beside its target; a file that must be new never replaces one.
 
 #include "base/ReplacingFile.h"
 #include "tests/support/FileRights.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QDir>
@@ -16,9 +18,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 namespace test_replacing_file {
 
@@ -42,6 +46,47 @@ bool Write(const QString& target, const QByteArray& bytes, QString* refusal = nu
   if (refusal) *refusal = file.Refusal();
   return written;
 }
+
+// Writes `bytes` as a file that must be new; the error where it is not written.
+bool WriteNew(const QString& target, const QByteArray& bytes, QString* error,
+              bool handleOnly = false) {
+  qdl::ReplacingFile file(target);
+  file.SetPlacing(qdl::Placing::NewOnly);
+  if (handleOnly) file.ThroughHandleOnly();
+  const bool written = file.Open() && file.File().write(bytes) == bytes.size() && file.Commit();
+  *error = file.ErrorText();
+  EXPECT_EQ(file.NameTaken(), !written && QFileInfo(target).exists()) << error->toStdString();
+  return written;
+}
+
+// The folder the new file is written in, its /proc name resolved.
+QString FolderOf(const qdl::ReplacingFile& file) {
+  return QFileInfo(QFileInfo(file.Path()).path()).canonicalFilePath();
+}
+
+// How file systems that keep no modes answer a change of one.
+int ChmodRefused(int, mode_t) {
+  errno = EPERM;
+  return -1;
+}
+int ChmodUnknown(int, mode_t) {
+  errno = ENOSYS;
+  return -1;
+}
+int ChmodUnsupported(int, mode_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+// The mount's mode, whatever is asked.
+int ChmodIgnored(int fd, mode_t) { return ::fchmod(fd, 0755); }
+
+class ModeSetterScope {
+ public:
+  explicit ModeSetterScope(qdl::ModeSetter setter) { qdl::setModeSetter(setter); }
+  ~ModeSetterScope() { qdl::setModeSetter(nullptr); }
+  ModeSetterScope(const ModeSetterScope&) = delete;
+  ModeSetterScope& operator=(const ModeSetterScope&) = delete;
+};
 
 QStringList Entries(const QString& folder) {
   return QDir(folder).entryList(
@@ -183,6 +228,160 @@ TEST(ReplacingFile, WhatOthersPutBesideTheTargetIsNeitherWrittenNorPutInPlace) {
     QDir(QDir(shared).filePath(QStringLiteral("weg"))).removeRecursively();
     QFile::remove(QDir(shared).filePath(QStringLiteral("weg")));
   }
+}
+
+// Only where another account may make names in the target's folder does the new file need a
+// folder of the writer's own. Where the file system keeps no modes (chmod refused, unknown,
+// unsupported or ignored), that folder would not be the writer's alone: the file system's own
+// rights decide, the new file lies beside the target, and the folder made for it goes.
+TEST(ReplacingFile, WhereTheFileSystemKeepsNoModesTheFileIsWrittenBesideItsTarget) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    const char* name;
+    qdl::ModeSetter setter;
+  } fileSystems[] = {{"keeps modes", nullptr},
+                     {"chmod refused", ChmodRefused},
+                     {"chmod unknown", ChmodUnknown},
+                     {"chmod unsupported", ChmodUnsupported},
+                     {"chmod ignored", ChmodIgnored}};
+  int run = 0;
+  for (const auto& fileSystem : fileSystems) {
+    for (const mode_t folderMode : {mode_t{0777}, mode_t{0700}}) {
+      for (const bool exists : {false, true}) {
+        SCOPED_TRACE(testing::Message() << fileSystem.name << ", folder " << std::oct << folderMode
+                                        << (exists ? ", replacing" : ", new"));
+        const QString folder = dir.filePath(QStringLiteral("ordner%1").arg(run++));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+        const QString target = QDir(folder).filePath(QStringLiteral("Adressen.csv"));
+        if (exists) {
+          ASSERT_NO_FATAL_FAILURE(Put(target, "alt", 0644));
+        }
+        const ModeSetterScope modes(fileSystem.setter);
+        {
+          qdl::ReplacingFile file(target);
+          ASSERT_TRUE(file.Open()) << file.ErrorText();
+          const bool besideTarget = FolderOf(file) == QFileInfo(folder).canonicalFilePath();
+          EXPECT_EQ(besideTarget, fileSystem.setter || folderMode == 0700);
+          ASSERT_EQ(file.File().write("neu"), 3);
+          EXPECT_TRUE(file.Commit()) << file.ErrorText();
+        }
+        EXPECT_EQ(Read(target), "neu");
+        EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("Adressen.csv")});
+      }
+    }
+  }
+}
+
+// A file that must be new is put in place only where nothing stands at its name, also where
+// something came there while it was written; what stands there stays, and nothing is left
+// beside it. Written through its handle only, it has no name until then.
+TEST(ReplacingFile, AFileThatMustBeNewNeverReplacesOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString other = dir.filePath(QStringLiteral("anderes"));
+  ASSERT_NO_FATAL_FAILURE(Put(other, "anderes", 0644));
+  enum class Standing { Nothing, File, Link, CameMeanwhile };
+  const struct {
+    const char* name;
+    Standing standing;
+  } cases[] = {{"nothing at the name", Standing::Nothing},
+               {"a signed document", Standing::File},
+               {"a link without its file", Standing::Link},
+               {"a document made meanwhile", Standing::CameMeanwhile}};
+  int run = 0;
+  for (const auto& c : cases) {
+    for (const auto& [folderMode, handleOnly] :
+         {std::pair{mode_t{0777}, false}, std::pair{mode_t{0777}, true},
+          std::pair{mode_t{0700}, false}, std::pair{mode_t{0700}, true}}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", folder " << std::oct << folderMode
+                                      << (handleOnly ? ", through its handle only" : ""));
+      const QString folder = dir.filePath(QStringLiteral("ordner%1").arg(run++));
+      ASSERT_TRUE(QDir().mkdir(folder));
+      ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+      const QString target = QDir(folder).filePath(QStringLiteral("Vertrag_01-02-2026.docx"));
+      if (c.standing == Standing::File) {
+        ASSERT_NO_FATAL_FAILURE(Put(target, "signiert", 0644));
+      }
+      if (c.standing == Standing::Link) {
+        ASSERT_TRUE(QFile::link(QStringLiteral("weg"), target));
+      }
+      {
+        qdl::ReplacingFile file(target);
+        file.SetPlacing(qdl::Placing::NewOnly);
+        if (handleOnly) file.ThroughHandleOnly();
+        const bool opened = file.Open();
+        // It has no name until it is in place.
+        if (opened && handleOnly) {
+          EXPECT_EQ(Entries(folder), QStringList{});
+        }
+        bool written = opened && file.File().write("neu") == 3;
+        if (c.standing == Standing::CameMeanwhile) {
+          ASSERT_NO_FATAL_FAILURE(Put(target, "signiert", 0644));
+        }
+        written = written && file.Commit();
+        EXPECT_EQ(written, c.standing == Standing::Nothing);
+        EXPECT_EQ(opened, c.standing == Standing::Nothing || c.standing == Standing::CameMeanwhile);
+        EXPECT_EQ(file.NameTaken(), !written);
+        if (!written) {
+          EXPECT_EQ(
+              file.ErrorText(),
+              QStringLiteral("Die Datei %1 gibt es schon; sie wird nicht ersetzt.").arg(target));
+        }
+        if (c.standing == Standing::Link)
+          EXPECT_TRUE(QFileInfo(target).isSymLink());
+        else
+          EXPECT_EQ(Read(target), written ? "neu" : "signiert");
+      }
+      // The file made for it goes with the writer.
+      EXPECT_EQ(Entries(folder), QStringList{QFileInfo(target).fileName()});
+    }
+  }
+  EXPECT_EQ(Read(other), "anderes");
+}
+
+// On a real share mounted without Unix extensions and a real FAT stick, exports and settings are
+// written and replaced, a file that must be new is refused where one stands, and nothing is
+// left beside them.
+TEST(ReplacingFile, FilesAreWrittenOnAShareAndAStickThatKeepNoModes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    const char* name;
+    testsupport::ModelessFileSystem::Kind kind;
+  } mounts[] = {{"share", testsupport::ModelessFileSystem::Share},
+                {"stick", testsupport::ModelessFileSystem::Stick}};
+  QStringList skipped;
+  for (const auto& m : mounts) {
+    SCOPED_TRACE(m.name);
+    const QString folder = dir.filePath(QString::fromLatin1(m.name));
+    const testsupport::ModelessFileSystem mounted(m.kind, folder);
+    if (!mounted) {
+      skipped << QStringLiteral("%1: %2").arg(QString::fromLatin1(m.name), mounted.Reason());
+      continue;
+    }
+    const QString target = QDir(folder).filePath(QStringLiteral("Adressen.csv"));
+    EXPECT_TRUE(Write(target, "neu"));
+    EXPECT_EQ(Read(target), "neu");
+    EXPECT_TRUE(Write(target, "ersetzt"));
+    EXPECT_EQ(Read(target), "ersetzt");
+    QString error;
+    EXPECT_FALSE(WriteNew(target, "doppelt", &error));
+    EXPECT_EQ(Read(target), "ersetzt");
+    const QString document = QDir(folder).filePath(QStringLiteral("Brief.txt"));
+    EXPECT_TRUE(WriteNew(document, "neu", &error)) << error;
+    EXPECT_EQ(Read(document), "neu");
+    // As a dropped document is copied.
+    const QString copy = QDir(folder).filePath(QStringLiteral("Kopie.txt"));
+    EXPECT_TRUE(WriteNew(copy, "kopiert", &error, true)) << error;
+    EXPECT_FALSE(WriteNew(copy, "doppelt", &error, true));
+    EXPECT_EQ(Read(copy), "kopiert");
+    EXPECT_EQ(Entries(folder),
+              (QStringList{QStringLiteral("Adressen.csv"), QStringLiteral("Brief.txt"),
+                           QStringLiteral("Kopie.txt")}));
+  }
+  if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
 }  // namespace test_replacing_file

@@ -16,6 +16,7 @@
 #include "tests/courses/CoursesTestDatabase.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -233,6 +234,37 @@ TEST_F(AttendanceEntry, OnlyOpenAttendancesAreListedUntilTheBoxIsCleared) {
   EXPECT_THAT(rowsOf(form->cdsAnwesend->Store(), fields),
               ElementsAre("2026-03-02|Abgerechnet|30.04.2026|alt|Trainer: Gruber Mario",
                           "2026-03-09|Offen|||"));
+}
+
+// A course is read in the progress window, which keeps what is typed meanwhile out of the
+// fields (once it read one participant and one attendance at a time, 8 seconds for a course of
+// 53 on 48 days, typing into the date meanwhile); each attendance shows its helpers in the
+// order they were entered, those of another course too, one without role none.
+TEST_F(AttendanceEntry, TheCourseIsReadInTheProgressWindowWithEveryHelperLine) {
+  const int other = data.addCourse(8, {paul}, {{luca, data.addRole("Helfer")}}).betreuer[0];
+  db.execute(QStringLiteral("insert into KURS_BETREUER (ID, KURS_ID, ADRESSE_ID) values (%1, %2, "
+                            "%3)")
+                 .arg(other + 100000)
+                 .arg(course.kurs)
+                 .arg(gina));
+  data.addAttendance(course.teilnehmer[2], QDate(2026, 3, 2), 540, 600,
+                     {course.betreuer[1], other + 100000, other, course.betreuer[0]});
+  data.addAttendance(course.teilnehmer[0], QDate(2026, 3, 9), 600, 660);
+
+  testsupport::ProgressSeen seen;
+  {
+    testsupport::RecordingProgress progress(seen);
+    open();
+  }
+  EXPECT_THAT(seen.messages, testing::Contains("Die Anwesenheiten werden gelesen"));
+  EXPECT_EQ(seen.position, seen.max) << "the window ends when the rows stand";
+  EXPECT_FALSE(qdl::progressVisible());
+  EXPECT_THAT(
+      rowsOf(form->cdsAnwesend->Store(), {"Teilnehmer_id", "Datum", "Zeit_von", "BETREUER"}),
+      ElementsAre(QStringLiteral("%1|2026-03-09|10:00|").arg(course.teilnehmer[0]),
+                  QStringLiteral("%1|2026-03-02|09:00|Pferdewart: Huber Paul\r\nHelfer: "
+                                 "Verdi Luca\r\nTrainer: Gruber Mario")
+                      .arg(course.teilnehmer[2])));
 }
 
 // The participants take the free height with their names whole, and an opened participant's

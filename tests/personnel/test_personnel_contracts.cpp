@@ -16,6 +16,7 @@
 #include "tests/personnel/PersonnelTestDatabase.h"
 #include "tests/personnel/PersonnelTestSupport.h"
 #include "tests/support/DocxFixtures.h"
+#include "tests/support/FileRights.h"
 #include "tests/support/FormTestSupport.h"
 
 #include <QtCore/QDir>
@@ -25,6 +26,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace test_personnel_contracts {
 
@@ -253,7 +255,7 @@ TEST_F(PersonnelContracts, TwoContractsOfOneDateGetADocumentEach) {
 }
 
 // A document that was in the folder before (edited, signed) is replaced only on the operator's
-// yes; otherwise the contract gets the next free number.
+// yes, and keeps its rights; otherwise the contract gets the next free number.
 TEST_F(PersonnelContracts, AnEarlierDocumentIsReplacedOnlyOnTheOperatorsYes) {
   struct Case {
     const char* key;
@@ -277,8 +279,10 @@ TEST_F(PersonnelContracts, AnEarlierDocumentIsReplacedOnlyOnTheOperatorsYes) {
     const int id =
         employee(key, {{QDate(2024, 1, 15), QDate(2024, 2, 1), {}, {}, {}, 0, 0, 0, 0, vorlage}});
     const QString folder = folderOf(key, id);
-    for (const QString& name : c.earlier)
+    for (const QString& name : c.earlier) {
       ASSERT_TRUE(testsupport::writeDocx(folder + u'/' + name, paragraph("unterschrieben")));
+      ASSERT_EQ(::chmod(QFile::encodeName(folder + u'/' + name).constData(), 0640), 0);
+    }
     QStringList asked;
     const auto confirm = [&](const QString& document) {
       asked << document;
@@ -295,6 +299,9 @@ TEST_F(PersonnelContracts, AnEarlierDocumentIsReplacedOnlyOnTheOperatorsYes) {
     EXPECT_THAT(created, ElementsAre(folder + u'/' + QString::fromLatin1(c.created)));
     EXPECT_EQ(testsupport::docxParagraphs(created.value(0)).value(0),
               "Anna Rossi di Mario, Via Roma 12, 39100 Bozen");
+    if (c.earlier.contains(QString::fromLatin1(c.created))) {
+      EXPECT_EQ(testsupport::RightsOf(created.value(0)).Mode, 0640u);
+    }
     for (const QString& name : c.untouched)
       EXPECT_THAT(testsupport::docxParagraphs(folder + u'/' + name), ElementsAre("unterschrieben"))
           << name.toStdString();

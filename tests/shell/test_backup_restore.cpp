@@ -11,12 +11,18 @@
 #include "shell/uGbak.h"
 #include "shell/uShellDialogs.h"
 #include "tests/shell/BackupTestSupport.h"
+#include "tests/support/FileRights.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QPlainTextEdit>
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <unistd.h>
 
 namespace test_backup_restore {
 
@@ -326,6 +332,29 @@ TEST_F(BackupRestore, EmbeddedDatabaseGoesIntoOneZipEntryAndComesBack) {
   expectRestoredInPlace(database.params(), database.path(), *connection,
                         restore->meInfo->toPlainText());
   EXPECT_TRUE(QDir(privateFolder).entryList({QStringLiteral("Rst*")}, QDir::Dirs).isEmpty());
+}
+
+// The restored database takes the rights of the one it replaces, as every file the program
+// replaces does: its mode, and its group where this account may give it.
+TEST_F(BackupRestore, TheRestoredDatabaseKeepsTheRightsOfTheOneItReplaces) {
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  backUpThenAddRow(*connection);
+  const QByteArray file = QFile::encodeName(database.path());
+  ASSERT_EQ(::chmod(file.constData(), 0600), 0);
+  const std::optional<gid_t> group = testsupport::OtherGroup();
+  if (group) {
+    ASSERT_EQ(::chown(file.constData(), static_cast<uid_t>(-1), *group), 0);
+  }
+  auto restore = dialog(*connection, false);
+  restore->DoRestore();
+  expectRestoredInPlace(database.params(), database.path(), *connection,
+                        restore->meInfo->toPlainText());
+  const testsupport::FileRights rights = testsupport::RightsOf(database.path());
+  EXPECT_EQ(rights.Mode, 0600u);
+  if (group) {
+    EXPECT_EQ(rights.Group, *group);
+  }
 }
 
 TEST_F(BackupRestore, OperatorsLastFolderIsOfferedAndARestoreClosesAsItSays) {

@@ -434,6 +434,7 @@ TEST_F(Chooser, NoEmptyDatabaseIsMadeWhereARestoreBrokeOffOrTheNameLeadsNowhere)
     QString linkTarget;  // the database's name is a link to this missing file
     QString message;     // in the error shown; empty: the start makes and opens the database
     QStringList after;
+    bool deep = false;  // the data folder lies deeper than Firebird names files
   };
   const Case cases[] = {
       {"first run", {}, {}, {}, {"quendorlast.fdb"}},
@@ -448,11 +449,15 @@ TEST_F(Chooser, NoEmptyDatabaseIsMadeWhereARestoreBrokeOffOrTheNameLeadsNowhere)
        "abgebrochenen Wiederherstellung",
        {"quendorlast.fdb.restoring"}},
       {"link to a file that is gone", {}, "weg.fdb", "verweist auf", {"quendorlast.fdb"}},
+      // Firebird would name the file with more bytes than it holds: refused before it is made.
+      {"data folder too deep", {}, {}, "Firebird verarbeitet aber höchstens 255 Bytes", {}, true},
   };
   int number = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString data = dir_.filePath(QStringLiteral("data%1").arg(++number));
+    const QString data =
+        dir_.filePath(QStringLiteral("data%1").arg(++number)) +
+        (c.deep ? u'/' + QString(120, u'a') + u'/' + QString(120, u'b') : QString());
     ASSERT_TRUE(QDir().mkpath(data));
     qdl::setDataFolder(data);
     for (const QString& file : c.before) WriteFile(data + u'/' + file, "x");
@@ -471,6 +476,9 @@ TEST_F(Chooser, NoEmptyDatabaseIsMadeWhereARestoreBrokeOffOrTheNameLeadsNowhere)
     }
     if (connection) connection->close();
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::System, QDir::Name), c.after);
+    if (c.deep) {
+      EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/firebird")));
+    }
     for (const QString& file : c.before) EXPECT_EQ(ReadFile(data + u'/' + file), "x");
   }
 }

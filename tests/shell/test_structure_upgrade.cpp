@@ -169,116 +169,112 @@ TEST_F(StructureUpgrade, OldestStructureRunsEveryStepAndEndsLikeANewDatabase) {
 
 TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   auto database = StructureDatabase::oldest(registry());
-  for (const char* statement : {
-           // 13: admission dates of memberships go to their persons (not 31.12.1899 or NULL),
-           // as TMitgliedschaft::CopyAdmissionDateToPersons does. Membership 1 has an exit
-           // date that data step 5 takes back, as its person has none; memberships 2 and 3
-           // share a number, so step 96 leaves the number without its unique index.
-           "insert into MITGLIEDSCHAFT (ID, VKEY, AUFNAHMEDATUM, AUSTRITTSDATUM) values "
-           "(1, 1, '2001-03-15', '2005-01-01')",
-           "insert into MITGLIEDSCHAFT (ID, VKEY, AUFNAHMEDATUM) values (2, 2, null)",
-           "insert into MITGLIEDSCHAFT (ID, VKEY, AUFNAHMEDATUM) values (3, 2, '1899-12-31')",
-           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID, ADRESSE_ID, HAUPTADRESSE, "
-           "MITGLIEDSNUMMER) values (11, 1, 21, 1, 7)",
-           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID, ADRESSE_ID, HAUPTADRESSE) "
-           "values (14, 1, 22, 0)",
-           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (12, 2)",
-           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (13, 3)",
-           // 56, 57, 87: the donations' new columns; two share a number, so step 97 leaves the
-           // number without its unique index.
-           "insert into SPENDE (ID, VKEY, ADRESSE_ID, DATUM, BETRAG) values "
-           "(80, 1, 21, '2003-04-05', 10.5)",
-           "insert into SPENDE (ID, VKEY, ADRESSE_ID, DATUM, BETRAG) values (81, 1, null, null, 5)",
-           // data steps 4 to 6: the names and salutations need the persons' languages
-           "insert into SPRACHE (ID, VKEY, DOKUMENTSPRACHE) values (5, 'IT', 1)",
-           // 14 and 48: the address key and the gender from the salutation
-           "insert into ADRESSE (ID, VKEY, ANREDE, NAME1, VORNAME, SPRACHE_ID) values "
-           "(21, 'A', 'Herrn', 'Rossi', 'Luca', 5)",
-           "insert into ADRESSE (ID, VKEY, ANREDE, NAME1, VORNAME, SPRACHE_ID) values "
-           "(22, 'B', 'Fr\xC3\xA4ulein', 'Rossi', 'Gina', 5)",
-           "insert into ADRESSE (ID, VKEY, ANREDE) values (23, 'C', 'Signora')",
-           "insert into ADRESSE (ID, VKEY, ANREDE) values (24, 'D', 'Firma')",
-           // data step 3: the house number from the end of the street, and the display name
-           "insert into ADRESSE (ID, VKEY, NAME1, VORNAME, STRASSE) values "
-           "(27, 'E', 'Rossi', 'Anna', 'Via Roma 12')",
-           "insert into ADRESSE (ID, VKEY, NAME1, STRASSE) values (28, 'F', 'Verdi', 'Hauptplatz')",
-           // 18, 19: the agreement text and the weekend wage come empty to older rows
-           "insert into TAETIGKEIT (ID, VKEY, FARBE, LOHN) values (40, 'Pflege', 255, 12.5)",
-           "insert into BETREUUNG (ID, VKEY, ADRESSE_ID_BETREUTER) values (41, 1, 21)",
-           // two seats drew the same case number, so its step leaves it without its unique index
-           "insert into BETREUUNG (ID, VKEY) values (44, 1)",
-           "insert into BETREUUNG_TAETIGKEIT (ID, BETREUUNG_ID, TAETIGKEIT_ID, SERIENTYP, "
-           "BEGINN, ST_W_MONTAG) values (42, 41, 40, 2, '2004-03-01', 1)",
-           "insert into BETREUUNG_DIENST (ID, BETREUUNG_ID, INFO) values (43, 41, 'Arzt')",
-           // 24: hours to minutes for kinds 0 and 1 only
-           "insert into BETREUUNG_MELDUNG (ID, BETREUUNG_ID, ART, MENGE) values (30, 41, 0, 0.5)",
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (31, 1, 1.75)",
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (32, 0, 0.999)",
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (33, 1, 2.05)",
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (34, 2, 3.5)",
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (35, -1, 2.5)",
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (36, 1, 6.633333333333334)",
-           // 0, 28, 35, 55: the holiday turns' new columns come empty; 29: participants
-           // numbered per turn in ID order
-           "insert into FERIENTURNUS (ID, VKEY, DATUM_VON, DATUM_BIS, ADRESSE_ID_HOTEL, "
-           "MAX_TEILNEHMER, INFO) values (50, 'Meer', '2004-06-01', '2004-06-14', 24, 20, 'Bus')",
-           "insert into FERIENTURNUS (ID, VKEY) values (51, 'Berg')",
-           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID, ADRESSE_ID, STATUS, "
-           "PREIS_PRO_TAG, ABRECHNUNG_DATUM) values (503, 50, 21, 1, 35.5, '2004-07-01')",
-           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (501, 50)",
-           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (502, 51)",
-           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (504, 50)",
-           "insert into FERIENTURNUS_BETREUER (ID, FERIENTURNUS_ID, ADRESSE_ID, INFO) values "
-           "(510, 50, 22, 'Nacht')",
-           // 2: the line widened; 30: the escort service's period. Two records share a
-           // running number, so the escort numbering step leaves it without its unique index.
-           "insert into BEGLEITDIENST (ID, VKEY, LINIE) values (60, 1, "
-           "'Linie 1 ....................................... 50')",
-           "insert into BEGLEITDIENST (ID, VKEY, ADRESSE_ID) values (61, 1, 21)",
-           // 31, 34, the course type's later marks: new columns of old courses and types. Two
-           // courses share a number, so the numbering step leaves it without its unique index.
-           "insert into KURSART (ID, VKEY, ABRECHNUNGSART, EINHEITEN, TYP) values "
-           "(90, 'Reiten', 0, 10, 0)",
-           "insert into KURS (ID, VKEY, KURSART_ID, SEMINARORT, BEGINN, INFO) values "
-           "(100, 1, 90, 'Halle', '2004-03-01', 'Helm')",
-           "insert into KURS (ID, VKEY) values (101, 1)",
-           // 42: dues validity without time of day
-           "insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, MITGLIEDSCHAFT_ID, GUELTIG_VON, "
-           "GUELTIG_BIS, BEZAHLT) values (70, 1, '2004-01-01 13:45:00', '2004-12-31 23:59:59', 1)",
-           // 102 to 104: a pair left by the first posting of dues
-           "insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL) values (70, "
-           "'00100000000123', 'SH-Buchung ID: 00100000000456 JoNr.: 3')",
-       }) {
-    database->execute(QString::fromUtf8(statement));
-  }
+  database->execute({
+      // 13: admission dates of memberships go to their persons (not 31.12.1899 or NULL),
+      // as TMitgliedschaft::CopyAdmissionDateToPersons does. Membership 1 has an exit
+      // date that data step 5 takes back, as its person has none; memberships 2 and 3
+      // share a number, so step 96 leaves the number without its unique index.
+      "insert into MITGLIEDSCHAFT (ID, VKEY, AUFNAHMEDATUM, AUSTRITTSDATUM) values "
+      "(1, 1, '2001-03-15', '2005-01-01')",
+      "insert into MITGLIEDSCHAFT (ID, VKEY, AUFNAHMEDATUM) values (2, 2, null)",
+      "insert into MITGLIEDSCHAFT (ID, VKEY, AUFNAHMEDATUM) values (3, 2, '1899-12-31')",
+      "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID, ADRESSE_ID, HAUPTADRESSE, "
+      "MITGLIEDSNUMMER) values (11, 1, 21, 1, 7)",
+      "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID, ADRESSE_ID, HAUPTADRESSE) "
+      "values (14, 1, 22, 0)",
+      "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (12, 2)",
+      "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (13, 3)",
+      // 56, 57, 87: the donations' new columns; two share a number, so step 97 leaves the
+      // number without its unique index.
+      "insert into SPENDE (ID, VKEY, ADRESSE_ID, DATUM, BETRAG) values "
+      "(80, 1, 21, '2003-04-05', 10.5)",
+      "insert into SPENDE (ID, VKEY, ADRESSE_ID, DATUM, BETRAG) values (81, 1, null, null, 5)",
+      // data steps 4 to 6: the names and salutations need the persons' languages
+      "insert into SPRACHE (ID, VKEY, DOKUMENTSPRACHE) values (5, 'IT', 1)",
+      // 14 and 48: the address key and the gender from the salutation
+      "insert into ADRESSE (ID, VKEY, ANREDE, NAME1, VORNAME, SPRACHE_ID) values "
+      "(21, 'A', 'Herrn', 'Rossi', 'Luca', 5)",
+      "insert into ADRESSE (ID, VKEY, ANREDE, NAME1, VORNAME, SPRACHE_ID) values "
+      "(22, 'B', 'Fr\xC3\xA4ulein', 'Rossi', 'Gina', 5)",
+      "insert into ADRESSE (ID, VKEY, ANREDE) values (23, 'C', 'Signora')",
+      "insert into ADRESSE (ID, VKEY, ANREDE) values (24, 'D', 'Firma')",
+      // data step 3: the house number from the end of the street, and the display name
+      "insert into ADRESSE (ID, VKEY, NAME1, VORNAME, STRASSE) values "
+      "(27, 'E', 'Rossi', 'Anna', 'Via Roma 12')",
+      "insert into ADRESSE (ID, VKEY, NAME1, STRASSE) values (28, 'F', 'Verdi', 'Hauptplatz')",
+      // 18, 19: the agreement text and the weekend wage come empty to older rows
+      "insert into TAETIGKEIT (ID, VKEY, FARBE, LOHN) values (40, 'Pflege', 255, 12.5)",
+      "insert into BETREUUNG (ID, VKEY, ADRESSE_ID_BETREUTER) values (41, 1, 21)",
+      // two seats drew the same case number, so its step leaves it without its unique index
+      "insert into BETREUUNG (ID, VKEY) values (44, 1)",
+      "insert into BETREUUNG_TAETIGKEIT (ID, BETREUUNG_ID, TAETIGKEIT_ID, SERIENTYP, "
+      "BEGINN, ST_W_MONTAG) values (42, 41, 40, 2, '2004-03-01', 1)",
+      "insert into BETREUUNG_DIENST (ID, BETREUUNG_ID, INFO) values (43, 41, 'Arzt')",
+      // 24: hours to minutes for kinds 0 and 1 only
+      "insert into BETREUUNG_MELDUNG (ID, BETREUUNG_ID, ART, MENGE) values (30, 41, 0, 0.5)",
+      "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (31, 1, 1.75)",
+      "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (32, 0, 0.999)",
+      "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (33, 1, 2.05)",
+      "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (34, 2, 3.5)",
+      "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (35, -1, 2.5)",
+      "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (36, 1, 6.633333333333334)",
+      // 0, 28, 35, 55: the holiday turns' new columns come empty; 29: participants
+      // numbered per turn in ID order
+      "insert into FERIENTURNUS (ID, VKEY, DATUM_VON, DATUM_BIS, ADRESSE_ID_HOTEL, "
+      "MAX_TEILNEHMER, INFO) values (50, 'Meer', '2004-06-01', '2004-06-14', 24, 20, 'Bus')",
+      "insert into FERIENTURNUS (ID, VKEY) values (51, 'Berg')",
+      "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID, ADRESSE_ID, STATUS, "
+      "PREIS_PRO_TAG, ABRECHNUNG_DATUM) values (503, 50, 21, 1, 35.5, '2004-07-01')",
+      "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (501, 50)",
+      "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (502, 51)",
+      "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (504, 50)",
+      "insert into FERIENTURNUS_BETREUER (ID, FERIENTURNUS_ID, ADRESSE_ID, INFO) values "
+      "(510, 50, 22, 'Nacht')",
+      // 2: the line widened; 30: the escort service's period. Two records share a
+      // running number, so the escort numbering step leaves it without its unique index.
+      "insert into BEGLEITDIENST (ID, VKEY, LINIE) values (60, 1, "
+      "'Linie 1 ....................................... 50')",
+      "insert into BEGLEITDIENST (ID, VKEY, ADRESSE_ID) values (61, 1, 21)",
+      // 31, 34, the course type's later marks: new columns of old courses and types. Two
+      // courses share a number, so the numbering step leaves it without its unique index.
+      "insert into KURSART (ID, VKEY, ABRECHNUNGSART, EINHEITEN, TYP) values "
+      "(90, 'Reiten', 0, 10, 0)",
+      "insert into KURS (ID, VKEY, KURSART_ID, SEMINARORT, BEGINN, INFO) values "
+      "(100, 1, 90, 'Halle', '2004-03-01', 'Helm')",
+      "insert into KURS (ID, VKEY) values (101, 1)",
+      // 42: dues validity without time of day
+      "insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, MITGLIEDSCHAFT_ID, GUELTIG_VON, "
+      "GUELTIG_BIS, BEZAHLT) values (70, 1, '2004-01-01 13:45:00', '2004-12-31 23:59:59', 1)",
+      // 102 to 104: a pair left by the first posting of dues
+      "insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL) values (70, "
+      "'00100000000123', 'SH-Buchung ID: 00100000000456 JoNr.: 3')",
+  });
 
   // 26 needs the horse-keeper columns of step 9: seeded just before it.
   QStringList log;
   ASSERT_TRUE(update(*database, 26, &log))
       << dialogs_->texts.join('\n').toStdString() << log.join('\n').toStdString();
   EXPECT_EQ(version(*database).section('|', 0, 0), QStringLiteral("26"));
-  for (const char* statement : {
-           "insert into FUNKTION (ID, VKEY, PFERDEWART) values (5, 'Trainer', 0)",
-           "insert into FUNKTION (ID, VKEY, PFERDEWART) values (15, 'Pferdewart', 1)",
-           "insert into KURS_TEILNEHMER (ID, KURS_ID) values (200, 100)",
-           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (301, 100, 5)",
-           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (302, 100, 15)",
-           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (303, 101, 15)",
-           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (304, 100, null)",
-           // billed, with its own horse-keeper from another course
-           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, "
-           "ABGERECHNET_BT_DATUM, KURS_BETREUER_ID_PFERDEWART) values (400, 200, 1, "
-           "'2004-05-06', 303)",
-           // billed without a date, naming a helper the course already has
-           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, "
-           "KURS_BETREUER_ID_PFERDEWART) values (401, 200, 1, 301)",
-           // not billed, with the columns the attendance had from the start
-           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, VKEY, "
-           "DATUM, UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN, ABGERECHNET_TN_DATUM) values (402, "
-           "200, 0, 'Halle', '2004-03-08', 540, 600, 1, '2004-04-01')",
-       }) {
-    database->execute(QString::fromUtf8(statement));
-  }
+  database->execute({
+      "insert into FUNKTION (ID, VKEY, PFERDEWART) values (5, 'Trainer', 0)",
+      "insert into FUNKTION (ID, VKEY, PFERDEWART) values (15, 'Pferdewart', 1)",
+      "insert into KURS_TEILNEHMER (ID, KURS_ID) values (200, 100)",
+      "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (301, 100, 5)",
+      "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (302, 100, 15)",
+      "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (303, 101, 15)",
+      "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (304, 100, null)",
+      // billed, with its own horse-keeper from another course
+      "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, "
+      "ABGERECHNET_BT_DATUM, KURS_BETREUER_ID_PFERDEWART) values (400, 200, 1, "
+      "'2004-05-06', 303)",
+      // billed without a date, naming a helper the course already has
+      "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, "
+      "KURS_BETREUER_ID_PFERDEWART) values (401, 200, 1, 301)",
+      // not billed, with the columns the attendance had from the start
+      "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, VKEY, "
+      "DATUM, UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN, ABGERECHNET_TN_DATUM) values (402, "
+      "200, 0, 'Halle', '2004-03-08', 540, 600, 1, '2004-04-01')",
+  });
   // Data step 2 needs the volunteer functions of step 62: seeded once they exist. A helper's
   // billing without a date gets the server's while these steps run: the day read before them or
   // the one read after the checks (a run may pass midnight).
@@ -296,70 +292,86 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   EXPECT_THAT(dialogs_->texts, IsEmpty());
   EXPECT_EQ(version(*database),
             QStringLiteral("%1|%2").arg(nextStructureStep()).arg(firstDueDataStep()));
+  // The checks over one attachment.
+  const auto checks = database->connect();
 
-  EXPECT_THAT(database->rows("select ID, AUFNAHMEDATUM from MITGLIEDSCHAFT_ADRESSE order by ID"),
+  EXPECT_THAT(structuretest::rows(
+                  *checks, "select ID, AUFNAHMEDATUM from MITGLIEDSCHAFT_ADRESSE order by ID"),
               ElementsAre("11|2001-03-15", "12|null", "13|null", "14|2001-03-15"));
   // 11, 17, 25, 38: the persons' and memberships' new columns; data steps 4 to 6 derived the
   // export texts and the exit date through the record class.
-  EXPECT_THAT(database->rows("select ID, VERWANDSCHAFTSGRAD_ID, IS_DRUCKMITGLIEDSKARTE, "
-                             "DATUM_DRUCKMITGLIEDSKARTE, AUSTRITTSDATUM, MITGLIEDSNUMMER from "
-                             "MITGLIEDSCHAFT_ADRESSE where ID in (11, 14) order by ID"),
+  EXPECT_THAT(structuretest::rows(*checks,
+                                  "select ID, VERWANDSCHAFTSGRAD_ID, IS_DRUCKMITGLIEDSKARTE, "
+                                  "DATUM_DRUCKMITGLIEDSKARTE, AUSTRITTSDATUM, MITGLIEDSNUMMER from "
+                                  "MITGLIEDSCHAFT_ADRESSE where ID in (11, 14) order by ID"),
               ElementsAre("11|null|null|null|null|7", "14|null|null|null|null|null"));
-  EXPECT_THAT(database->rows("select ID, ART_MITGLIEDSCHAFT, EXPORT_NAMEN, EXPORT_ANREDE, "
-                             "EXPORT_BRIEFANREDE, AUSTRITTSDATUM from MITGLIEDSCHAFT order by ID"),
-              ElementsAre("1|0|Rossi Luca\r\nRossi Gina|Famiglia|Gentile Famiglia|null",
-                          "2|0||||null", "3|0||||null"));
+  EXPECT_THAT(
+      structuretest::rows(*checks,
+                          "select ID, ART_MITGLIEDSCHAFT, EXPORT_NAMEN, EXPORT_ANREDE, "
+                          "EXPORT_BRIEFANREDE, AUSTRITTSDATUM from MITGLIEDSCHAFT order by ID"),
+      ElementsAre("1|0|Rossi Luca\r\nRossi Gina|Famiglia|Gentile Famiglia|null", "2|0||||null",
+                  "3|0||||null"));
   // 50, 52: the dues' Quarn columns.
-  EXPECT_THAT(database->rows("select ID, DOKID, KONTEN_ID_AKTIVAQUARN, BEZAHLT from "
-                             "MITGLIEDSCHAFT_FAELLIGKEIT"),
+  EXPECT_THAT(structuretest::rows(*checks,
+                                  "select ID, DOKID, KONTEN_ID_AKTIVAQUARN, BEZAHLT from "
+                                  "MITGLIEDSCHAFT_FAELLIGKEIT"),
               ElementsAre("70|null|null|1"));
   // 102 to 104: the pair keeps its values under the due column's new name; its run and register
   // columns come empty.
-  EXPECT_THAT(database->rows("select MITGLIEDSCHAFT_FAELLIGKEIT_ID, DOKID, BEFEHL, ATTACHMENT_ID, "
-                             "JOURNALREGID, JAHRKODE from FAELLIGKEIT_VERBUCHUNG"),
-              ElementsAre("70|00100000000123|SH-Buchung ID: 00100000000456 JoNr.: 3|null|null|"
-                          "null"));
+  EXPECT_THAT(
+      structuretest::rows(*checks,
+                          "select MITGLIEDSCHAFT_FAELLIGKEIT_ID, DOKID, BEFEHL, ATTACHMENT_ID, "
+                          "JOURNALREGID, JAHRKODE from FAELLIGKEIT_VERBUCHUNG"),
+      ElementsAre("70|00100000000123|SH-Buchung ID: 00100000000456 JoNr.: 3|null|null|"
+                  "null"));
   // 96: the number stays without its unique index while two memberships share one, and the
   // log says which.
   EXPECT_THAT(log.filter("MITGLIEDSCHAFT: mehrfach vergebene Nummern 2"), testing::SizeIs(1));
-  database->execute("insert into MITGLIEDSCHAFT (ID, VKEY) values (4, 2)");
+  checks->executeImmediate("insert into MITGLIEDSCHAFT (ID, VKEY) values (4, 2)");
   EXPECT_THAT(
-      database->rows("select ID, VKEY, ADRESSE_ID, DATUM, BETRAG, AKTION, BETRAGINEURO, "
-                     "ZAHLUNGSART from SPENDE order by ID"),
+      structuretest::rows(*checks,
+                          "select ID, VKEY, ADRESSE_ID, DATUM, BETRAG, AKTION, BETRAGINEURO, "
+                          "ZAHLUNGSART from SPENDE order by ID"),
       ElementsAre("80|1|21|2003-04-05|10.5|null|null|null", "81|1|null|null|5|null|null|null"));
   EXPECT_THAT(log.filter("SPENDE: mehrfach vergebene Nummern 1"), testing::SizeIs(1));
-  database->execute("insert into SPENDE (ID, VKEY) values (82, 1)");
+  checks->executeImmediate("insert into SPENDE (ID, VKEY) values (82, 1)");
   EXPECT_THAT(log.filter("BETREUUNG: mehrfach vergebene Nummern 1;"), testing::SizeIs(1));
-  database->execute("insert into BETREUUNG (ID, VKEY) values (45, 1)");
+  checks->executeImmediate("insert into BETREUUNG (ID, VKEY) values (45, 1)");
 
-  auto connection = database->connect();
-  const QStringList address = structuretest::describeTable(*connection, "ADRESSE");
-  connection->close();
+  const QStringList address = structuretest::describeTable(*checks, "ADRESSE");
   EXPECT_THAT(address, testing::Contains("column VKEY 37 0 50 0 0 0 not null"));
   EXPECT_THAT(address, testing::Contains("key UK_ADRESSE UNIQUE VKEY"));
-  database->execute("insert into ADRESSE (ID, VKEY) values (25, '" + QString(50, u'x') + "')");
-  EXPECT_THROW(database->execute("insert into ADRESSE (ID, VKEY) values (26, 'A')"), db::SqlError);
+  checks->executeImmediate("insert into ADRESSE (ID, VKEY) values (25, '" + QString(50, u'x') +
+                           "')");
+  EXPECT_THROW(checks->executeImmediate("insert into ADRESSE (ID, VKEY) values (26, 'A')"),
+               db::SqlError);
 
-  EXPECT_THAT(database->rows("select ID, GESCHLECHT from ADRESSE where ID < 25 order by ID"),
-              ElementsAre("21|M", "22|W", "23|W", "24|"));  // saved by data step 3: empty
+  EXPECT_THAT(
+      structuretest::rows(*checks, "select ID, GESCHLECHT from ADRESSE where ID < 25 order by ID"),
+      ElementsAre("21|M", "22|W", "23|W", "24|"));  // saved by data step 3: empty
   // Data steps 2 and 3 saved the addresses through their record class.
-  EXPECT_THAT(database->rows("select ID, NAME, STRASSE, HAUSNUMMER from ADRESSE where ID > 26 "
-                             "order by ID"),
+  EXPECT_THAT(structuretest::rows(*checks,
+                                  "select ID, NAME, STRASSE, HAUSNUMMER from ADRESSE where ID > 26 "
+                                  "order by ID"),
               ElementsAre("27|Rossi Anna|Via Roma|12", "28|Verdi|Hauptplatz|"));
-  EXPECT_THAT(database->rows("select TEMPTEXT_EHRENA_FUNKTIONEN from ADRESSE where ID = 21"),
-              ElementsAre("01.02.2020 Kassier"));
+  EXPECT_THAT(
+      structuretest::rows(*checks, "select TEMPTEXT_EHRENA_FUNKTIONEN from ADRESSE where ID = 21"),
+      ElementsAre("01.02.2020 Kassier"));
 
   const QString reports = QStringLiteral(
       "select ID, ZEIT_MIN, MENGE, IS_ZUVERRECHNENBETREUER from BETREUUNG_MELDUNG order by ID");
-  const QStringList converted = database->rows(reports);
+  const QStringList converted = structuretest::rows(*checks, reports);
   EXPECT_THAT(converted, ElementsAre("30|30|1|1", "31|105|1|1", "32|59|1|1", "33|123|1|1", "34|null|3.5|1",
                                      "35|null|2.5|1", "36|398|1|1"));
-  EXPECT_THAT(database->rows("select VKEY, FARBE, LOHN, LOHN_WOCHENENDE from TAETIGKEIT"),
-              ElementsAre("Pflege|255|12.5|null"));
-  EXPECT_THAT(database->rows("select BETREUUNG_ID, TAETIGKEIT_ID, SERIENTYP, BEGINN, "
-                             "ST_W_MONTAG, ST_LV_INFO from BETREUUNG_TAETIGKEIT"),
+  EXPECT_THAT(
+      structuretest::rows(*checks, "select VKEY, FARBE, LOHN, LOHN_WOCHENENDE from TAETIGKEIT"),
+      ElementsAre("Pflege|255|12.5|null"));
+  EXPECT_THAT(structuretest::rows(*checks,
+                                  "select BETREUUNG_ID, TAETIGKEIT_ID, SERIENTYP, BEGINN, "
+                                  "ST_W_MONTAG, ST_LV_INFO from BETREUUNG_TAETIGKEIT"),
               ElementsAre("41|40|2|2004-03-01|1|null"));
-  EXPECT_THAT(database->rows("select ID, SPESEN from BETREUUNG_MELDUNG where BETREUUNG_ID = 41"),
+  EXPECT_THAT(structuretest::rows(
+                  *checks, "select ID, SPESEN from BETREUUNG_MELDUNG where BETREUUNG_ID = 41"),
               ElementsAre("30|null"));
   {
     // A second run converts nothing twice.
@@ -368,65 +380,80 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
     rerun.SetSchemaRegistry(&qdl::schemaRegistry());
     EXPECT_TRUE(rerun.ConvertServiceReportTimes());
   }
-  EXPECT_EQ(database->rows(reports), converted);
+  EXPECT_EQ(structuretest::rows(*checks, reports), converted);
 
   const QString dayAfter = QDate::currentDate().toString(Qt::ISODate);
   const auto billedOnTheDay = [&](const char* row) {
     return AnyOf(QString::fromLatin1(row) + dayBefore, QString::fromLatin1(row) + dayAfter);
   };
-  EXPECT_THAT(database->rows("select KURS_TEILNEHMER_ANWESEND_ID, KURS_BETREUER_ID, "
-                             "ABGERECHNET, ABGERECHNET_DATUM from KURS_BETREUER_ANWESEND "
-                             "order by 1, 2"),
+  EXPECT_THAT(structuretest::rows(*checks,
+                                  "select KURS_TEILNEHMER_ANWESEND_ID, KURS_BETREUER_ID, "
+                                  "ABGERECHNET, ABGERECHNET_DATUM from KURS_BETREUER_ANWESEND "
+                                  "order by 1, 2"),
               ElementsAre("400|301|1|2004-05-06", "400|303|1|2004-05-06", "400|304|1|2004-05-06",
                           billedOnTheDay("401|301|1|"), billedOnTheDay("401|304|1|"),
                           "402|301|0|null", "402|304|0|null"));
 
   // 27 dropped the attendance's helper billing; 32 marks both trips of its helper rows.
-  EXPECT_THAT(database->rows("select ID, KURS_TEILNEHMER_ID, VKEY, DATUM, UHRZEIT_VON, "
-                             "UHRZEIT_BIS, ABGERECHNET_TN, ABGERECHNET_TN_DATUM from "
-                             "KURS_TEILNEHMER_ANWESEND order by ID"),
-              ElementsAre("400|200|null|null|null|null|null|null",
-                          "401|200|null|null|null|null|null|null",
-                          "402|200|Halle|2004-03-08|540|600|1|2004-04-01"));
-  EXPECT_THAT(database->rows("select distinct IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, KILOMETER from "
-                             "KURS_BETREUER_ANWESEND"),
-              ElementsAre("1|1|null"));
+  EXPECT_THAT(
+      structuretest::rows(*checks,
+                          "select ID, KURS_TEILNEHMER_ID, VKEY, DATUM, UHRZEIT_VON, "
+                          "UHRZEIT_BIS, ABGERECHNET_TN, ABGERECHNET_TN_DATUM from "
+                          "KURS_TEILNEHMER_ANWESEND order by ID"),
+      ElementsAre("400|200|null|null|null|null|null|null", "401|200|null|null|null|null|null|null",
+                  "402|200|Halle|2004-03-08|540|600|1|2004-04-01"));
+  EXPECT_THAT(
+      structuretest::rows(*checks,
+                          "select distinct IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, KILOMETER from "
+                          "KURS_BETREUER_ANWESEND"),
+      ElementsAre("1|1|null"));
 
   // 0, 27, 31, 32, 34: the courses' new columns; 32 marks both trips of every old helper row.
-  EXPECT_THAT(database->rows("select ID, VKEY, KURSART_ID, SEMINARORT, BEGINN, INFO, ZENTRUM_ID "
-                             "from KURS order by ID"),
-              ElementsAre("100|1|90|Halle|2004-03-01|Helm|null",
-                          "101|1|null|null|null|null|null"));
-  EXPECT_THAT(database->rows("select VKEY, STUNDENFAKTOR, IS_SET_VERSICH_VERR, IS_INAKTIV from "
-                             "KURSART"),
-              ElementsAre("Reiten|0|0|0"));
-  EXPECT_THAT(database->rows("select ID, KILOMETER, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, "
-                             "BETRAG_SONSTIGER_PRO_STUNDE from KURS_BETREUER order by ID"),
+  EXPECT_THAT(
+      structuretest::rows(*checks,
+                          "select ID, VKEY, KURSART_ID, SEMINARORT, BEGINN, INFO, ZENTRUM_ID "
+                          "from KURS order by ID"),
+      ElementsAre("100|1|90|Halle|2004-03-01|Helm|null", "101|1|null|null|null|null|null"));
+  EXPECT_THAT(
+      structuretest::rows(*checks,
+                          "select VKEY, STUNDENFAKTOR, IS_SET_VERSICH_VERR, IS_INAKTIV from "
+                          "KURSART"),
+      ElementsAre("Reiten|0|0|0"));
+  EXPECT_THAT(structuretest::rows(*checks,
+                                  "select ID, KILOMETER, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, "
+                                  "BETRAG_SONSTIGER_PRO_STUNDE from KURS_BETREUER order by ID"),
               ElementsAre("301|null|1|1|null", "302|null|1|1|null", "303|null|1|1|null",
                           "304|null|1|1|null"));
-  EXPECT_THAT(database->rows("select ID, ATTEST_ARZT, VKEY from KURS_TEILNEHMER"),
+  EXPECT_THAT(structuretest::rows(*checks, "select ID, ATTEST_ARZT, VKEY from KURS_TEILNEHMER"),
               ElementsAre("200|null|null"));
   EXPECT_THAT(log.filter("KURS: mehrfach vergebene Nummern 1;"), testing::SizeIs(1));
-  database->execute("insert into KURS (ID, VKEY) values (102, 1)");
+  checks->executeImmediate("insert into KURS (ID, VKEY) values (102, 1)");
   // The rows refer to their course: an old course with rows stays.
-  EXPECT_THROW(database->execute("delete from KURS where ID = 100"), db::SqlError);
+  EXPECT_THROW(checks->executeImmediate("delete from KURS where ID = 100"), db::SqlError);
 
-  EXPECT_THAT(database->rows("select ID, NUMMER from FERIENTURNUS_TEILNEHMER order by ID"),
-              ElementsAre("501|1", "502|1", "503|2", "504|3"));
-  EXPECT_THAT(database->rows("select ID, VKEY, DATUM_VON, DATUM_BIS, ADRESSE_ID_HOTEL, "
-                             "MAX_TEILNEHMER, INFO, BEGIN_ORT, BEGIN_ZEIT, ENDE_ORT, ENDE_ZEIT "
-                             "from FERIENTURNUS order by ID"),
-              ElementsAre("50|Meer|2004-06-01|2004-06-14|24|20|Bus|null|null|null|null",
-                          "51|Berg|null|null|null|null|null|null|null|null|null"));
-  EXPECT_THAT(database->rows("select ADRESSE_ID, STATUS, PREIS_PRO_TAG, ABRECHNUNG_DATUM, "
-                             "BEZAHLT, PERSONALBOGEN, BEZAHLT_DATUM from FERIENTURNUS_TEILNEHMER "
-                             "where ID = 503"),
-              ElementsAre("21|1|35.5|2004-07-01|null|null|null"));
-  EXPECT_THAT(database->rows("select ID, FERIENTURNUS_ID, ADRESSE_ID, INFO, TAGESHONORAR, "
-                             "NUMMER from FERIENTURNUS_BETREUER"),
+  EXPECT_THAT(
+      structuretest::rows(*checks, "select ID, NUMMER from FERIENTURNUS_TEILNEHMER order by ID"),
+      ElementsAre("501|1", "502|1", "503|2", "504|3"));
+  EXPECT_THAT(
+      structuretest::rows(*checks,
+                          "select ID, VKEY, DATUM_VON, DATUM_BIS, ADRESSE_ID_HOTEL, "
+                          "MAX_TEILNEHMER, INFO, BEGIN_ORT, BEGIN_ZEIT, ENDE_ORT, ENDE_ZEIT "
+                          "from FERIENTURNUS order by ID"),
+      ElementsAre("50|Meer|2004-06-01|2004-06-14|24|20|Bus|null|null|null|null",
+                  "51|Berg|null|null|null|null|null|null|null|null|null"));
+  EXPECT_THAT(
+      structuretest::rows(*checks,
+                          "select ADRESSE_ID, STATUS, PREIS_PRO_TAG, ABRECHNUNG_DATUM, "
+                          "BEZAHLT, PERSONALBOGEN, BEZAHLT_DATUM from FERIENTURNUS_TEILNEHMER "
+                          "where ID = 503"),
+      ElementsAre("21|1|35.5|2004-07-01|null|null|null"));
+  EXPECT_THAT(structuretest::rows(*checks,
+                                  "select ID, FERIENTURNUS_ID, ADRESSE_ID, INFO, TAGESHONORAR, "
+                                  "NUMMER from FERIENTURNUS_BETREUER"),
               ElementsAre("510|50|22|Nacht|null|null"));
-  EXPECT_THAT(database->rows("select ID, LINIE, DATUM_VON, DATUM_BIS, JAHR, NUMMER, "
-                             "INSTITUTION_ID, ART_ANSTELLUNG from BEGLEITDIENST order by ID"),
+  EXPECT_THAT(structuretest::rows(*checks,
+                                  "select ID, LINIE, DATUM_VON, DATUM_BIS, JAHR, NUMMER, "
+                                  "INSTITUTION_ID, ART_ANSTELLUNG from BEGLEITDIENST order by ID"),
               ElementsAre("60|Linie 1 ....................................... 50|2004-09-01|"
                           "2005-07-30|null|null|null|0",
                           "61|null|2004-09-01|2005-07-30|null|null|null|0"));
@@ -439,18 +466,20 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
                                          "JAHR,NUMMER"));
     EXPECT_THAT(shape.filter("UK_BEGLEITDIENST "), IsEmpty());
   }
-  database->execute("update BEGLEITDIENST set LINIE = '" + QString(100, u'x') +
-                    "', JAHR = 2005, NUMMER = 1 where ID = 60");
-  EXPECT_THROW(database->execute("update BEGLEITDIENST set JAHR = 2005, NUMMER = 1 where ID = 61"),
-               db::SqlError);
-  EXPECT_THAT(database->rows("select GUELTIG_VON, GUELTIG_BIS from MITGLIEDSCHAFT_FAELLIGKEIT"),
+  checks->executeImmediate("update BEGLEITDIENST set LINIE = '" + QString(100, u'x') +
+                           "', JAHR = 2005, NUMMER = 1 where ID = 60");
+  EXPECT_THROW(
+      checks->executeImmediate("update BEGLEITDIENST set JAHR = 2005, NUMMER = 1 where ID = 61"),
+      db::SqlError);
+  EXPECT_THAT(structuretest::rows(
+                  *checks, "select GUELTIG_VON, GUELTIG_BIS from MITGLIEDSCHAFT_FAELLIGKEIT"),
               ElementsAre("2004-01-01T00:00:00.000|2004-12-31T00:00:00.000"));
 
   // 6: persons and dues go with their membership.
-  database->execute("delete from MITGLIEDSCHAFT where ID = 1");
-  EXPECT_THAT(database->rows("select ID from MITGLIEDSCHAFT_ADRESSE order by ID"),
+  checks->executeImmediate("delete from MITGLIEDSCHAFT where ID = 1");
+  EXPECT_THAT(structuretest::rows(*checks, "select ID from MITGLIEDSCHAFT_ADRESSE order by ID"),
               ElementsAre("12", "13"));
-  EXPECT_THAT(database->rows("select ID from MITGLIEDSCHAFT_FAELLIGKEIT"), IsEmpty());
+  EXPECT_THAT(structuretest::rows(*checks, "select ID from MITGLIEDSCHAFT_FAELLIGKEIT"), IsEmpty());
 }
 
 // The certificates' tables come with later steps than the addresses: data step 7's work runs

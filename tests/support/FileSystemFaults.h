@@ -1,9 +1,13 @@
 #pragma once
 // Faults of the file system for tests of writers: a small file system that fills up, a folder
-// that refuses new files even to root, and root without some of its capabilities.
+// that refuses new files even to root, root without some of its capabilities, and file systems
+// that keep no Unix modes (a Windows share, a FAT stick).
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QStringList>
 
 #include <gtest/gtest.h>
 #include <linux/capability.h>
@@ -111,6 +115,81 @@ class ReadOnlyFolder {
   QString Folder;
   // Those that pass over file modes, given up while the object lives.
   WithoutCapabilities Unprivileged{CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+};
+
+// A file system that keeps no Unix modes at a new folder, through FUSE, for as long as the object
+// lives: a Windows share mounted without Unix extensions (bindfs: every entry 0755 whoever makes
+// it, chmod accepted and ignored) or a FAT stick (fusefat on a small image: chmod refused, no
+// links). Only where FUSE and the tools are at hand; Reason() says why there is none.
+class ModelessFileSystem {
+ public:
+  enum Kind { Share, Stick };
+
+  ModelessFileSystem(Kind kind, const QString& folder) : Folder(folder) {
+    QDir().mkpath(folder);
+    if (!QFile::exists(QStringLiteral("/dev/fuse"))) {
+      Why = QStringLiteral("no /dev/fuse");
+      return;
+    }
+    if (kind == Share) {
+      const QString back = folder + QStringLiteral(".back");
+      QDir().mkpath(back);
+      Mounted = Run({QStringLiteral("bindfs"), QStringLiteral("--perms=0755"),
+                     QStringLiteral("--chmod-ignore"), back, folder});
+    } else {
+      const QString image = folder + QStringLiteral(".img");
+      Mounted =
+          Run({QStringLiteral("mkfs.vfat"), QStringLiteral("-C"), image, QStringLiteral("8192")}) &&
+          Run({QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image,
+               folder});
+    }
+  }
+  ~ModelessFileSystem() {
+    if (Mounted && !Run({QStringLiteral("fusermount"), QStringLiteral("-u"), Folder}) &&
+        ::umount2(QFile::encodeName(Folder).constData(), MNT_DETACH) != 0)
+      ADD_FAILURE() << "left mounted at " << Folder.toStdString() << ": " << Why.toStdString();
+  }
+  ModelessFileSystem(const ModelessFileSystem&) = delete;
+  ModelessFileSystem& operator=(const ModelessFileSystem&) = delete;
+  QString Reason() const { return Why; }
+  explicit operator bool() const { return Mounted; }
+
+ private:
+  // Runs a tool to its end, at most half a minute; false with Why set.
+  bool Run(const QStringList& command) {
+    QString program = QStandardPaths::findExecutable(command.front());
+    if (program.isEmpty())
+      program = QStandardPaths::findExecutable(
+          command.front(), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    if (program.isEmpty()) {
+      Why = QStringLiteral("no %1 on this machine").arg(command.front());
+      return false;
+    }
+    // The daemon a FUSE tool leaves keeps no pipe of ours open.
+    const QString log = Folder + QStringLiteral(".log");
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(log);
+    process.setStandardErrorFile(log, QIODevice::Append);
+    process.start(program, command.mid(1));
+    if (!process.waitForFinished(30000)) {
+      process.kill();
+      process.waitForFinished(5000);
+      Why = QStringLiteral("%1 did not end").arg(command.front());
+      return false;
+    }
+    QFile output(log);
+    const QString said =
+        output.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(output.readAll()) : QString();
+    output.remove();
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
+    Why = QStringLiteral("%1 failed: %2").arg(command.front(), said.trimmed());
+    return false;
+  }
+
+  QString Folder;
+  bool Mounted = false;
+  QString Why;
 };
 
 }  // namespace testsupport

@@ -218,9 +218,20 @@ QVariant StructureDatabase::value(const QString& sql) const {
   return query->next() ? query->value(0) : QVariant();
 }
 
+void StructureDatabase::execute(std::initializer_list<const char*> statements) const {
+  auto connection = connect();
+  for (const char* statement : statements)
+    connection->executeImmediate(QString::fromUtf8(statement));
+  connection->close();
+}
+
 QStringList StructureDatabase::rows(const QString& sql) const {
   auto connection = connect();
-  auto query = connection->prepare(sql);
+  return structuretest::rows(*connection, sql);
+}
+
+QStringList rows(db::Connection& connection, const QString& sql) {
+  auto query = connection.prepare(sql);
   query->open();
   QStringList rows;
   while (query->next()) {

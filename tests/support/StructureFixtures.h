@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QTemporaryDir;
@@ -46,6 +47,9 @@ class StructureDatabase {
   db::ConnectionParams params() const;
   std::unique_ptr<db::Connection> connect() const;
   void execute(const QString& sql) const;
+  // Each statement committed on its own, all over one attachment: an attachment costs tens of
+  // milliseconds (a busy machine many times that), a seeding statement next to nothing.
+  void execute(std::initializer_list<const char*> statements) const;
   // The first column of the first row, null when none.
   QVariant value(const QString& sql) const;
   // Every row, its columns joined by "|" (NULL as "null").
@@ -57,6 +61,10 @@ class StructureDatabase {
   std::unique_ptr<QTemporaryDir> dir_;
   QString path_;
 };
+
+// Every row of `sql` on `connection`, as StructureDatabase::rows gives them: many checks over one
+// attachment.
+QStringList rows(db::Connection& connection, const QString& sql);
 
 // Columns (type, length, scale, segment size, NOT NULL), keys (primary, unique and foreign, with
 // their columns, referenced table and columns and delete rule) and indexes of a table, one line

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <ostream>
 #include <stdexcept>
 
 namespace test_base_search {
@@ -680,6 +681,82 @@ TEST_F(BaseSearchTest, SavedRecordUpdatesItsRowOrGainsOne) {
   EXPECT_EQ(store.Value(5, vkey).toString(), "P9");
   EXPECT_EQ(form->CurrentRow(), 5);
 }
+
+// The keys and the mouse on the rows of the list, with several rows to select and with one:
+// "Ändern" opens and "Löschen" deletes the one row highlighted, the row the key or click reached.
+struct ListMove {
+  const char* name;
+  int key;  // 0: a click on row 3 instead
+  Qt::KeyboardModifiers modifiers;
+  int expectedRow;  // of 5 rows, from row 1
+};
+
+void PrintTo(const ListMove& move, std::ostream* out) { *out << move.name; }
+
+class BaseSearchRowMoves : public BaseSearchTest,
+                           public testing::WithParamInterface<std::tuple<bool, ListMove>> {};
+
+TEST_P(BaseSearchRowMoves, ChangeAndDeleteTakeTheRowHighlighted) {
+  const auto& [several, move] = GetParam();
+  auto form = openList({}, {.quickFilters = false});
+  form->SetMultiSelect(several);
+  form->resize(800, 500);
+  form->show();
+  QAbstractItemView* view = form->dxDBGrid->ActiveView();
+  const grid::QueryModel* model = form->dxDBGrid->QueryModel();
+  ASSERT_EQ(model->rowCount(), 5);
+  const auto clickRow = [view](int row) {
+    const QRect rect = view->visualRect(view->model()->index(row, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+  };
+  clickRow(1);
+  ASSERT_EQ(view->currentIndex().row(), 1);
+  if (move.key == 0)
+    clickRow(3);
+  else
+    QTest::keyClick(view, static_cast<Qt::Key>(move.key), move.modifiers);
+  ASSERT_EQ(view->currentIndex().row(), move.expectedRow);
+
+  // What the operator sees highlighted.
+  const QModelIndexList highlighted = view->selectionModel()->selectedRows();
+  ASSERT_EQ(highlighted.size(), 1);
+  const int shown = model->Key(highlighted.front().row()).toInt();
+  EXPECT_EQ(model->Key(move.expectedRow).toInt(), shown);
+
+  person->SetID(-1);
+  form->acChange->trigger();  // no edit window is registered: the record is positioned only
+  EXPECT_EQ(person->ID, shown);
+
+  dialogs->texts.clear();
+  dialogs->answers = {qdl::mrYes};
+  form->acDelete->trigger();
+  ASSERT_FALSE(dialogs->texts.empty());
+  EXPECT_EQ(dialogs->texts.front(), "Wollen Sie wirklich den ausgewählten Datensatz löschen?");
+  EXPECT_EQ(personCount(), 4);
+  auto left = connection->prepare(QStringLiteral("select count(*) from SPERSON where ID = :ID"));
+  left->setParam(QStringLiteral("ID"), shown);
+  left->open();
+  ASSERT_TRUE(left->next());
+  EXPECT_EQ(left->value(0).toInt(), 0) << "the record highlighted is the one gone";
+}
+
+const ListMove kListMoves[] = {
+    {"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 4},
+    {"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 0},
+    {"PageDown", Qt::Key_PageDown, Qt::NoModifier, 4},
+    {"Down", Qt::Key_Down, Qt::NoModifier, 2},
+    {"Up", Qt::Key_Up, Qt::NoModifier, 0},
+    {"CtrlDown", Qt::Key_Down, Qt::ControlModifier, 2},
+    {"Click", 0, Qt::NoModifier, 3},
+};
+
+std::string ListMoveName(const testing::TestParamInfo<std::tuple<bool, ListMove>>& param) {
+  return std::string(std::get<0>(param.param) ? "Several" : "One") + std::get<1>(param.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, BaseSearchRowMoves,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(kListMoves)),
+                         ListMoveName);
 
 }  // namespace test_base_search
 

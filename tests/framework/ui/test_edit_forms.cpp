@@ -8,6 +8,7 @@
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/FrameworkTableForms.h"
 #include "framework/ui/SearchForms.h"
+#include "framework/ui/fProgress.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/ui/uFormClasses.h"
@@ -27,7 +28,9 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -36,6 +39,7 @@
 
 #include <chrono>
 #include <deque>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -414,6 +418,60 @@ TEST_F(BaseFormsEditOnAServerTest, ALookUpAtASilentServerEndsAtItsBoundAsAfterAL
   EXPECT_FALSE(hang.hasExpired()) << "the look-up waited for the silent server";
   EXPECT_EQ(found->Name, "Alt");
   EXPECT_EQ(prompt->messages, QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
+}
+
+// A look-up of a window that meets a silent server keeps the program painting: its timers run
+// from the start of the wait, after about two seconds a window names the server the call waits
+// for, and its "Abbrechen" steps the call's bound down at once: the cancel, and where the
+// server leaves that unanswered, the end of the link five seconds later. The look-up then goes
+// as after a lost connection (the operator is asked, and it is repeated once the server is back).
+TEST_F(BaseFormsEditOnAServerTest, ALookUpWaitingOnASilentServerShowsTheWaitAndStopsOnAbbrechen) {
+  const int id = addPerson("P1", "Alt");
+  connection->boundEachCall(std::chrono::seconds(30));
+  qdl::installProgressWindows();
+  const auto noWindows = qScopeGuard([] { qdl::uninstallProgressWindows(); });
+  auto prompt = std::make_shared<testsupport::ResumingPrompt>(*proxy);
+  qdl::setReconnectPrompt(prompt);
+  const auto noPrompt = qScopeGuard([] { qdl::setReconnectPrompt(nullptr); });
+  int ticksBeforeTheWindow = 0;
+  QString shown;
+  std::future<void> timePassed;
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QDialog* wait = qdl::serverWaitWindow();
+    if (!wait) {
+      if (shown.isEmpty()) ++ticksBeforeTheWindow;
+      return;
+    }
+    auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("btCancel"));
+    if (!shown.isEmpty() || !cancel) return;
+    shown = wait->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+    cancel->click();
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_EQ(wait->findChild<QLabel*>(QStringLiteral("laMSG"))->text(), "Wird abgebrochen …");
+    // The five seconds the bound gives the unanswered cancel, off this thread, which the
+    // steps' end would otherwise keep.
+    timePassed = std::async(std::launch::async, [] {
+      db::CallLadder::PassTime(std::chrono::seconds(5));
+      db::CallLadder::PassTime(std::chrono::seconds(5));
+    });
+  });
+  driver.start();
+  proxy->silence();
+  const QDeadlineTimer hang(std::chrono::seconds(25));  // the bound of a hang, inside the bound
+  auto found = qdl::createRecord<TEPerson>();
+  ASSERT_TRUE(found->FindByID(id));
+  driver.stop();
+  if (timePassed.valid()) timePassed.get();
+  EXPECT_FALSE(hang.hasExpired()) << "\"Abbrechen\" did not end the wait";
+  EXPECT_GE(ticksBeforeTheWindow, 5) << "the window's timers stood still";
+  EXPECT_EQ(shown, QStringLiteral("Der Datenbankserver „127.0.0.1“ hat noch nicht geantwortet. "
+                                  "Es wird auf ihn gewartet …"));
+  EXPECT_EQ(qdl::serverWaitWindow(), nullptr);
+  EXPECT_EQ(found->Name, "Alt");
+  EXPECT_EQ(prompt->messages,
+            QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
 }
 
 TEST_F(BaseFormsEditTest, NewSeriesStartsTheNextRecordAfterEachSave) {

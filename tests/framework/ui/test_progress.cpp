@@ -260,6 +260,23 @@ TEST_F(ProgressWindowTest, AnEstimateIsShownOnlyWhenItIsOne) {
   EXPECT_EQ(bar->maximum(), 10);
 }
 
+// A full bar tells no time left: the steps may go beyond the count (a group laid out again on
+// its next page counts its rows twice), and the work goes on at the count's end.
+TEST_F(ProgressWindowTest, AFullBarShowsNoTimeLeft) {
+  qdl::ProgressScope scope(QStringLiteral("Seiten werden aufgebaut"), true);
+  scope.SetCount(100);
+  advanceSeconds(10);
+  scope.Step(50);
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: 10 Sekunden"));
+  const std::pair<const char*, int> steps[] = {{"the count reached", 50}, {"beyond it", 30}};
+  for (const auto& [moment, step] : steps) {
+    SCOPED_TRACE(moment);
+    advanceSeconds(10);
+    scope.Step(step);
+    EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: unbekannt"));
+  }
+}
+
 // "Abbrechen" pressed in one phase's window of a run stops the run, also when the click is
 // handled only as that window closes; the next phase's window sees it, the run's end forgets it.
 TEST_F(ProgressWindowTest, AbbrechenStopsTheWholeRunAtAnyMoment) {

@@ -16,6 +16,7 @@
 #include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QFileDialog>
@@ -131,6 +132,41 @@ TEST_F(ReportDialogsStart, ExportCancelledRunsNoAfterPrintAndTheDialogComesBack)
   EXPECT_EQ(log.Builds, 1);
   EXPECT_EQ(log.AfterPrints, 0);
   EXPECT_TRUE(log.FormDestroyed);
+}
+
+// A stopped run says so in the dialog's status line, which the dialog always has: its size and
+// the place of its buttons stay as they were, so that the next click meets what it aimed at.
+TEST_F(ReportDialogsStart, AStoppedRunSaysSoWithoutMovingTheDialog) {
+  SampleLog log;
+  auto form = std::make_unique<TrptSampleList>(log);
+  form->edTitle->setText(QStringLiteral("Liste"));
+  form->OutputReport = [](report::Report&) {
+    // "Abbrechen" in the output's window stops the dialog's run.
+    qdl::ProgressRun output;
+    output.Stop();
+  };
+  QRect before;
+  QPoint previewBefore;
+  {
+    ModalDriver driver({
+        [&](QWidget* window) {
+          TrptSampleList& dialog = TrptSampleList::From(window);
+          before = dialog.geometry();
+          previewBefore = dialog.sbPreview->mapTo(&dialog, QPoint());
+          dialog.sbPreview->click();
+        },
+        [&](QWidget* window) {
+          TrptSampleList& dialog = TrptSampleList::From(window);
+          EXPECT_TRUE(dialog.laStatus->isVisible());
+          EXPECT_EQ(dialog.laStatus->text(), QStringLiteral("Die Ausgabe wurde abgebrochen."));
+          EXPECT_EQ(dialog.geometry(), before);
+          EXPECT_EQ(dialog.sbPreview->mapTo(&dialog, QPoint()), previewBefore);
+          dialog.sbCancel->click();
+        },
+    });
+    ShowReportStartForm(std::move(form));
+  }
+  EXPECT_EQ(log.AfterPrints, 0);
 }
 
 // A dialog may build several reports in one round; each is output with its override file, and
@@ -252,9 +288,9 @@ bool ReadingRuns(db::Connection& monitor, const QVariant& programAttachment) {
 }
 
 // Statements that the server computes for hours before their first row, a plain count and the
-// reports' shapes (grouped, sorted), read by a seat whose account is no administrator:
-// "Abbrechen", pressed while one runs, ends it there within moments; the reading ends as stopped
-// (no report, no message). Meanwhile the window's events use the program's connection as they
+// reports' shapes (grouped, sorted, sorting every row), read by a seat whose account is no
+// administrator: "Abbrechen", pressed once one has run for seconds, ends it there within moments
+// (2 s embedded, 5 s on a server); the reading ends as stopped (no report, no message). Meanwhile the window's events use the program's connection as they
 // like (a look-up, an UPDATE, a second stoppable reading, a close and open again), and it serves
 // on afterwards.
 TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheProgramsConnection) {
@@ -293,6 +329,8 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
     });
     bool acting = false;
     bool pressed = false;
+    QElapsedTimer running;  // since the statement was first seen running
+    QElapsedTimer sincePress;
     QVariant looked, secondReading;
     int updated = 0;
     QTimer driver;
@@ -302,6 +340,9 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
       auto* cancel =
           progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
       if (acting || !cancel || !cancel->isVisible() || !readingRuns()) return;
+      // The operator reads the window a moment: a sort has grown by then.
+      if (!running.isValid()) running.start();
+      if (running.elapsed() < 2000) return;
       acting = true;
       // What a window may do from the events, as a redraw after a resize does.
       looked = FirstValue(*program, QStringLiteral("select N from ZAEHLER where ID = 1"));
@@ -313,6 +354,7 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
       }
       program->close();
       program->open();
+      sincePress.start();
       cancel->click();
       pressed = true;
     });
@@ -326,11 +368,16 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
           query->open();
           while (!qdl::stopRequested(stop) && query->next()) ++rows;
         });
+    const qint64 freedAfter = sincePress.isValid() ? sincePress.elapsed() : -1;
     driver.stop();
     finished.set_value();
 
     EXPECT_TRUE(pressed);
     EXPECT_FALSE(watchdog.get()) << "the statement ran on after \"Abbrechen\"";
+    // Embedded the cancel ends it; a server may leave a sort's cancel unread, and the further
+    // steps end it then.
+    EXPECT_LT(freedAfter, GetParam() == Where::Embedded ? 2000 : 5000)
+        << "free " << freedAfter << " ms after \"Abbrechen\"";
     EXPECT_FALSE(read);
     EXPECT_EQ(rows, 0);
     EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
@@ -479,6 +526,149 @@ TEST_P(ReportDialogsOnAServer, AbbrechenFreesTheWindowFromAServerThatStopsAnswer
     EXPECT_EQ(FirstValue(*program, QStringLiteral("select 1 from rdb$database")), QVariant(1))
         << "the program's connection serves on";
   }
+}
+
+// A reading left while the server is silent keeps the window painting: the close of its
+// attachment waits on a helper, the wait window shows, and its "Abbrechen" ends the link.
+TEST_P(ReportDialogsOnAServer, AReadingLeftWhileTheServerIsSilentKeepsTheWindowLive) {
+  testsupport::SilentProxy proxy(Params.database);
+  db::ConnectionParams through = Params;
+  through.database = proxy.database();
+  auto program = db::createConnection(through);
+  program->open();
+  int ticks = 0;
+  bool pressed = false;
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    ++ticks;
+    QDialog* wait = qdl::serverWaitWindow();
+    auto* cancel = wait ? wait->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+    if (pressed || !cancel) return;
+    cancel->click();
+    pressed = true;
+  });
+  {
+    qdl::StoppableReading reading(*program, {});
+    EXPECT_EQ(FirstValue(reading.Connection(), QStringLiteral("select 1 from rdb$database")),
+              QVariant(1));
+    proxy.silence();
+    driver.start();
+  }
+  driver.stop();
+  proxy.resume();
+  EXPECT_GE(ticks, 5) << "the window stood still while the reading's link closed";
+  EXPECT_TRUE(pressed) << "no wait window";
+  EXPECT_EQ(qdl::serverWaitWindow(), nullptr);
+  EXPECT_EQ(FirstValue(*program, QStringLiteral("select 1 from rdb$database")), QVariant(1))
+      << "the program's connection serves on";
+}
+
+// A call of a reading other than its reading of rows (a statement prepared) that meets a
+// silent server shows the wait window too, and its "Abbrechen" stops the reading's run: the
+// reading ends as stopped, without a message, and the program's connection serves on.
+TEST_P(ReportDialogsOnAServer, TheWaitWindowsAbbrechenStopsTheReadingItsCallBelongsTo) {
+  testsupport::SilentProxy proxy(Params.database);
+  db::ConnectionParams through = Params;
+  through.database = proxy.database();
+  auto program = db::createConnection(through);
+  program->open();
+  bool pressed = false;
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QDialog* wait = qdl::serverWaitWindow();
+    auto* cancel = wait ? wait->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+    if (pressed || !cancel) return;
+    cancel->click();
+    pressed = true;
+  });
+  driver.start();
+  std::promise<void> finished;
+  auto watchdog = std::async(std::launch::async, [&, done = finished.get_future()] {
+    if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return false;
+    proxy.resume();
+    return true;
+  });
+  TrptStoppableRead dialog;
+  const bool read =
+      dialog.ReadForReportStoppable(*program, QStringLiteral("Druck vorbereiten"),
+                                    [&](db::Connection& reading, const std::stop_token&) {
+                                      proxy.silence();
+                                      reading.prepare(QStringLiteral("select 1 from rdb$database"));
+                                    });
+  driver.stop();
+  finished.set_value();
+  proxy.resume();
+  EXPECT_TRUE(pressed) << "no wait window";
+  EXPECT_FALSE(watchdog.get()) << "the reading waited for the silent server";
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
+  EXPECT_TRUE(Dialogs->texts.isEmpty()) << Dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(FirstValue(*program, QStringLiteral("select 1 from rdb$database")), QVariant(1))
+      << "the program's connection serves on";
+}
+
+// A call on a reading's own connection made from the events of its wait is refused at once,
+// in German, rather than waiting for the call the window's thread itself waits for.
+TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsRefusedAtOnce) {
+  testsupport::SilentProxy proxy(Params.database);
+  db::ConnectionParams through = Params;
+  through.database = proxy.database();
+  auto program = db::createConnection(through);
+  program->open();
+  db::Connection* busy = nullptr;
+  bool silent = false;
+  std::optional<db::SqlError> refusal;
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (!silent || !busy || refusal) return;
+    try {
+      busy->prepare(QStringLiteral("select 2 from rdb$database"));
+      ADD_FAILURE() << "the call went through";
+    } catch (const db::SqlError& error) {
+      refusal = error;
+    }
+    // Done: the read is stopped.
+    if (QDialog* progress = qdl::progressWindow())
+      if (auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel")))
+        cancel->click();
+  });
+  driver.start();
+  // The bound of a hang: the case has failed then.
+  std::promise<void> finished;
+  auto watchdog = std::async(std::launch::async, [&, done = finished.get_future()] {
+    if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return false;
+    proxy.resume();
+    return true;
+  });
+  TrptStoppableRead dialog;
+  const bool read = dialog.ReadForReportStoppable(
+      *program, QStringLiteral("Druck vorbereiten"),
+      [&](db::Connection& reading, const std::stop_token& stop) {
+        auto query = reading.prepare(QStringLiteral(
+            "select a.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c"));
+        query->open();
+        busy = &reading;
+        int rows = 0;
+        while (!qdl::stopRequested(stop) && query->next()) {
+          if (++rows == 1) {
+            proxy.silence();
+            silent = true;
+          }
+        }
+      });
+  driver.stop();
+  finished.set_value();
+  proxy.resume();
+  EXPECT_FALSE(watchdog.get()) << "the call waited for the silent server";
+  EXPECT_FALSE(read);
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->kind(), db::ErrorKind::Misuse);
+  EXPECT_EQ(refusal->message(), QStringLiteral("Die Datenbankverbindung wartet noch auf die "
+                                               "Antwort des Servers. Bitte versuchen Sie es "
+                                               "danach noch einmal."));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ReportDialogsStoppable, testing::Values(Where::Embedded, Where::Server),

@@ -147,6 +147,52 @@ TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
   }
 }
 
+// Before the first row of a long printout is laid out, its rows are collected and their texts
+// measured, which takes a while: the window repaints and takes "Abbrechen" meanwhile, not
+// only once the rows are counted.
+TEST_F(GridPrintTest, TheWindowTakesItsEventsWhileTheRowsAreMeasured) {
+  for (int i = 201; i <= 100000; ++i)
+    model->AppendRow({QStringLiteral("Name %1").arg(i), QStringLiteral("Bozen"), 1.0, 0});
+  model->Rebuild();
+  struct Seen {
+    int refreshes = 0;
+    int atBusy = -1;   // refreshes when the window showed its busy bar
+    int atCount = -1;  // and when the rows were counted, at the first one laid out
+  } seen;
+  class EarlyPhaseView : public qdl::ProgressView {
+   public:
+    explicit EarlyPhaseView(Seen& seen) : seen_(seen) {}
+    void SetMessage(const QString&) override {}
+    void SetRemainingText(const QString&) override {}
+    void SetRange(int max, int) override {
+      if (max == 0 && seen_.atBusy < 0) seen_.atBusy = seen_.refreshes;
+      if (max > 1 && seen_.atCount < 0) {
+        seen_.atCount = seen_.refreshes;
+        if (cancel_) cancel_();  // enough seen
+      }
+    }
+    void Refresh() override { ++seen_.refreshes; }
+    void AllowCancel(std::function<void()> cancel) override { cancel_ = std::move(cancel); }
+
+   private:
+    Seen& seen_;
+    std::function<void()> cancel_;
+  };
+  qdl::setProgressViewFactory([&](const QString&, const QString&, int, int) {
+    return std::make_unique<EarlyPhaseView>(seen);
+  });
+  auto messages = std::make_shared<testsupport::RecordingMessages>();
+  qdl::setMessageDialogService(messages);
+  grid::printView(view, "Adressen");
+  qdl::setMessageDialogService(nullptr);
+  qdl::setProgressViewFactory({});
+  EXPECT_EQ(messages->texts, QStringList{QStringLiteral("Die Ausgabe wurde abgebrochen.")});
+  ASSERT_GE(seen.atBusy, 0);
+  ASSERT_GE(seen.atCount, 0);
+  // The busy bar's own refresh, and at least one while the rows were measured.
+  EXPECT_GE(seen.atCount - seen.atBusy, 2);
+}
+
 TEST_F(GridPrintTest, PrintsEveryRowWithHeadersOnEveryPageAndTheTotalAtTheEnd) {
   const report::Document document = grid::buildPrintDocument(view, "Adressen");
   const QString file = folder.filePath("liste.pdf");

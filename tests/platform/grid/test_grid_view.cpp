@@ -1,13 +1,18 @@
 #include "platform/grid/GridCustomizationDialog.h"
+#include "platform/grid/GridDetailLevel.h"
 #include "platform/grid/GridLayout.h"
+#include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/QtPrinting.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTableView>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace test_grid_view {
 
@@ -90,6 +95,99 @@ TEST(GridView, SelectionReportsStoredRowsOfWholeRows) {
   EXPECT_EQ(rows, (std::vector<int>{0, 1, 2}));
   overview.grid->ClearSelection();
   EXPECT_TRUE(overview.grid->SelectedRows().empty());
+}
+
+// The keys and the mouse on a grid's rows, in each shape a list shows them in: the row reached
+// is the one row highlighted, and the one an action on a single record takes.
+struct RowMove {
+  const char* name;
+  int key;  // 0: a click on row 3 instead
+  Qt::KeyboardModifiers modifiers;
+  int expectedRow;  // of 12 rows, from row 1
+};
+
+void PrintTo(const RowMove& move, std::ostream* out) { *out << move.name; }
+
+enum class Shape { SingleTable, SeveralTable, SeveralMasterTree };
+
+class GridRowMoves : public testing::TestWithParam<std::tuple<Shape, RowMove>> {};
+
+TEST_P(GridRowMoves, TheRowReachedIsTheOneSelected) {
+  const auto& [shape, move] = GetParam();
+  Overview overview;
+  for (int id = 4; id <= 12; ++id) overview.model->AppendRow({id, QString("Name %1").arg(id), 1.0});
+  overview.model->Rebuild();
+  if (shape == Shape::SeveralMasterTree) {
+    grid::DetailLevel* level = overview.grid->AddDetailLevel("cxGridDetail", "Einzeln");
+    level->MasterKeyField = "ID";
+    level->DetailKeyField = "ID";
+    level->SetFields({"ID"});
+  }
+  overview.grid->SetMultiSelect(shape != Shape::SingleTable);
+  overview.window.resize(400, 200);
+  overview.grid->setGeometry(0, 0, 400, 200);  // a page shows some of the rows
+  overview.window.show();
+  QAbstractItemView* view = overview.grid->ActiveView();
+  ASSERT_EQ(view->model()->rowCount(), 12);
+  const auto clickRow = [view](int row) {
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+  };
+  clickRow(1);
+  ASSERT_EQ(view->currentIndex().row(), 1);
+  if (move.key == 0)
+    clickRow(3);
+  else
+    QTest::keyClick(view, static_cast<Qt::Key>(move.key), move.modifiers);
+
+  const QModelIndex current = view->currentIndex();
+  if (move.expectedRow >= 0)
+    EXPECT_EQ(current.row(), move.expectedRow);
+  else
+    EXPECT_GT(current.row(), 1) << "the key moved down";
+  const QModelIndexList highlighted = view->selectionModel()->selectedRows();
+  ASSERT_EQ(highlighted.size(), 1);
+  EXPECT_EQ(highlighted.front().row(), current.row());
+  const int storeRow = current.row();  // unsorted: the rows stand as they were added
+  EXPECT_EQ(overview.grid->SelectedRows(), std::vector<int>{storeRow});
+  EXPECT_EQ(overview.grid->FocusedSelectedRow(), storeRow);
+}
+
+const RowMove kRowMoves[] = {
+    {"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 11},
+    {"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 0},
+    {"PageDown", Qt::Key_PageDown, Qt::NoModifier, -1},
+    {"CtrlPageDown", Qt::Key_PageDown, Qt::ControlModifier, -1},
+    {"Down", Qt::Key_Down, Qt::NoModifier, 2},
+    {"Up", Qt::Key_Up, Qt::NoModifier, 0},
+    {"CtrlDown", Qt::Key_Down, Qt::ControlModifier, 2},
+    {"CtrlUp", Qt::Key_Up, Qt::ControlModifier, 0},
+    {"Click", 0, Qt::NoModifier, 3},
+};
+
+std::string RowMoveName(const testing::TestParamInfo<std::tuple<Shape, RowMove>>& param) {
+  static const char* const shapes[] = {"SingleTable", "SeveralTable", "SeveralMasterTree"};
+  return std::string(shapes[static_cast<int>(std::get<0>(param.param))]) +
+         std::get<1>(param.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GridRowMoves,
+                         testing::Combine(testing::Values(Shape::SingleTable, Shape::SeveralTable,
+                                                          Shape::SeveralMasterTree),
+                                          testing::ValuesIn(kRowMoves)),
+                         RowMoveName);
+
+TEST(GridView, ShiftStillExtendsAndTheFocusedRowIsTheOneActedOn) {
+  Overview overview;
+  overview.grid->SetMultiSelect(true);
+  overview.window.show();
+  QAbstractItemView* view = overview.grid->ActiveView();
+  view->setFocus();
+  view->setCurrentIndex(view->model()->index(0, 0));
+  for (int i = 0; i < 2; ++i) QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(view->selectionModel()->selectedRows().size(), 3);
+  EXPECT_EQ(overview.grid->FocusedSelectedRow(), overview.model->StoreRow(view->currentIndex()));
+  EXPECT_EQ(view->currentIndex().row(), 2);
 }
 
 }  // namespace test_grid_view

@@ -173,4 +173,60 @@ TEST_F(ReportStreamingTest, ALongLayoutShowsItsProgressAndStopsOnAbbrechen) {
   EXPECT_TRUE(none.messages.isEmpty());
 }
 
+// One row may carry a long sub-report (a course's attendances of a year): the window of the
+// output's run repaints and takes "Abbrechen" while the sub-report's rows are laid out, and the
+// layout stops there, not only at the next row of the report itself.
+TEST_F(ReportStreamingTest, AbbrechenIsTakenWhileALongSubReportIsLaidOut) {
+  RowSet lines{{QStringLiteral("Adresse"), QStringLiteral("Betreuer"), QStringLiteral("Taetigkeit"),
+                QStringLiteral("Betrag")}};
+  lines.AddRow(
+      {QStringLiteral("G01"), QStringLiteral("Betreuer G01"), QStringLiteral("Zeile"), 1.5});
+  RowSet helpers{{QStringLiteral("Adresse"), QStringLiteral("Helfer")}};
+  constexpr int kHelpers = 100000;
+  for (int helper = 0; helper < kHelpers; ++helper)
+    helpers.AddRow({QStringLiteral("G01"), QStringLiteral("Helfer %1").arg(helper)});
+  auto report = Data.LoadReport();
+  report->SetData(&lines);
+  SubReport& sub = report->Get<SubReport>(QStringLiteral("srHelfer"));
+  sub.ChildReport().SetData(&helpers);
+  int laidOut = 0;
+  sub.ChildReport().FindBand(BandKind::Detail)->BeforePrint = [&](Band&) { ++laidOut; };
+
+  // The window an earlier phase of the run opened, which the layout shows in.
+  struct Pressed {
+    bool armed = false;
+    int at = -1;  // sub-report rows laid out when "Abbrechen" was taken
+  } pressed;
+  class PressingView : public qdl::ProgressView {
+   public:
+    PressingView(Pressed& pressed, const int& laidOut) : pressed_(pressed), laidOut_(laidOut) {}
+    void SetMessage(const QString&) override {}
+    void SetRemainingText(const QString&) override {}
+    void SetRange(int, int) override {}
+    void Refresh() override {
+      if (!pressed_.armed || pressed_.at >= 0 || !cancel_) return;
+      pressed_.at = laidOut_;
+      cancel_();
+    }
+    void AllowCancel(std::function<void()> cancel) override { cancel_ = std::move(cancel); }
+
+   private:
+    Pressed& pressed_;
+    const int& laidOut_;
+    std::function<void()> cancel_;
+  };
+  qdl::setProgressViewFactory([&](const QString&, const QString&, int, int) {
+    return std::make_unique<PressingView>(pressed, laidOut);
+  });
+  {
+    qdl::ProgressScope reading(QStringLiteral("Druck vorbereiten"), true);
+    pressed.armed = true;
+    EXPECT_THROW(layoutReport(*report), qdl::WorkStopped);
+  }
+  qdl::setProgressViewFactory({});
+  ASSERT_GE(pressed.at, 0) << "the window was never refreshed";
+  EXPECT_LT(pressed.at, kHelpers) << "taken only after the whole sub-report";
+  EXPECT_LE(laidOut, pressed.at + 1) << "the layout went on after the stop";
+}
+
 }  // namespace test_report_streaming

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <latch>
@@ -51,6 +52,34 @@ TEST(CallLadder, ACancelWaitingOnTheServerKeepsNoOtherLadderWaiting) {
   EXPECT_TRUE(stopped.End());
   EXPECT_TRUE(bounded.End());
   EXPECT_TRUE(stuck.End());
+}
+
+// The operator's "Abbrechen" in a call's wait window stops that flight at once, and no other:
+// neither one begun after it nor, without a flight, the next one.
+TEST(CallLadder, AStoppedFlightIsCancelledAndTheNextRuns) {
+  std::atomic<int> cancels = 0;
+  std::promise<void> cancelled;
+  db::CallLadder ladder({[&] {
+                           if (++cancels == 1) cancelled.set_value();
+                         },
+                         {},
+                         {}},
+                        0ms);
+  const auto runsThrough = [&ladder] {
+    ladder.Begin();
+    db::CallLadder::PassTime(1h);
+    return !ladder.End();
+  };
+  ladder.StopFlight();  // no flight: nothing to stop
+  EXPECT_TRUE(runsThrough()) << "a stop made between flights cancelled the next";
+  ladder.Begin();
+  ladder.StopFlight();
+  auto event = cancelled.get_future();
+  ASSERT_TRUE(came(event)) << "the flight was not cancelled";
+  EXPECT_TRUE(ladder.Fired());
+  EXPECT_TRUE(ladder.End());
+  EXPECT_TRUE(runsThrough()) << "the flight after the stopped one was cancelled";
+  EXPECT_EQ(cancels.load(), 1);
 }
 
 }  // namespace test_call_ladder

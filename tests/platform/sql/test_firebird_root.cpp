@@ -341,6 +341,9 @@ TEST(FirebirdRootTest, GbakBacksUpADatabaseThisProcessHoldsOpen) {
 // would shut its engine down and leave the program running without a database. The client calls
 // the handler at most once; it may not call it at all when the signal comes before its shutdown
 // thread first runs (a race in the client, seen under load), and then the engine stays up too.
+// The signal wakes the client's own shutdown thread, whose locking a thread sanitizer cannot see
+// (the client is not instrumented): cases run after it in the same process may be reported as
+// racing in memory they share with it. CTest runs each case in a process of its own.
 TEST(FirebirdRootTest, TerminationSignalKeepsTheEngineAndCallsTheHandlerAtMostOnce) {
   testsupport::TestDatabase database;
   auto connection = database.connect();

@@ -5,6 +5,7 @@
 // procedure's outputs, and errors with their kinds, a dropped attachment and a refused login
 // among them.
 
+#include "platform/sql/QtSqlIbaseStart_p.h"
 #include "platform/sql/SqlConnection.h"
 #include "tests/support/ConnectionKinds.h"
 #include "tests/support/TestDatabase.h"
@@ -147,6 +148,30 @@ TEST_F(QtSqlFirebird, TransactionsRunAtTheIsolationAndLockTimeOutAsked) {
 
 // Of two seats, the one that began first reads what the other committed since and writes the
 // rows it changed, as read committed does (a snapshot failed at that write).
+// Without the program's own isc_start_transaction QIBASE would run snapshots waiting on locks
+// without end: the first attach reads a transaction back and refuses to go on, in German.
+TEST_F(QtSqlFirebird, AnAttachWhoseTransactionsDoNotRunAsAskedIsRefused) {
+  qtsql::passIbaseStartsUnchanged(true);
+  const struct Restore {
+    ~Restore() { qtsql::passIbaseStartsUnchanged(false); }
+  } restore;
+  auto refused = createConnection(
+      testsupport::throughKind(database.params(), testsupport::ConnectionKind::QtSql));
+  try {
+    refused->open();
+    ADD_FAILURE() << "the connection was opened";
+  } catch (const SqlError& error) {
+    EXPECT_TRUE(error.message().startsWith(
+        QStringLiteral("Die Datenbankverbindung über den Qt-Treiber QIBASE startet ihre "
+                       "Transaktionen nicht wie verlangt (Isolationsstufe 1 statt 2")))
+        << describe(error);
+  }
+  EXPECT_FALSE(refused->isOpen());
+  qtsql::passIbaseStartsUnchanged(false);
+  refused->open();
+  EXPECT_TRUE(refused->isOpen()) << "with the function in place the same attach goes on";
+}
+
 TEST_F(QtSqlFirebird, ATransactionWritesARowAnotherSeatChangedAndCommittedSinceItBegan) {
   connection->executeImmediate(QStringLiteral("INSERT INTO ADRESSE (ID, NAME) VALUES (1, 'a')"));
   connection->startTransaction();

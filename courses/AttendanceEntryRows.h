@@ -1,0 +1,42 @@
+#pragma once
+// What the attendance entry shows of a course, read in three statements over the whole course:
+// the participants' names, their attendances (the open ones only, where asked) and the helper
+// lines of each attendance. Read one participant and one attendance at a time, a course of 53
+// participants on 48 days took 8 seconds.
+
+#include <QtCore/QDate>
+#include <QtCore/QHash>
+#include <QtCore/QString>
+
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace qdl {
+
+struct AttendanceEntryRows {
+  // "Name1 Vorname" of each participant's address, by the address's ID.
+  QHash<int, QString> Names;
+  struct Attendance {
+    int ID = 0;
+    int KURS_TEILNEHMER_ID = 0;
+    QDate DATUM;
+    int UHRZEIT_VON = 0;
+    int UHRZEIT_BIS = 0;
+    int ABGERECHNET_TN = 0;
+    QString VKEY;
+    QDate ABGERECHNET_TN_DATUM;
+    // "Funktion: Name1 Vorname" of each helper row with role and address, in the rows' order,
+    // one a line.
+    QString Helpers;
+  };
+  // In the order they were entered.
+  std::vector<Attendance> Attendances;
+};
+
+// The rows of the course `kursID`; lost connections are reconnected as every read does.
+AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kursID, bool openOnly);
+
+}  // namespace qdl
