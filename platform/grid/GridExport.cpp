@@ -326,16 +326,20 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, co
     WriteExcelText(sheet, row, col, FooterText(column, value), nullptr, cutTexts);
     return;
   }
+  if (!column.IsDuration() || column.SummaryKind == SummaryKind::skCount) {
+    // The printout's footer format (summaryFormat): a figure without a display format of its
+    // own reads as the footer shows it ("Summe: 3,75"), in the preview's workbooks alike.
+    report::writeExcelNumber(
+        sheet, row, col, value.toDouble(),
+        formats.Number(report::excelNumberFormat(summaryFormat(column, value))));
+    return;
+  }
   const QString text = FooterText(column, value);
   const QString caption = text.left(text.indexOf(QStringLiteral(": ")) + 2);
-  const bool duration = column.IsDuration() && column.SummaryKind != SummaryKind::skCount;
-  QString number = column.SummaryKind == SummaryKind::skCount ? QStringLiteral("0")
-                   : duration ? QString::fromLatin1(kExcelDurationFormat)
-                              : report::excelNumberFormat(column.DisplayFormat);
-  if (number.isEmpty()) number = QStringLiteral("General");
   report::writeExcelNumber(
-      sheet, row, col, duration ? value.toDouble() / kMinutesPerDay : value.toDouble(),
-      formats.Number(prefixFormatSections(number, report::excelLiteral(caption))));
+      sheet, row, col, value.toDouble() / kMinutesPerDay,
+      formats.Number(prefixFormatSections(QString::fromLatin1(kExcelDurationFormat),
+                                          report::excelLiteral(caption))));
 }
 
 bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* error,

@@ -1092,8 +1092,9 @@ std::vector<QString> PartNotes(bool first, const std::vector<RowPages>& rows, in
   return notes;
 }
 
-// The records of a printout as its workbook of data writes them: the data rows alone (no group
-// rows, no footers), under copies of the columns, so that the document may outlive the view.
+// The records of a printout as its workbook of data writes them: as the grid's own export (group
+// rows and sums as there), under copies of the columns, so that the document may outlive the
+// view.
 report::DataWorkbookWriter DataWorkbookOf(ExportTable table) {
   struct Records {
     std::vector<std::unique_ptr<Column>> Columns;
@@ -1104,11 +1105,12 @@ report::DataWorkbookWriter DataWorkbookOf(ExportTable table) {
     auto copy = std::make_unique<Column>(column->objectName(), column->FieldName, column->Caption);
     copy->DisplayFormat = column->DisplayFormat;
     copy->CheckBoxKind = column->CheckBoxKind;
+    copy->SummaryKind = column->SummaryKind;
     records->Table.Columns.push_back(copy.get());
     records->Columns.push_back(std::move(copy));
   }
-  std::erase_if(table.Rows, [](const ExportRow& row) { return row.Kind != RowType::rkData; });
   records->Table.Rows = std::move(table.Rows);
+  records->Table.Footer = std::move(table.Footer);
   return [records](const QString& fileName, const std::function<void()>& complete) {
     QString error;
     int cutTexts = 0;

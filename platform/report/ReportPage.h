@@ -60,7 +60,7 @@ struct Document {
   std::vector<Page> Pages;
   // Where the pages print the records of a table (a grid's printout), the workbook of data only
   // is written from the records rather than read off the pages: a header row, then a row per
-  // record with every column and whole values. Writes the file `fileName` in one piece, running
+  // record with every column and whole values (as the grid's own export writes them). Writes the file `fileName` in one piece, running
   // `complete` once it is whole, right before it replaces an earlier one; stops at the run's stop
   // (qdl::WorkStopped, nothing written); gives how many texts were cut to a cell's size; throws
   // with the reason when the file cannot be written. Empty for other documents.

@@ -1000,11 +1000,11 @@ TEST_F(GridPrintTest, TheExportConfirmsTheWrittenFileByItsName) {
   qdl::setMessageDialogService(nullptr);
 }
 
-// The preview's "Excel-Dateien, nur Daten" of a printout too wide for a page, grouped and
-// summed: one header row with every column, then one row per record in the order shown, each
-// value whole as the grid's own export writes it (a link the print broke over lines, an amount
-// and a date as values); no page title, no repeated headers, no group rows or sums. Written as
-// the preview writes it, from the document alone once the view is gone.
+// The preview's "Excel-Dateien, nur Daten" of a printout too wide for a page, sorted by place:
+// one header row with every column, then one row per record in the order shown, each value whole
+// as the grid's own export writes it (a link the print broke over lines, an amount and a date as
+// values); no page title, no repeated headers. Written as the preview writes it, from the
+// document alone once the view is gone.
 TEST(GridPrintDataWorkbook, HoldsOneHeaderAndARowPerRecordWithWholeValues) {
   constexpr int kFillers = 20;
   constexpr int kRows = 150;
@@ -1022,9 +1022,7 @@ TEST(GridPrintDataWorkbook, HoldsOneHeaderAndARowPerRecordWithWholeValues) {
     QStringList fields{"NR", "ORT", "LINK", "BETRAG", "DATUM"};
     for (int i = 0; i < 5; ++i)
       view->State().AddColumn("dxDBGrid" + fields[i], fields[i], captions[i]);
-    grid::Column* betrag = view->State().ColumnByField("BETRAG");
-    betrag->SetMoney();
-    betrag->SummaryKind = grid::SummaryKind::skSum;
+    view->State().ColumnByField("BETRAG")->SetMoney();
     for (int i = 1; i <= kFillers; ++i) {
       const QString field = QStringLiteral("F%1").arg(i);
       captions << QStringLiteral("Spalte %1").arg(i);
@@ -1042,9 +1040,9 @@ TEST(GridPrintDataWorkbook, HoldsOneHeaderAndARowPerRecordWithWholeValues) {
       model->AppendRow(values);
     }
     model->Rebuild();
-    view->State().SetGroupItems({view->State().ColumnByField("ORT")});
+    view->SortByColumn(view->State().ColumnByField("ORT"), false);
     for (const grid::ExportRow& row : grid::collectRows(*view).Rows)
-      if (row.Kind == grid::ExportRow::Type::rkData) shownOrder.push_back(row.Values[0].toInt());
+      shownOrder.push_back(row.Values[0].toInt());
     document = grid::buildPrintDocument(*view, "Anwesenheit");
   }
   ASSERT_EQ(shownOrder.size(), size_t(kRows));
