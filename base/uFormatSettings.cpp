@@ -53,21 +53,6 @@ std::optional<FormatSettings> formatSettingsForLanguage(const QString& languageC
 
 FormatSettings germanFormatSettings() { return FormatSettings{}; }
 
-bool localeNamesNoLanguage(const QByteArray& lcAll, const QByteArray& lcTime,
-                           const QByteArray& lang) {
-  const QByteArray& named = !lcAll.isEmpty() ? lcAll : !lcTime.isEmpty() ? lcTime : lang;
-  const qsizetype codeSet = named.indexOf('.');
-  const QByteArray name = codeSet < 0 ? named : named.left(codeSet);
-  return name.isEmpty() || name == "C" || name == "POSIX";
-}
-
-void alignQtDialogDatesWithProgramFormats() {
-  const QByteArray lcAll = qgetenv("LC_ALL");
-  if (!lcAll.isEmpty()) return;
-  if (!localeNamesNoLanguage(lcAll, qgetenv("LC_TIME"), qgetenv("LANG"))) return;
-  qputenv("LC_TIME", germanFormatSettings().Locale.name().toLatin1() + ".UTF-8");
-}
-
 FormatSettings workstationFormatSettings(const QLocale& system) {
   if (system.language() == QLocale::C) return germanFormatSettings();
   return formatSettingsOf(system);

@@ -3,7 +3,6 @@
 // settings, or German formats when the installation forces them. Controls, grids and reports
 // all read them from here.
 
-#include <QtCore/QByteArray>
 #include <QtCore/QLocale>
 #include <QtCore/QString>
 
@@ -44,16 +43,5 @@ void followProgramLanguage(const QString& languageCode);
 // What followProgramLanguage applies on the given system; none where the formats stay.
 std::optional<FormatSettings> formatSettingsForLanguage(const QString& languageCode,
                                                         const QLocale& system);
-
-// Whether the locale variables name no language: LC_ALL, else LC_TIME, else LANG unset or "C" or
-// "POSIX" (with or without a code set).
-bool localeNamesNoLanguage(const QByteArray& lcAll, const QByteArray& lcTime,
-                           const QByteArray& lang);
-// Qt's own dialogs (the file dialog's dates) take the system locale's formats, which Qt reads
-// from the environment once. Where it names no language the program's formats are German
-// (workstationFormatSettings), and LC_TIME is pointed at German for Qt as well, so that the file
-// dialog does not read "16 Dec 2026" beside the program's "16.12.2026". Call before the
-// application object exists; an LC_ALL that names C is left as the user set it.
-void alignQtDialogDatesWithProgramFormats();
 
 }  // namespace qdl

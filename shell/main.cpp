@@ -1,6 +1,7 @@
 // Program start: the options, the services of a program with windows, then the program block
 // (uProgramStart): splash, data module, main window.
 
+#include "base/StartLocale.h"
 #include "base/uDataPaths.h"
 #include "base/uFormatSettings.h"
 #include "framework/config/uIniFiles.h"
@@ -72,7 +73,7 @@ int setUpReader(const QString& database, const QString& user) {
 
 int run(int argc, char* argv[]) {
   // Before any thread runs: it changes the environment.
-  qdl::alignQtDialogDatesWithProgramFormats();
+  qdl::settleStartLocale();
   // fontconfig reads its configuration (dozens of XML files) when the first text is drawn, the
   // splash's; the start has it read meanwhile, while the application object comes up.
   std::thread fontConfiguration([] { FcInit(); });

@@ -13,8 +13,8 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/ReportExcelFormat.h"
 #include "platform/report/ReportXlsxClose.h"
-#include "platform/report/ReportXlsxDateTime.h"
 #include "platform/report/ReportXlsxText.h"
+#include "platform/report/ReportXlsxValues.h"
 #include "platform/report/XlsxWriterApi.h"
 
 #include <QtCore/QDateTime>
@@ -271,9 +271,8 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
                     const QVariant& value, WorkbookFormats& formats, int& cutTexts) {
   if (value.isNull()) return;
   if (column.IsDuration() && IsNumber(value)) {
-    report::xlsxWriter().worksheet_write_number(
-        sheet, row, col, value.toDouble() / kMinutesPerDay,
-        formats.Number(QString::fromLatin1(kExcelDurationFormat)));
+    report::writeExcelNumber(sheet, row, col, value.toDouble() / kMinutesPerDay,
+                             formats.Number(QString::fromLatin1(kExcelDurationFormat)));
     return;
   }
   const qdl::FormatSettings& settings = qdl::formatSettings();
@@ -284,18 +283,16 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-      report::xlsxWriter().worksheet_write_number(
-          sheet, row, col, value.toDouble(),
-          formats.Number(report::excelNumberFormat(column.DisplayFormat)));
+      report::writeExcelNumber(sheet, row, col, value.toDouble(),
+                               formats.Number(report::excelNumberFormat(column.DisplayFormat)));
       return;
     case QMetaType::Bool:
       report::xlsxWriter().worksheet_write_boolean(sheet, row, col, value.toBool(), nullptr);
       return;
     case QMetaType::QDate:
       if (!report::excelDateCellIsExact(value.toDate())) break;
-      report::xlsxWriter().worksheet_write_number(
-          sheet, row, col, report::excelSerial(value.toDate(), QTime(0, 0)),
-          formats.Number(report::excelDateFormat(settings.ShortDateFormat)));
+      report::writeExcelNumber(sheet, row, col, report::excelSerial(value.toDate(), QTime(0, 0)),
+                               formats.Number(report::excelDateFormat(settings.ShortDateFormat)));
       return;
     case QMetaType::QDateTime: {
       const QDateTime stamp = value.toDateTime();
@@ -303,13 +300,12 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
       const QString format = stamp.time().msecsSinceStartOfDay() == 0
                                  ? settings.ShortDateFormat
                                  : settings.ShortDateFormat + u' ' + settings.ShortTimeFormat;
-      report::xlsxWriter().worksheet_write_number(sheet, row, col,
-                                                  report::excelSerial(stamp.date(), stamp.time()),
-                                                  formats.Number(report::excelDateFormat(format)));
+      report::writeExcelNumber(sheet, row, col, report::excelSerial(stamp.date(), stamp.time()),
+                               formats.Number(report::excelDateFormat(format)));
       return;
     }
     case QMetaType::QTime:
-      report::xlsxWriter().worksheet_write_number(
+      report::writeExcelNumber(
           sheet, row, col, report::excelSerial(QDate(), value.toTime()),
           formats.Number(column.IsTimeOfDay()
                              ? report::excelFormatOfValue(value, column.DisplayFormat)
@@ -330,16 +326,20 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, co
     WriteExcelText(sheet, row, col, FooterText(column, value), nullptr, cutTexts);
     return;
   }
+  if (!column.IsDuration() || column.SummaryKind == SummaryKind::skCount) {
+    // The printout's footer format (summaryFormat): a figure without a display format of its
+    // own reads as the footer shows it ("Summe: 3,75"), in the preview's workbooks alike.
+    report::writeExcelNumber(
+        sheet, row, col, value.toDouble(),
+        formats.Number(report::excelNumberFormat(summaryFormat(column, value))));
+    return;
+  }
   const QString text = FooterText(column, value);
   const QString caption = text.left(text.indexOf(QStringLiteral(": ")) + 2);
-  const bool duration = column.IsDuration() && column.SummaryKind != SummaryKind::skCount;
-  QString number = column.SummaryKind == SummaryKind::skCount ? QStringLiteral("0")
-                   : duration ? QString::fromLatin1(kExcelDurationFormat)
-                              : report::excelNumberFormat(column.DisplayFormat);
-  if (number.isEmpty()) number = QStringLiteral("General");
-  report::xlsxWriter().worksheet_write_number(
-      sheet, row, col, duration ? value.toDouble() / kMinutesPerDay : value.toDouble(),
-      formats.Number(prefixFormatSections(number, report::excelLiteral(caption))));
+  report::writeExcelNumber(
+      sheet, row, col, value.toDouble() / kMinutesPerDay,
+      formats.Number(prefixFormatSections(QString::fromLatin1(kExcelDurationFormat),
+                                          report::excelLiteral(caption))));
 }
 
 bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* error,

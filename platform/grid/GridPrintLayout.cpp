@@ -17,7 +17,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace grid {
 
@@ -149,6 +152,12 @@ struct PrintFrame {
   double Scale = 1;
 };
 
+// Where a row stands: the first and the last page (0-based, of its part) that hold any of it.
+struct RowPages {
+  int First = -1;
+  int Last = -1;
+};
+
 // The columns take the width their texts need, not the screen's: a name the screen showed cut
 // prints whole. Too wide for the page, captions wrap at their spaces, then the font shrinks (to
 // 6 points at the least), then texts wrap, a long one keeping lines a reader can follow. Figures,
@@ -159,7 +168,11 @@ class PrintLayouter {
   // With a frame: one part of a wider printout, on the pages and at the scale of the whole.
   PrintLayouter(const View& view, const ExportTable& table, const QString& caption,
                 const PrintOptions& options, std::optional<PrintFrame> frame = std::nullopt)
-      : view_(view), table_(table), options_(options), caption_(caption) {
+      : view_(view),
+        table_(table),
+        options_(options),
+        caption_(caption),
+        partNote_(frame.has_value()) {
     document_.Name = caption;
     CollectTexts();
     for (const ExportRow& row : table_.Rows) depth_ = std::max(depth_, row.Level);
@@ -194,12 +207,14 @@ class PrintLayouter {
 
   report::Document Build(const QString& filterText, const std::stop_token& stop,
                          const PrintProgress& progress) {
+    rowPages_.assign(rows_.size() + 1, RowPages());
     NewPage();
     const int count = static_cast<int>(rows_.size());
     int done = 0;
     for (const PrintedRow& row : rows_) {
-      if (progress) progress(done++, count);
+      if (progress) progress(done, count);
       if (qdl::stopRequested(stop)) return {};
+      currentRow_ = done++;
       switch (row.Kind) {
         case RowType::rkGroup:
           PrintGroupRow(row);
@@ -212,32 +227,86 @@ class PrintLayouter {
           break;
       }
     }
+    // The total and the filter line after every row.
+    currentRow_ = count;
     if (!table_.Footer.empty()) PrintFooterRow(footer_, table_.Footer);
     if (!filterText.isEmpty()) PrintFilterLine(filterText);
+    currentRow_ = -1;
     return std::move(document_);
+  }
+
+  // Where each row of the last Build stands, and last where the total and filter line stand.
+  const std::vector<RowPages>& PagesOfRows() const { return rowPages_; }
+
+  // The line under the page header of each page where a part of a printout's columns says
+  // where its rows stand on another part ("Fortsetzung von Seite 1"): every page of such a
+  // printout keeps room for it, so that one-line rows stand on the same pages in every part.
+  void PrintPartNotes(report::Document& document, const std::vector<QString>& notes) const {
+    for (size_t i = 0; i < notes.size() && i < document.Pages.size(); ++i) {
+      if (notes[i].isEmpty()) continue;
+      const QRectF rect(kMarginMm, PartNoteTop(), HeaderWidth(), PartNoteHeight());
+      document.Pages[i].Commands.push_back(
+          TextCommand(rect, notes[i], Qt::AlignLeft, italic_, Padding()));
+    }
   }
 
   // Whether every column fits the page, each as narrow as it can be.
   bool ColumnsFit() const { return Sum(needs_.Least) <= Room() + 1e-9; }
 
-  // The columns by pages where they do not fit on one: each part with the first column and as
-  // many of the next as fit beside it with their long texts in readable lines (one at the least).
+  // The columns by pages where they do not fit on one: each part with the leading columns
+  // (LeadingColumns) and as many of the next as fit beside them with their long texts in
+  // readable lines (one at the least).
   std::vector<std::vector<size_t>> ColumnParts() const {
     const std::vector<double>& need = needs_.Readable;
     std::vector<std::vector<size_t>> parts;
     if (need.empty()) return parts;
-    const double room = Room() - need[0];
+    const size_t lead = LeadingColumns();
+    std::vector<size_t> leading;
+    double leadingWidth = 0;
+    for (size_t i = 0; i < lead; ++i) {
+      leading.push_back(i);
+      leadingWidth += need[i];
+    }
+    const double room = Room() - leadingWidth;
     double used = room;
-    for (size_t i = 1; i < need.size(); ++i) {
+    for (size_t i = lead; i < need.size(); ++i) {
       if (parts.empty() || used + need[i] > room + 1e-9) {
-        parts.push_back({0});
+        parts.push_back(leading);
         used = 0;
       }
       parts.back().push_back(i);
       used += need[i];
     }
-    if (parts.empty()) parts.push_back({0});
+    if (parts.empty()) parts.push_back(leading);
     return parts;
+  }
+
+  // How many of the first columns every part of the columns repeats: those up to the one with
+  // which they tell every data row apart (the member number after a family's number, a name),
+  // so that a reader finds a row on every part by what it shows; where the rows have no such
+  // columns, or they would leave no room for a further column of its own beside them, the first.
+  size_t LeadingColumns() const {
+    const std::vector<double>& need = needs_.Readable;
+    const size_t count = need.size();
+    std::vector<size_t> group;  // per data row: its class by the texts of the columns so far
+    for (size_t r = 0; r < rows_.size(); ++r)
+      if (rows_[r].Kind == RowType::rkData) group.push_back(0);
+    double width = 0;
+    for (size_t lead = 1; lead < count; ++lead) {
+      width += need[lead - 1];
+      const double widest =
+          *std::max_element(need.begin() + static_cast<std::ptrdiff_t>(lead), need.end());
+      if (width + widest > Room() + 1e-9) break;
+      std::map<std::pair<size_t, QString>, size_t> classes;
+      size_t row = 0;
+      for (const PrintedRow& printed : rows_) {
+        if (printed.Kind != RowType::rkData) continue;
+        const auto key = std::make_pair(group[row], printed.Texts[lead - 1]);
+        group[row++] = classes.try_emplace(key, classes.size()).first->second;
+      }
+      if (classes.size() == group.size()) return lead;
+    }
+    return std::min<size_t>(1, count);
   }
 
   PrintFrame Frame() const { return {pageSize_, scale_}; }
@@ -541,13 +610,22 @@ class PrintLayouter {
 
   double Bottom() const { return pageSize_.height() - kMarginMm; }
 
+  // Below the page header: the part's note (PrintPartNotes), else the table.
+  double PartNoteTop() const {
+    return kMarginMm + headerLines_ * report::TextMeasure::Instance().LineHeightMm(headerFont_) +
+           kHeaderGapMm;
+  }
+  double PartNoteHeight() const {
+    return report::TextMeasure::Instance().LineHeightMm(italic_) + 2 * Padding();
+  }
+
   void NewPage() {
     report::Page page;
     page.SizeMm = pageSize_;
     page.PageNo = static_cast<int>(document_.Pages.size()) + 1;
     document_.Pages.push_back(std::move(page));
-    y_ = kMarginMm + headerLines_ * report::TextMeasure::Instance().LineHeightMm(headerFont_) +
-         kHeaderGapMm;
+    y_ = PartNoteTop();
+    if (partNote_) y_ += PartNoteHeight();
     PrintBandHeaders();
     PrintColumnHeaders();
     bodyTop_ = y_;
@@ -823,6 +901,12 @@ class PrintLayouter {
   // The cell's grid line (and background), then its lines of text; returns the text.
   DrawCommand& Cell(const QRectF& rect, const std::vector<QString>& lines, Qt::Alignment alignment,
                     const QFont& font, const QColor& fill) {
+    if (currentRow_ >= 0) {
+      RowPages& pages = rowPages_[static_cast<size_t>(currentRow_)];
+      const int page = static_cast<int>(document_.Pages.size()) - 1;
+      if (pages.First < 0) pages.First = page;
+      pages.Last = page;
+    }
     auto& commands = document_.Pages.back().Commands;
     DrawCommand frame;
     frame.Type = DrawCommand::Kind::Rectangle;
@@ -958,6 +1042,9 @@ class PrintLayouter {
   double y_ = 0;
   double bodyTop_ = 0;
   std::vector<ColumnPlace> columns_;
+  bool partNote_ = false;  // a part of a printout's columns: room for its note on every page
+  int currentRow_ = -1;    // the row being printed (rows_.size(): the total and filter line)
+  std::vector<RowPages> rowPages_;
 };
 
 // The table with only the columns `columns` (group rows keep their caption).
@@ -978,6 +1065,73 @@ ExportTable ColumnsOf(const ExportTable& table, const std::vector<size_t>& colum
   return part;
 }
 
+// "Seite 3", "Seite 3 und 4", "Seite 3 bis 5" of pages counted from 1.
+QString PagesText(int first, int last) {
+  if (last <= first) return QStringLiteral("Seite %1").arg(first);
+  return QStringLiteral("Seite %1 %2 %3")
+      .arg(first)
+      .arg(last == first + 1 ? QStringLiteral("und") : QStringLiteral("bis"))
+      .arg(last);
+}
+
+// The notes of the pages of a part of a printout's columns: where the rows each holds stand on
+// the other part (`rows` and `otherRows` by PagesOfRows, `otherStart` the other part's first
+// page in the document); empty for a page without rows.
+std::vector<QString> PartNotes(bool first, const std::vector<RowPages>& rows, int pageCount,
+                               const std::vector<RowPages>& otherRows, int otherStart) {
+  std::vector<int> from(static_cast<size_t>(pageCount), -1), to(static_cast<size_t>(pageCount), -1);
+  for (size_t row = 0; row < rows.size() && row < otherRows.size(); ++row) {
+    if (rows[row].First < 0 || otherRows[row].First < 0) continue;
+    for (int page = rows[row].First; page <= rows[row].Last && page < pageCount; ++page) {
+      const auto at = static_cast<size_t>(page);
+      if (from[at] < 0 || otherRows[row].First < from[at]) from[at] = otherRows[row].First;
+      to[at] = std::max(to[at], otherRows[row].Last);
+    }
+  }
+  std::vector<QString> notes;
+  for (size_t page = 0; page < from.size(); ++page) {
+    if (from[page] < 0) {
+      notes.emplace_back();
+      continue;
+    }
+    const QString pages = PagesText(otherStart + from[page] + 1, otherStart + to[page] + 1);
+    notes.push_back(first ? QStringLiteral("Weitere Spalten auf ") + pages
+                          : QStringLiteral("Fortsetzung von ") + pages);
+  }
+  return notes;
+}
+
+// The records of a printout as its workbook of data writes them: as the grid's own export (group
+// rows and sums as there), under copies of the columns, so that the document may outlive the
+// view.
+report::DataWorkbookWriter DataWorkbookOf(ExportTable table) {
+  struct Records {
+    std::vector<std::unique_ptr<Column>> Columns;
+    ExportTable Table;
+  };
+  auto records = std::make_shared<Records>();
+  for (const Column* column : table.Columns) {
+    auto copy = std::make_unique<Column>(column->objectName(), column->FieldName, column->Caption);
+    copy->DisplayFormat = column->DisplayFormat;
+    copy->CheckBoxKind = column->CheckBoxKind;
+    copy->SummaryKind = column->SummaryKind;
+    records->Table.Columns.push_back(copy.get());
+    records->Columns.push_back(std::move(copy));
+  }
+  records->Table.Rows = std::move(table.Rows);
+  records->Table.Footer = std::move(table.Footer);
+  return [records](const QString& fileName, const std::function<void()>& complete) {
+    QString error;
+    int cutTexts = 0;
+    if (!writeExport(records->Table, fileName, ExportFormat::efXlsx, &error,
+                     qdl::progressStopToken(), {}, complete, &cutTexts)) {
+      if (error.isEmpty()) throw qdl::WorkStopped();
+      throw std::runtime_error(error.toStdString());
+    }
+    return cutTexts;
+  };
+}
+
 }  // namespace
 
 int printWidth(const View& view) {
@@ -990,34 +1144,53 @@ int printWidth(const View& view) {
 
 report::Document buildPrintDocument(View& view, const QString& caption, const PrintOptions& options,
                                     std::stop_token stop, const PrintProgress& progress) {
-  const ExportTable table = collectRows(view);
+  ExportTable table = collectRows(view);
   const MemoryModel* memory = view.State().GridMode ? nullptr : view.MemoryModel();
   const QString filterText = memory && memory->HasFilter() ? memory->FilterText() : QString();
   PrintLayouter whole(view, table, caption, options);
   if (whole.ColumnsFit()) {
     report::Document document = whole.Build(filterText, stop, progress);
     whole.PrintPageHeaders(document);
+    if (!document.Pages.empty()) document.DataWorkbook = DataWorkbookOf(std::move(table));
     return document;
   }
-  // Column by column part: every row with the first column and the part's columns, at the
-  // scale of the whole; the filter line once, at the end.
+  // Column by column part: every row with the leading columns and the part's columns, at the
+  // scale of the whole; the filter line once, at the end. Each page says where its rows stand
+  // on the other part: the first part's on the second, a further part's on the first.
   const std::vector<std::vector<size_t>> parts = whole.ColumnParts();
   const int rows = static_cast<int>(table.Rows.size());
   const int count = rows * static_cast<int>(parts.size());
   report::Document document;
   document.Name = caption;
+  std::vector<std::vector<RowPages>> partRows;
+  std::vector<int> partStarts;  // the index of each part's first page
   for (size_t part = 0; part < parts.size(); ++part) {
     const ExportTable columns = ColumnsOf(table, parts[part]);
     const int before = rows * static_cast<int>(part);
+    PrintLayouter layouter(view, columns, caption, options, whole.Frame());
     report::Document pages =
-        PrintLayouter(view, columns, caption, options, whole.Frame())
-            .Build(part + 1 == parts.size() ? filterText : QString(), stop, [&](int done, int) {
-              if (progress) progress(before + done, count);
-            });
+        layouter.Build(part + 1 == parts.size() ? filterText : QString(), stop, [&](int done, int) {
+          if (progress) progress(before + done, count);
+        });
     if (qdl::stopRequested(stop)) return {};
+    partRows.push_back(layouter.PagesOfRows());
+    partStarts.push_back(static_cast<int>(document.Pages.size()));
     for (report::Page& page : pages.Pages) document.Pages.push_back(std::move(page));
   }
+  std::vector<QString> notes;
+  for (size_t part = 0; part < parts.size(); ++part) {
+    const size_t other = part == 0 ? 1 : 0;
+    if (other >= parts.size()) break;
+    const int pagesOfPart =
+        (part + 1 < parts.size() ? partStarts[part + 1] : static_cast<int>(document.Pages.size())) -
+        partStarts[part];
+    for (QString& note :
+         PartNotes(part == 0, partRows[part], pagesOfPart, partRows[other], partStarts[other]))
+      notes.push_back(std::move(note));
+  }
+  whole.PrintPartNotes(document, notes);
   whole.PrintPageHeaders(document);
+  document.DataWorkbook = DataWorkbookOf(std::move(table));
   return document;
 }
 

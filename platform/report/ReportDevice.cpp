@@ -25,6 +25,11 @@ void Device::Begin(const QString& documentName) {
   Collected.Name = documentName;
 }
 
+void Device::BeginDocument(const Document& document) {
+  Begin(document.Name);
+  Collected.DataWorkbook = document.DataWorkbook;
+}
+
 void Device::AddPage(const Page& page) { Collected.Pages.push_back(page); }
 
 void Device::End() {

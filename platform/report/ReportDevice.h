@@ -26,6 +26,9 @@ class Device {
   // Page by page: Begin, the pages, End. By default the pages are collected and rendered at
   // End; devices that can write each page at once override all three.
   virtual void Begin(const QString& documentName);
+  // Begin for a whole document whose pages follow: its name, and its rows for a device that
+  // writes them (Document::DataWorkbook).
+  void BeginDocument(const Document& document);
   virtual void AddPage(const Page& page);
   virtual void End();
   // Adds the page after passing it through OnPageReceive when that is set.

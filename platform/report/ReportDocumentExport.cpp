@@ -71,7 +71,7 @@ QString writeDocument(const Document& document, const FileDeviceInfo& device,
     progress.reset();
     qdl::throwIfStopped(run.Token());
   };
-  output->Begin(document.Name);
+  output->BeginDocument(document);
   for (const Page& page : document.Pages) {
     qdl::throwIfStopped(run.Token());
     output->OutputPage(page);

@@ -9,6 +9,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 
+#include <functional>
 #include <vector>
 
 namespace report {
@@ -50,9 +51,20 @@ struct Page {
   bool operator==(const Page&) const = default;
 };
 
+// Writes the rows of a document as a workbook of data (DataWorkbook).
+using DataWorkbookWriter =
+    std::function<int(const QString& fileName, const std::function<void()>& complete)>;
+
 struct Document {
   QString Name;
   std::vector<Page> Pages;
+  // Where the pages print the records of a table (a grid's printout), the workbook of data only
+  // is written from the records rather than read off the pages: a header row, then a row per
+  // record with every column and whole values (as the grid's own export writes them). Writes the file `fileName` in one piece, running
+  // `complete` once it is whole, right before it replaces an earlier one; stops at the run's stop
+  // (qdl::WorkStopped, nothing written); gives how many texts were cut to a cell's size; throws
+  // with the reason when the file cannot be written. Empty for other documents.
+  DataWorkbookWriter DataWorkbook;
 };
 
 }  // namespace report

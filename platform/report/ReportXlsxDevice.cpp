@@ -4,9 +4,9 @@
 #include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportTexts_p.h"
 #include "platform/report/ReportXlsxClose.h"
-#include "platform/report/ReportXlsxDateTime.h"
 #include "platform/report/ReportXlsxDevice_p.h"
 #include "platform/report/ReportXlsxText.h"
+#include "platform/report/ReportXlsxValues.h"
 #include "platform/report/XlsxWriterApi.h"
 
 #include <QtCore/QDateTime>
@@ -159,7 +159,7 @@ bool WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetTe
       if (value.isNull() || !qdl::isNumericValue(value)) return writeText();
       number = value.toDouble();
   }
-  return xlsxWriter().worksheet_write_number(sheet, row, col, number, format) == LXW_NO_ERROR;
+  return writeExcelNumber(sheet, row, col, number, format) == LXW_NO_ERROR;
 }
 
 double ColumnWidthChars(double mm) {
@@ -388,6 +388,10 @@ void XlsReportDevice::Render(const Document& document) {
 
 void XlsDataDevice::Render(const Document& document) {
   CutTexts = 0;
+  if (document.DataWorkbook) {
+    CutTexts = document.DataWorkbook(FileName, OnComplete);
+    return;
+  }
   WriteWorkbookFile(
       FileName, OnComplete,
       [&](lxw_workbook* workbook, WorkbookFormats& formats, const std::stop_token& stop) {

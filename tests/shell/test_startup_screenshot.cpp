@@ -1,7 +1,8 @@
 // The real program on a prepared database (automatic login, a company): it starts up to its main
 // window with its nine menus and default buttons (their captions whole), saves it as PNG beside
 // the tests and describes it. Runs under Xvfb where xvfb-run is installed, else on the offscreen
-// platform. And the real program ending on a terminate request.
+// platform. And the real program ending on a terminate request, and starting in a folder with
+// umlauts whatever locales the machine has.
 
 #include "base/uCommon.h"
 #include "shell/uOperator.h"
@@ -32,8 +33,10 @@ const QStringList kDefaultButtons = {"AcMitgliedschaft_Verwalten", "acAbout", "a
 const QStringList kDefaultButtonTexts = {"Mitgliedschaft verwalten", "Informationen", "Ende"};
 
 // A copy of the program's structure at `file`, with the account of this session as operator
-// with automatic login where asked, and a company where asked.
-void PrepareDatabase(const QString& file, bool withOperator, bool withCompany) {
+// with automatic login where asked, and a company where asked; the program is to find it at
+// `placedAt` where that is given (a copy made afterwards), else at `file`.
+void PrepareDatabase(const QString& file, bool withOperator, bool withCompany,
+                     const QString& placedAt = {}) {
   ASSERT_TRUE(QFile::copy(startuptest::TemplateDatabase().path(), file));
   QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
   db::ConnectionParams params = startuptest::TemplateDatabase().params();
@@ -41,8 +44,8 @@ void PrepareDatabase(const QString& file, bool withOperator, bool withCompany) {
   auto connection = db::createConnection(params);
   connection->open();
   // The copy is where the program will find it; the structure update would warn otherwise.
-  connection->executeImmediate(
-      QStringLiteral("update Version set LastConnectionString = '%1'").arg(file));
+  connection->executeImmediate(QStringLiteral("update Version set LastConnectionString = '%1'")
+                                   .arg(placedAt.isEmpty() ? file : placedAt));
   if (withOperator) {
     testsupport::UseForRecords(connection.get());
     auto op = qdl::createRecord<TOperator>(connection.get());
@@ -265,6 +268,79 @@ TEST(StartupScreenshot, UnattendedStartEndsAtOnceWhereADialogWouldCome) {
     EXPECT_NE(program.exitCode(), 0);
     EXPECT_TRUE(errors.contains(QString::fromUtf8(c.dialog))) << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(picture));
+  }
+}
+
+// A data folder and database under names with umlauts open wherever the program starts: on a
+// machine without a German locale (LANG=C.UTF-8), where asking for one would leave the whole
+// process in ASCII and the database client refuse the name, with German installed, and where the
+// environment names no locale at all. The machine's locales are a folder of the test's own
+// (LOCPATH), German compiled into it where the case has it.
+TEST(StartupScreenshot, StartsInAFolderWithUmlautsWhateverLocalesTheMachineHas) {
+  shelltest::TestApplication();
+  QTemporaryDir config;
+  QTemporaryDir data;
+  QTemporaryDir locales;
+  ASSERT_TRUE(config.isValid() && data.isValid() && locales.isValid());
+  const QString none = locales.filePath(QStringLiteral("none"));
+  const QString german = locales.filePath(QStringLiteral("german"));
+  ASSERT_TRUE(QDir().mkpath(none) && QDir().mkpath(german));
+  QProcess localedef;
+  localedef.start(QStringLiteral("localedef"),
+                  {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                   QStringLiteral("UTF-8"), german + QStringLiteral("/de_DE.UTF-8")});
+  ASSERT_TRUE(localedef.waitForFinished(60000));
+  ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+
+  const QString folder = data.filePath(QStringLiteral("Jürgen/Vereinsdaten Ä"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString databaseFile = folder + QStringLiteral("/Mitglieder Öffnung.fdb");
+  // Made under a plain name: this process may run in ASCII itself.
+  const QString prepared = data.filePath(QStringLiteral("prepared.fdb"));
+  ASSERT_NO_FATAL_FAILURE(PrepareDatabase(prepared, true, true, databaseFile));
+  QFile setting(QDir(config.path()).filePath(QStringLiteral("Setting.Ini")));
+  ASSERT_TRUE(setting.open(QIODevice::WriteOnly));
+  setting.write("[Datenbanken]\nQuendorlast.ib=" + databaseFile.toUtf8() + "\n");
+  setting.close();
+  QFile global(QDir(config.path()).filePath(QStringLiteral("Quendorlast.ini")));
+  ASSERT_TRUE(global.open(QIODevice::WriteOnly));
+  global.close();
+
+  const struct {
+    const char* name;
+    const char* lang;  // none where empty
+    QString localeFolder;
+  } cases[] = {
+      {"no German locale", "C.UTF-8", none},
+      {"German installed", "C.UTF-8", german},
+      {"no locale named", "", none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(databaseFile);
+    ASSERT_TRUE(QFile::copy(prepared, databaseFile));
+    QFile::setPermissions(databaseFile, QFile::ReadOwner | QFile::WriteOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_TIME", "LC_MESSAGES", "LANGUAGE", "LANG"})
+      environment.remove(QString::fromLatin1(name));
+    if (*c.lang) environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
+    environment.insert(QStringLiteral("LOCPATH"), c.localeFolder);
+    environment.insert(QStringLiteral("QUENDORLAST_CONFIG_DIR"), config.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QDL_PROGRAM_FILE),
+                  {QStringLiteral("--data-dir"), folder, QStringLiteral("--no-splash"),
+                   QStringLiteral("--quit-when-shown")});
+    ASSERT_TRUE(program.waitForStarted());
+    const bool finished = program.waitForFinished(180000);
+    if (!finished) program.kill();
+    const QString output = QString::fromUtf8(program.readAllStandardOutput()) +
+                           QString::fromUtf8(program.readAllStandardError());
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("transliterate"))) << output.toStdString();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/grid/GridView.h"
 #include "platform/report/ReportDevice.h"
+#include "platform/report/ReportDocumentExport.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "tests/support/FileReading.h"
@@ -12,6 +13,7 @@
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WorkbookReading.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -20,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -1040,6 +1044,236 @@ TEST_F(GridPrintTest, TheExportConfirmsTheWrittenFileByItsName) {
   EXPECT_FALSE(messages->texts[0].contains(QStringLiteral("exportiert")));
   grid::setExportFileChooser({});
   qdl::setMessageDialogService(nullptr);
+}
+
+// The preview's "Excel-Dateien, nur Daten" of a printout too wide for a page, sorted by place:
+// one header row with every column, then one row per record in the order shown, each value whole
+// as the grid's own export writes it (a link the print broke over lines, an amount and a date as
+// values); no page title, no repeated headers. Written as the preview writes it, from the
+// document alone once the view is gone.
+TEST(GridPrintDataWorkbook, HoldsOneHeaderAndARowPerRecordWithWholeValues) {
+  constexpr int kFillers = 20;
+  constexpr int kRows = 150;
+  const auto linkOf = [](int record) {
+    return QStringLiteral(
+               "https://www.sprengel-lana.it/kurse/anwesenheit/teilnehmer-%1/"
+               "bestaetigung?jahr=2026&kennung=ABCDEF%1")
+        .arg(record);
+  };
+  report::Document document;
+  QStringList captions{"Nr", "Ort", "Link", "Betrag", "Datum"};
+  std::vector<int> shownOrder;
+  {
+    auto view = std::make_unique<grid::View>("dxDBGrid");
+    QStringList fields{"NR", "ORT", "LINK", "BETRAG", "DATUM"};
+    for (int i = 0; i < 5; ++i)
+      view->State().AddColumn("dxDBGrid" + fields[i], fields[i], captions[i]);
+    view->State().ColumnByField("BETRAG")->SetMoney();
+    for (int i = 1; i <= kFillers; ++i) {
+      const QString field = QStringLiteral("F%1").arg(i);
+      captions << QStringLiteral("Spalte %1").arg(i);
+      view->State().AddColumn("dxDBGrid" + field, field, captions.back());
+      fields << field;
+    }
+    grid::MemoryModel* model = view->UseMemoryMode();
+    model->SetFields(fields);
+    const char* places[] = {"Bozen", "Meran", "Lana"};
+    for (int record = 1; record <= kRows; ++record) {
+      QVariantList values{record, places[record % 3], linkOf(record), record * 2.5,
+                          QDate(2026, 1, 1).addDays(record)};
+      for (int i = 1; i <= kFillers; ++i)
+        values << QStringLiteral("Inhalt %1 der Zeile %2").arg(i).arg(record);
+      model->AppendRow(values);
+    }
+    model->Rebuild();
+    view->SortByColumn(view->State().ColumnByField("ORT"), false);
+    for (const grid::ExportRow& row : grid::collectRows(*view).Rows)
+      shownOrder.push_back(row.Values[0].toInt());
+    document = grid::buildPrintDocument(*view, "Anwesenheit");
+  }
+  ASSERT_EQ(shownOrder.size(), size_t(kRows));
+  ASSERT_GT(document.Pages.size(), 2u);
+  // the print breaks the links over lines and its columns over pages
+  EXPECT_EQ(FindText(document, linkOf(1)), nullptr);
+  EXPECT_FALSE(PageTexts(document.Pages.front()).contains("Spalte 20"));
+
+  QTemporaryDir folder;
+  const QString file = folder.filePath("anwesenheit.xlsx");
+  report::writeDocument(document, *report::findFileDevice("XLSData"), file);
+  const testsupport::WorkbookSheet sheet = testsupport::ReadWorkbookSheet(file, 1);
+  EXPECT_TRUE(sheet.Errors.isEmpty()) << sheet.Errors.join(u'\n').toStdString();
+  ASSERT_EQ(sheet.Rows.size(), size_t(kRows + 1));
+  EXPECT_EQ(sheet.RowTexts(0), captions);
+  for (int row = 1; row <= kRows; ++row) {
+    SCOPED_TRACE(row);
+    const int record = shownOrder[size_t(row - 1)];
+    ASSERT_EQ(sheet.Rows.at(row).size(), size_t(captions.size()));
+    EXPECT_EQ(sheet.At(row, 0)->Text, QString::number(record));
+    EXPECT_EQ(sheet.At(row, 2)->Text, linkOf(record));
+    EXPECT_TRUE(sheet.At(row, 3)->IsNumber);
+    EXPECT_EQ(sheet.At(row, 3)->Text.toDouble(), record * 2.5);
+    EXPECT_TRUE(sheet.At(row, 4)->IsNumber);
+    EXPECT_EQ(sheet.At(row, 4)->Format, "dd.mm.yyyy");
+    EXPECT_EQ(sheet.At(row, 4 + kFillers)->Text,
+              QStringLiteral("Inhalt %1 der Zeile %2").arg(kFillers).arg(record));
+  }
+}
+
+// NaN and infinity in a number column, and in its total, leave their cells empty in the grid's
+// export and in the preview's workbooks: the workbook stays one a spreadsheet program opens, the
+// finite figures stay numbers.
+TEST(GridExportNumbers, NotANumberAndInfinityLeaveTheCellEmpty) {
+  grid::View view("dxDBGrid");
+  view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
+  grid::Column* wert = view.State().AddColumn("dxDBGridWERT", "WERT", "Wert");
+  wert->SummaryKind = grid::SummaryKind::skSum;
+  grid::MemoryModel* model = view.UseMemoryMode();
+  model->SetFields({"NAME1", "WERT"});
+  const double values[] = {2.5, std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()};
+  for (double value : values) model->AppendRow({QStringLiteral("Zeile"), value});
+  model->Rebuild();
+  QTemporaryDir folder;
+  QString error;
+  ASSERT_TRUE(grid::exportViewTo(view, folder.filePath("werte.xlsx"), &error)) << error;
+  const report::Document document = grid::buildPrintDocument(view, "Werte");
+  for (const char* device : {"XLSData", "XLSReport"})
+    report::findFileDevice(device)->Create(folder.filePath(device) + ".xlsx")->Output(document);
+  for (const QString name : {"werte", "XLSData", "XLSReport"}) {
+    SCOPED_TRACE(name.toStdString());
+    const testsupport::WorkbookSheet sheet =
+        testsupport::ReadWorkbookSheet(folder.filePath(name + ".xlsx"), 1);
+    EXPECT_TRUE(sheet.Errors.isEmpty()) << sheet.Errors.join(u'\n').toStdString();
+    int finite = 0;
+    for (const auto& [row, cells] : sheet.Rows)
+      for (const auto& [col, cell] : cells) {
+        if (!cell.IsNumber) continue;
+        bool number = false;
+        const double read = cell.Text.toDouble(&number);
+        EXPECT_TRUE(number && std::isfinite(read)) << cell.Text.toStdString();
+        finite += read == 2.5;
+      }
+    EXPECT_EQ(finite, 1);
+  }
+}
+
+// The texts of a page, each with its lines joined by spaces (a caption wrapped in its cell).
+QStringList LineTexts(const report::Page& page) {
+  QStringList texts;
+  for (const report::DrawCommand& command : page.Commands) {
+    QStringList lines;
+    for (const report::TextLine& line : command.Lines) lines << line.Text;
+    if (command.Type == report::DrawCommand::Kind::Text) texts << lines.join(u' ');
+  }
+  return texts;
+}
+
+// A member list too wide for a page: its further column pages repeat the first columns up to
+// the one that tells the rows apart (the member number after the family's number, which two
+// members share; or the name), and every page says where its rows stand on the other part.
+// Rows of one line stand on the same pages in every part. Read back from the PDF.
+TEST(GridPrintColumnParts, RepeatTheColumnsThatTellTheRowsApartAndNameThePagesTheyContinue) {
+  const struct {
+    const char* label;
+    QStringList leading;     // the columns before the fillers
+    QStringList repeated;    // their captions on every page
+    const char* identifier;  // what each row shows of the repeated columns, as a pattern
+  } cases[] = {
+      {"family, member number",
+       {"Fam. Nr.", "Mitgl. Nr.", "Name"},
+       {"Fam. Nr.", "Mitgl. Nr."},
+       "\\b5\\d{3}\\b"},
+      {"member number first", {"Mitgl. Nr.", "Fam. Nr.", "Name"}, {"Mitgl. Nr."}, "\\b5\\d{3}\\b"},
+      {"family, name", {"Fam. Nr.", "Name", "Mitgl. Nr."}, {"Fam. Nr.", "Name"}, "Mitglied\\d{3}"},
+  };
+  constexpr int kFillers = 24;
+  constexpr int kRows = 160;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    grid::View view("dxDBGrid");
+    QStringList fields;
+    for (const QString& caption : c.leading) {
+      const QString field = caption == "Fam. Nr." ? "VKEY" : caption == "Name" ? "NAME" : "NR";
+      view.State().AddColumn("dxDBGrid" + field, field, caption);
+      fields << field;
+    }
+    for (int i = 1; i <= kFillers; ++i) {
+      const QString field = QStringLiteral("F%1").arg(i);
+      view.State().AddColumn("dxDBGrid" + field, field, QStringLiteral("Spalte %1").arg(i));
+      fields << field;
+    }
+    grid::MemoryModel* model = view.UseMemoryMode();
+    model->SetFields(fields);
+    for (int member = 1; member <= kRows; ++member) {
+      QVariantList values;
+      for (const QString& field : fields.mid(0, 3))
+        values << (field == "VKEY"
+                       ? QVariant(QStringLiteral("F%1").arg((member + 1) / 2, 3, 10, QChar(u'0')))
+                   : field == "NAME"
+                       ? QVariant(QStringLiteral("Mitglied%1").arg(member, 3, 10, QChar(u'0')))
+                       : QVariant(5000 + member));
+      // IBANs: never broken, so that the columns go on to further pages
+      for (int i = 1; i <= kFillers; ++i)
+        values << QStringLiteral("IT%1X0542811101000000123456").arg(i, 2, 10, QChar(u'0'));
+      model->AppendRow(values);
+    }
+    model->Rebuild();
+    const report::Document document = grid::buildPrintDocument(view, "Mitglieder");
+    QTemporaryDir folder;
+    const QString file = folder.filePath("mitglieder.pdf");
+    report::PdfDevice(file).Output(document);
+
+    // the parts: the pages up to the first with the last filler's caption hold the first one
+    const int pages = static_cast<int>(document.Pages.size());
+    int firstPart = 0;
+    while (firstPart < pages && !LineTexts(document.Pages[size_t(firstPart)]).contains("Spalte 1"))
+      ++firstPart;
+    int partPages = 0;
+    while (partPages < pages && LineTexts(document.Pages[size_t(partPages)]).contains("Spalte 1"))
+      ++partPages;
+    ASSERT_EQ(firstPart, 0);
+    ASSERT_GE(partPages, 2) << "rows on several pages";
+    ASSERT_GE(pages, 2 * partPages) << "columns on several parts";
+    const QRegularExpression identifier(QString::fromLatin1(c.identifier));
+    const auto identifiers = [&](const QString& text) {
+      QStringList found;
+      for (auto match = identifier.globalMatch(text); match.hasNext();)
+        found << match.next().captured();
+      return found;
+    };
+    // "Weitere Spalten auf Seite 7", "Fortsetzung von Seite 1 und 2": the pages named
+    const QRegularExpression note(QStringLiteral(
+        "(Weitere Spalten auf|Fortsetzung von) Seite (\\d+)(?: (?:und|bis) (\\d+))?"));
+    for (int page = 1; page <= pages; ++page) {
+      SCOPED_TRACE(page);
+      const QStringList texts = LineTexts(document.Pages[size_t(page - 1)]);
+      for (const QString& caption : c.repeated) EXPECT_TRUE(texts.contains(caption));
+      for (const QString& caption : c.leading) {
+        if (c.repeated.contains(caption)) continue;
+        EXPECT_EQ(texts.contains(caption), page <= partPages) << caption.toStdString();
+      }
+      const QString text = PdfPageText(file, page);
+      const QRegularExpressionMatch named = note.match(text);
+      ASSERT_TRUE(named.hasMatch()) << text.toStdString();
+      const bool first = page <= partPages;
+      EXPECT_EQ(named.captured(1), first ? "Weitere Spalten auf" : "Fortsetzung von");
+      const int from = named.captured(2).toInt();
+      const int to = named.captured(3).isEmpty() ? from : named.captured(3).toInt();
+      EXPECT_TRUE(first ? from > partPages && to <= pages : from >= 1 && to <= partPages)
+          << from << "-" << to;
+      if (page == partPages + 1) {
+        EXPECT_EQ(from, 1);
+      }
+      // each row shows what tells it apart, and stands on the pages named
+      const QStringList rows = identifiers(text);
+      EXPECT_FALSE(rows.isEmpty());
+      QStringList namedRows;
+      for (int other = from; other <= to; ++other)
+        namedRows += identifiers(PdfPageText(file, other));
+      for (const QString& row : rows) EXPECT_TRUE(namedRows.contains(row)) << row.toStdString();
+    }
+  }
 }
 
 TEST(GridExportFileName, TakesTheExcelExtension) {

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
+#include <string>
 
 using namespace report;
 using namespace report_test;
@@ -170,6 +172,25 @@ TEST_F(FileDeviceTest, WorkbookTextsStayValidAndALongOneIsCutOnAWholeCharacter) 
     EXPECT_TRUE(device->Note().contains(QStringLiteral("2 Texte"))) << device->Note().toStdString();
     EXPECT_TRUE(device->Note().contains(QStringLiteral("32.767"))) << device->Note().toStdString();
   }
+}
+
+// NaN and infinity have no form a spreadsheet program reads as a number (the sheet held "nan"
+// or "inf", and the workbook was refused as damaged): their cells stay empty.
+TEST_F(FileDeviceTest, NotANumberAndInfinityLeaveTheirCellsEmpty) {
+  const double values[] = {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()};
+  for (const char* name : {"XLSReport", "XLSData"})
+    for (double value : values) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(value));
+      const QString file =
+          Write(QString::fromLatin1(name),
+                SingleTextDocument(QStringLiteral("1,00"), value, QStringLiteral(",0.00")),
+                QStringLiteral("werte.xlsx"));
+      const Sheet sheet = ReadSheet(file, 1);
+      EXPECT_TRUE(sheet.Rows.empty());
+      EXPECT_FALSE(ReadZipMember(file, "xl/worksheets/sheet1.xml").contains(QStringLiteral("<v>")));
+    }
 }
 
 TEST_F(FileDeviceTest, LayoutWorkbookHasASheetPerPageWithNumbersAsFormattedNumbers) {

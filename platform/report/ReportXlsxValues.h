@@ -1,9 +1,13 @@
 #pragma once
-// Cell values as the report's and the grid's xlsx output write them: dates and times as the
-// serial number of a date cell.
+// Cell values as the report's and the grid's xlsx output write them: numbers as a reader takes
+// them, dates and times as the serial number of a date cell.
+
+#include "platform/report/XlsxWriterApi.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QTime>
+
+#include <cmath>
 
 namespace report {
 
@@ -21,6 +25,14 @@ inline double excelSerial(const QDate& date, const QTime& time) {
 // text instead, which no reader can shift.
 inline bool excelDateCellIsExact(const QDate& date) {
   return !date.isValid() || date >= QDate(1900, 3, 1);
+}
+
+// Writes a number cell. NaN and infinity have no form a reader takes for a number (the sheet
+// would hold "nan" or "inf", and the workbook be refused as damaged): the cell stays empty.
+inline lxw_error writeExcelNumber(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, double number,
+                                  lxw_format* format) {
+  if (!std::isfinite(number)) return LXW_NO_ERROR;
+  return xlsxWriter().worksheet_write_number(sheet, row, col, number, format);
 }
 
 }  // namespace report
