@@ -277,16 +277,18 @@ void TEnhEdit::SetButtonVisible(bool on) {
 
 namespace {
 
-// Modes whose values have a length of their own: a date, a time of day.
+// Modes whose values have a length of their own: a date, a time of day, a number (a year, a
+// count, a duration, an amount), whatever length the field allows.
 bool IsShortValue(CheckEdit::tCheckMode mode) {
-  return mode == CheckEdit::cDate || mode == CheckEdit::cTime || mode == CheckEdit::cHHMM;
+  return mode != CheckEdit::cNone;
 }
 
 // The most characters of a short value: a key of a few letters (a country, a province, a
-// currency), a postal code, a date.
+// currency), a postal code, a date, a number of a few digits ("12.345,50" with its marks).
 constexpr int kShortValue = 8;
 
-// A field whose values are short: a date or time, or a text of at most kShortValue characters.
+// A field whose values are short: a date, time or number, or a text of at most kShortValue
+// characters.
 bool IsShortField(CheckEdit::tCheckMode mode, int maxLength) {
   return IsShortValue(mode) || maxLength <= kShortValue;
 }
