@@ -50,7 +50,9 @@ void setBeepHandler(std::function<void(BeepKind)> handler) { beepHandler() = std
 }  // namespace qdl
 
 void tEnhEditPropertiers::SetCheckMode(tCheckMode mode) {
+  const tCheckMode before = checkMode_;
   checkMode_ = mode;
+  owner_->FollowModeWidth(before);
   if (!owner_->CheckValue()) owner_->setText(QString());
 }
 
@@ -331,11 +333,12 @@ bool TEnhEdit::event(QEvent* event) {
   return QLineEdit::event(event);
 }
 
-void TEnhEdit::SetCheckMode(CheckEdit::tCheckMode mode) {
-  const bool wasShort = IsShortField(CheckMode(), maxLength());
-  properties_.SetCheckMode(mode);
+void TEnhEdit::SetCheckMode(CheckEdit::tCheckMode mode) { properties_.SetCheckMode(mode); }
+
+void TEnhEdit::FollowModeWidth(CheckEdit::tCheckMode before) {
+  const bool wasShort = IsShortField(before, maxLength());
   // A line edit's own policy again for a field that stops being short.
-  if (wasShort != IsShortField(mode, maxLength())) SetShortPolicy(this, !wasShort);
+  if (wasShort != IsShortField(CheckMode(), maxLength())) SetShortPolicy(this, !wasShort);
 }
 
 QSize TEnhEdit::sizeHint() const {

@@ -163,6 +163,10 @@ class TEnhEdit : public QLineEdit {
   void changeEvent(QEvent* event) override;
 
  private:
+  friend class tEnhEditPropertiers;
+  // The width policy after a change of mode, wherever the mode was set (the property or
+  // CheckProperties()), also once the field is polished.
+  void FollowModeWidth(CheckEdit::tCheckMode before);
   void KeepLineToTheLeft();
   bool isNumber() const;
   void placeButton();
