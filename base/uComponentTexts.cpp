@@ -168,6 +168,11 @@ constexpr std::array<qdl::ComponentTextEntry, static_cast<std::size_t>(T::Count)
     {T::grFilterNonBlanks, "(NonBlanks)", "(Nicht leer)", "(Non vuoti)"},
     {T::grFilterCustomCaption, "Custom Filter", "Benutzerdefinierter Filter", "Filtro personalizzato"},
     {T::grFilterCustomPrompt, "Show rows where:", "Zeilen anzeigen, in denen:", "Mostra righe in cui:"},
+
+    {T::mbYesButton, "&Yes", "&Ja", "&Sì"},
+    {T::mbNoButton, "&No", "&Nein", "&No"},
+    {T::mbAbortButton, "Abort", "Abbrechen", "Interrompi"},
+    {T::mbRetryButton, "&Retry", "&Wiederholen", "&Riprova"},
 }};
 // clang-format on
 
@@ -228,6 +233,8 @@ void applyComponentTexts(const QString& language) {
     SetComponentTextsItalian();
   else if (language == QStringLiteral("STD") || language == QStringLiteral("DEU"))
     SetComponentTextsGerman();
+  else
+    resetComponentTexts();
 }
 
 }  // namespace qdl

@@ -1,6 +1,7 @@
 #pragma once
-// The texts of the program's grid, filter, print preview and export components, in English as
-// built, and the German and Italian sets that replace them at start-up. The grid and the report
+// The texts of the program's grid, filter, print preview and export components and of the
+// buttons of its questions, in English as built, and the German and Italian sets that replace
+// them at start-up. The grid and the report
 // engine ask for every text of theirs here. Qt's own dialogs get the matching Qt translation.
 
 #include <QtCore/QString>
@@ -160,6 +161,11 @@ enum class ComponentText : std::uint16_t {
   grFilterNonBlanks,
   grFilterCustomCaption,
   grFilterCustomPrompt,
+  // buttons of the program's questions and messages (OK and Cancel: fbOk, fbCancel)
+  mbYesButton,
+  mbNoButton,
+  mbAbortButton,
+  mbRetryButton,
   Count
 };
 
@@ -180,7 +186,8 @@ std::span<const ComponentTextEntry> componentTextTable();
 
 // Back to the built-in English texts (no start-up path needs it; tests do).
 void resetComponentTexts();
-// The start-up rule: "ITA" the Italian set, "STD" and "DEU" the German set, other codes none.
+// The start-up rule after the login: "ITA" the Italian set, "STD" and "DEU" the German set,
+// other codes the built-in English texts. Before the login the German set is in force.
 void applyComponentTexts(const QString& language);
 
 }  // namespace qdl

@@ -195,9 +195,9 @@ TfmBenutzerVerwalten::TfmBenutzerVerwalten(QWidget* parent) : QDialog(parent) {
             QStringLiteral("Es trat ein unbekannter Fehler auf."),
             QStringLiteral("Der Operator darf nicht leer sein!"),
             QStringLiteral("Der Name darf nicht leer sein!"),
-            QStringLiteral("Möchten Sie den ausgewälten Benutzer löschen?"),
+            QStringLiteral("Möchten Sie den ausgewählten Benutzer löschen?"),
             QStringLiteral("Die Bezeichnung darf nicht leer sein!"),
-            QStringLiteral("Möchten Sie die ausgewälte Benutzergruppe \r\nund alle ihr "
+            QStringLiteral("Möchten Sie die ausgewählte Benutzergruppe \r\nund alle ihr "
                            "zugeordneten Rechte löschen?")};
 
   connect(edOperatorOperator, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -30,6 +30,20 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name) {
   return edit;
 }
 
+// The key of the administrator that a new database is seeded with.
+const QString& seededOperatorKey() {
+  static const QString key = QStringLiteral("QDL");
+  return key;
+}
+
+// The least length of the password that replaces the built-in one, whatever the group asks.
+constexpr int kOwnPasswordMinimum = 8;
+
+// Case and surrounding blanks make no other password for someone who guesses it.
+bool sameSpelling(const QString& one, const QString& other) {
+  return one.trimmed().compare(other.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 QString qdl::defaultAdministratorPassword() { return QStringLiteral("plumtreex"); }
@@ -132,7 +146,9 @@ void TfmLogin::ApplyLanguage(const QString& Language) {
               QStringLiteral("La password è quella iniziale fornita con il programma. Deve "
                              "essere modificata prima di continuare."),
               QStringLiteral("La password iniziale fornita con il programma non può essere "
-                             "scelta come nuova password.")};
+                             "scelta come nuova password."),
+              QStringLiteral("La nuova password non può essere vuota."),
+              QStringLiteral("La nuova password non può essere uguale all'operatore.")};
     return;
   }
   texts_ = {QStringLiteral("Die Kombination Benutzer/Passwort ist ungültig"),
@@ -140,7 +156,7 @@ void TfmLogin::ApplyLanguage(const QString& Language) {
             QStringLiteral("Das neue Passwort wurde nicht richtig bestätigt!"),
             QStringLiteral("Das neue Passwort muss sich vom alten unterscheiden!"),
             QStringLiteral("Das Passwort muss mindestens %1 Stellen lang sein."),
-            QStringLiteral("Sind Sie sicher, daß Sie ein leeres Passwort verwenden möchten?"),
+            QStringLiteral("Sind Sie sicher, dass Sie ein leeres Passwort verwenden möchten?"),
             QStringLiteral("Das Passwort muss mindestens %1 Stellen lang sein. Bitte ändern Sie "
                            "es."),
             QStringLiteral("Das Passwort ist nicht mehr gültig. Bitte ändern Sie es."),
@@ -148,7 +164,9 @@ void TfmLogin::ApplyLanguage(const QString& Language) {
             QStringLiteral("Das Passwort ist das mitgelieferte Anfangspasswort. Bitte ändern "
                            "Sie es, bevor Sie weiterarbeiten."),
             QStringLiteral("Das mitgelieferte Anfangspasswort kann nicht als neues Passwort "
-                           "gewählt werden.")};
+                           "gewählt werden."),
+            QStringLiteral("Das neue Passwort darf nicht leer sein."),
+            QStringLiteral("Das neue Passwort darf nicht wie der Benutzer lauten.")};
 }
 
 void TfmLogin::showEvent(QShowEvent* event) {
@@ -160,14 +178,25 @@ void TfmLogin::FormShow() {
   Operator->Reset();
   SeedAdministrator();
   edOperatorExit();
+  // Nobody has logged in on this seat to this database yet (the very first start, a start
+  // after a cancelled one, another database): the seeded administrator is offered, so that
+  // the password is not typed into "Benutzer" where it shows.
+  if (!OperatorFound) {
+    const QString lastUser = edOperator->text();
+    edOperator->setText(seededOperatorKey());
+    edOperatorExit();
+    if (!OperatorFound) {
+      edOperator->setText(lastUser);
+      edOperatorExit();
+    }
+  }
   if (OperatorFound && !Operator->VKey.isEmpty())
     edPassword->setFocus();
   else
     edOperator->setFocus();
 }
 
-void TfmLogin::SeedAdministrator() {
-  if (Operator->GetRecordCount() != 0) return;
+QString TfmLogin::SeededPassword() const {
   // The installation INI may name the first password ("#" form); it is never written back.
   QString password = qdl::defaultAdministratorPassword();
   if (OpenIniFiles()) {
@@ -177,6 +206,17 @@ void TfmLogin::SeedAdministrator() {
       password = UnscrambleIniValue(stored.mid(1), static_cast<int>(key.size())).value_or(password);
   }
   CloseIniFiles();
+  return password;
+}
+
+bool TfmLogin::IsBuiltInSpelling(const QString& password) const {
+  return sameSpelling(password, qdl::defaultAdministratorPassword()) ||
+         sameSpelling(password, SeededPassword());
+}
+
+void TfmLogin::SeedAdministrator() {
+  if (Operator->GetRecordCount() != 0) return;
+  const QString password = SeededPassword();
   // An administrator whose password does not fit the login field could never log in.
   if (password.size() > edPassword->maxLength()) {
     qdl::messageDlg(QStringLiteral("Das AdministratorPasswort in [System] der Inidatei ist länger "
@@ -187,7 +227,7 @@ void TfmLogin::SeedAdministrator() {
     return;
   }
   Operator->Reset();
-  Operator->VKey = QStringLiteral("QDL");
+  Operator->VKey = seededOperatorKey();
   Operator->Passwd = StorablePassword(password);
   Operator->Supervisor = 1;
   Operator->Name = QStringLiteral("Administrator");
@@ -200,9 +240,7 @@ void TfmLogin::SeedAdministrator() {
     qdl::messageDlg(
         QStringLiteral("Der Administrator konnte nicht angelegt werden.\n") + LastErrorText,
         qdl::MsgDlgType::mtError, qdl::mbOK);
-    return;
   }
-  edOperator->setText(QStringLiteral("QDL"));
 }
 
 bool TfmLogin::ColumnHoldsHash() const {
@@ -272,12 +310,22 @@ void TfmLogin::sbLoginClick() {
   if (!paNeuesPasswort->isHidden()) {
     const QString neu = edNeu1->text();
     if (neu != edNeu2->text()) return error(texts_.notConfirmed);
-    if (neu == qdl::defaultAdministratorPassword()) return error(texts_.builtInNew);
+    if (IsBuiltInSpelling(neu)) return error(texts_.builtInNew);
     if (neu == typed) return error(texts_.sameAsOld);
+    // The administrator's first password is known beyond this seat; what replaces it guards
+    // the whole program, also where no group asks for a length.
+    if (IsBuiltInSpelling(typed)) {
+      const QString meant = neu.trimmed();
+      if (meant.isEmpty()) return error(texts_.emptyRefused);
+      if (meant.size() < kOwnPasswordMinimum)
+        return error(texts_.tooShortNew.arg(kOwnPasswordMinimum));
+      if (sameSpelling(neu, Operator->VKey)) return error(texts_.operatorKeyRefused);
+    }
     if (GroupFound && neu.size() < Group->PasswordMindestlaenge)
       return error(texts_.tooShortNew.arg(Group->PasswordMindestlaenge));
+    // Enter keeps the password: an empty one is a choice, never a key held down.
     if (neu.isEmpty() && qdl::messageDlg(texts_.emptyNew, qdl::MsgDlgType::mtConfirmation,
-                                         qdl::mbYes | qdl::mbNo) != qdl::mrYes)
+                                         qdl::mbYes | qdl::mbNo, qdl::mbNo) != qdl::mrYes)
       return;
     const QString oldPasswd = Operator->Passwd;
     const QDateTime oldChange = Operator->PasswordLetzteAenderung;

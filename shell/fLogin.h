@@ -1,7 +1,9 @@
 #pragma once
 // The login dialog: checks operator and password, enforces the group's password policy, lets
 // the operator change the password, and on an empty operator table seeds the administrator. A
-// login with the built-in administrator password goes on only with a new one.
+// login with the built-in administrator password goes on only with a new one, which is not
+// empty, at least 8 characters long, and neither the first password nor the operator's key in
+// any spelling.
 
 #include <QtCore/QString>
 #include <QtWidgets/QDialog>
@@ -67,6 +69,11 @@ class TfmLogin : public QDialog {
 
  private:
   void SeedAdministrator();
+  // The administrator's first password: the installation INI's, else the built-in one.
+  QString SeededPassword() const;
+  // Whether `password` is the built-in or the seeded first password, in any case and with
+  // any blanks around it.
+  bool IsBuiltInSpelling(const QString& password) const;
   // Whether Operator.PASSWD holds a hash yet, and the form a password is stored in.
   bool ColumnHoldsHash() const;
   QString StorablePassword(const QString& password) const;
@@ -84,6 +91,8 @@ class TfmLogin : public QDialog {
     QString notSaved;
     QString builtIn;
     QString builtInNew;
+    QString emptyRefused;
+    QString operatorKeyRefused;
   };
   Texts texts_;
   bool upperCaseOperator_ = true;

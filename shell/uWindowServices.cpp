@@ -1,5 +1,6 @@
 #include "shell/uWindowServices.h"
 
+#include "base/uComponentTexts.h"
 #include "framework/ui/GridLayoutSettings.h"
 #include "framework/ui/ScreenFit.h"
 #include "framework/ui/fBase.h"
@@ -14,6 +15,9 @@ void installWindowServices() {
   installQtScreenLayout();
   installScreenFit();
   installGridLayoutSettings();
+  // The questions before the login (the database choice, the login's own) speak German: Qt's
+  // translation is loaded by its name, whatever locale the system has.
+  SetComponentTextsGerman();
 }
 
 }  // namespace qdl

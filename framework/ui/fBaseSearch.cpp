@@ -741,12 +741,7 @@ void TfmBaseSearch::RefreshEditedRow(bool existing) {
       qdl::messageDlg(textInternalError_ + QStringLiteral("\r\n") + QString::fromUtf8(error.what()),
                       qdl::MsgDlgType::mtError, qdl::mbOK);
     }
-    QAbstractItemView* view = dxDBGrid->ActiveView();
-    const QModelIndex shown = memory->IndexOfStoreRow(row);
-    if (shown.isValid() && view->selectionModel())
-      view->selectionModel()->setCurrentIndex(
-          shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    EnableActions(GetSelectedCount());
+    ShowSavedRow(memory->IndexOfStoreRow(row));
     return;
   }
   grid::QueryModel* model = dxDBGrid->QueryModel();
@@ -763,11 +758,17 @@ void TfmBaseSearch::RefreshEditedRow(bool existing) {
     qdl::messageDlg(textInternalError_ + QStringLiteral("\r\n") + QString::fromUtf8(error.what()),
                     qdl::MsgDlgType::mtError, qdl::mbOK);
   }
+  ShowSavedRow(row >= 0 ? model->index(row, 0) : QModelIndex());
+}
+
+void TfmBaseSearch::ShowSavedRow(const QModelIndex& shown) {
   QAbstractItemView* view = dxDBGrid->ActiveView();
-  if (row >= 0 && view->selectionModel()) {
-    // The written row becomes the focused one, the only one selected.
+  if (shown.isValid() && view->selectionModel()) {
+    // The written row becomes the focused one, the only one selected, and in sight: a row
+    // added at the end or moved by the list's order would otherwise be saved out of view.
     view->selectionModel()->setCurrentIndex(
-        model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(shown);
   }
   EnableActions(GetSelectedCount());
 }

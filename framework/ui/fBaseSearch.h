@@ -31,6 +31,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QModelIndex;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -295,6 +296,8 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   void LimitFilterTexts(db::Connection* connection);
   void MarkSortedColumn();
   void SelectCurrentRow();
+  // The row of the record just saved: focused, the only one selected, scrolled into sight.
+  void ShowSavedRow(const QModelIndex& shown);
   void RemoveSelectedRows(const QStringList& keys);
   bool IsAlphaKey() const;
   bool RowsOpen() const;

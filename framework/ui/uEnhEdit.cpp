@@ -50,7 +50,9 @@ void setBeepHandler(std::function<void(BeepKind)> handler) { beepHandler() = std
 }  // namespace qdl
 
 void tEnhEditPropertiers::SetCheckMode(tCheckMode mode) {
+  const tCheckMode before = checkMode_;
   checkMode_ = mode;
+  owner_->FollowModeWidth(before);
   if (!owner_->CheckValue()) owner_->setText(QString());
 }
 
@@ -277,16 +279,18 @@ void TEnhEdit::SetButtonVisible(bool on) {
 
 namespace {
 
-// Modes whose values have a length of their own: a date, a time of day.
+// Modes whose values have a length of their own: a date, a time of day, a number (a year, a
+// count, a duration, an amount), whatever length the field allows.
 bool IsShortValue(CheckEdit::tCheckMode mode) {
-  return mode == CheckEdit::cDate || mode == CheckEdit::cTime || mode == CheckEdit::cHHMM;
+  return mode != CheckEdit::cNone;
 }
 
 // The most characters of a short value: a key of a few letters (a country, a province, a
-// currency), a postal code, a date.
+// currency), a postal code, a date, a number of a few digits ("12.345,50" with its marks).
 constexpr int kShortValue = 8;
 
-// A field whose values are short: a date or time, or a text of at most kShortValue characters.
+// A field whose values are short: a date, time or number, or a text of at most kShortValue
+// characters.
 bool IsShortField(CheckEdit::tCheckMode mode, int maxLength) {
   return IsShortValue(mode) || maxLength <= kShortValue;
 }
@@ -329,11 +333,12 @@ bool TEnhEdit::event(QEvent* event) {
   return QLineEdit::event(event);
 }
 
-void TEnhEdit::SetCheckMode(CheckEdit::tCheckMode mode) {
-  const bool wasShort = IsShortField(CheckMode(), maxLength());
-  properties_.SetCheckMode(mode);
+void TEnhEdit::SetCheckMode(CheckEdit::tCheckMode mode) { properties_.SetCheckMode(mode); }
+
+void TEnhEdit::FollowModeWidth(CheckEdit::tCheckMode before) {
+  const bool wasShort = IsShortField(before, maxLength());
   // A line edit's own policy again for a field that stops being short.
-  if (wasShort != IsShortField(mode, maxLength())) SetShortPolicy(this, !wasShort);
+  if (wasShort != IsShortField(CheckMode(), maxLength())) SetShortPolicy(this, !wasShort);
 }
 
 QSize TEnhEdit::sizeHint() const {

@@ -149,8 +149,8 @@ class TEnhEdit : public QLineEdit {
   // Never narrower than a short value (a whole date in a date field) besides the button: a row
   // of fields squeezed to a character or two cannot be read; the row scrolls instead.
   QSize minimumSizeHint() const override;
-  // A date or time field, or one of a few characters (a key, a postal code), asks for its value's
-  // width and grows no wider: stretched across a row or a form it stood hundreds of pixels wide
+  // A date, time or number field, or one of a few characters (a key, a postal code), asks for its
+  // value's width and grows no wider: stretched across a row or a form it stood hundreds of pixels wide
   // for ten characters, and left the field beside it (a place) too little.
   QSize sizeHint() const override;
 
@@ -163,6 +163,10 @@ class TEnhEdit : public QLineEdit {
   void changeEvent(QEvent* event) override;
 
  private:
+  friend class tEnhEditPropertiers;
+  // The width policy after a change of mode, wherever the mode was set (the property or
+  // CheckProperties()), also once the field is polished.
+  void FollowModeWidth(CheckEdit::tCheckMode before);
   void KeepLineToTheLeft();
   bool isNumber() const;
   void placeButton();

@@ -1,5 +1,6 @@
 #include "framework/ui/uMessageDialogService.h"
 
+#include "base/uComponentTexts.h"
 #include "base/uMessageTranslation.h"
 #include "framework/ui/CancellableWorkWindow.h"
 
@@ -16,13 +17,21 @@ namespace {
 constexpr int kResultAbort = 3;
 constexpr int kResultRetry = 4;
 
-constexpr std::array<std::pair<qdl::MsgDlgButton, QMessageBox::StandardButton>, 6> kButtons = {{
-    {qdl::mbYes, QMessageBox::Yes},
-    {qdl::mbNo, QMessageBox::No},
-    {qdl::mbOK, QMessageBox::Ok},
-    {qdl::mbCancel, QMessageBox::Cancel},
-    {qdl::mbAbort, QMessageBox::Abort},
-    {qdl::mbRetry, QMessageBox::Retry},
+struct DialogButton {
+  qdl::MsgDlgButton flag;
+  QMessageBox::StandardButton standard;
+  // The caption in the program's language: Qt's own is English wherever its translation
+  // is not installed or not loaded yet.
+  qdl::ComponentText caption;
+};
+
+constexpr std::array<DialogButton, 6> kButtons = {{
+    {qdl::mbYes, QMessageBox::Yes, qdl::ComponentText::mbYesButton},
+    {qdl::mbNo, QMessageBox::No, qdl::ComponentText::mbNoButton},
+    {qdl::mbOK, QMessageBox::Ok, qdl::ComponentText::fbOk},
+    {qdl::mbCancel, QMessageBox::Cancel, qdl::ComponentText::fbCancel},
+    {qdl::mbAbort, QMessageBox::Abort, qdl::ComponentText::mbAbortButton},
+    {qdl::mbRetry, QMessageBox::Retry, qdl::ComponentText::mbRetryButton},
 }};
 
 int modalResultOf(QMessageBox::StandardButton button) {
@@ -96,13 +105,14 @@ int QtMessageDialogService::ShowWithDefault(const QString& text, qdl::MsgDlgType
                                             qdl::MsgDlgButton defaultButton) {
   QMessageBox box(iconOf(type), titleOf(type), text, QMessageBox::NoButton,
                   QApplication::activeWindow());
-  for (const auto& [flag, standard] : kButtons) {
-    if (!(buttons & flag)) continue;
-    QPushButton* button = box.addButton(standard);
+  if (!(buttons & (mbYes | mbNo | mbOK | mbCancel | mbAbort | mbRetry))) buttons = mbOK;
+  for (const DialogButton& shown : kButtons) {
+    if (!(buttons & shown.flag)) continue;
+    QPushButton* button = box.addButton(shown.standard);
+    button->setText(componentText(shown.caption));
     // Without a choice Qt's own: the first button, which takes the focus.
-    if (flag == defaultButton) box.setDefaultButton(button);
+    if (shown.flag == defaultButton) box.setDefaultButton(button);
   }
-  if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);
   // A wait cursor left on by a window being built must not hide the dialog's buttons.
   const bool cursorOverridden = QGuiApplication::overrideCursor() != nullptr;
   if (cursorOverridden) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -4,6 +4,7 @@
 #include "platform/grid/GridViewState.h"
 
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -23,6 +24,8 @@ CustomizationDialog::CustomizationDialog(ViewState& view, QWidget* parent)
     item->setCheckState(column->Visible ? Qt::Checked : Qt::Unchecked);
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(texts::ok());
+  buttons->button(QDialogButtonBox::Cancel)->setText(texts::cancel());
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

@@ -7,6 +7,8 @@
 #include "platform/grid/GridTexts_p.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <QtCore/QScopeGuard>
+
 #include <algorithm>
 
 namespace grid {
@@ -73,9 +75,14 @@ int MemoryModel::UpdateRow(const QVariant& key, const QVariantMap& values, bool 
   }
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
     const int field = store_.FieldIndex(it.key());
-    if (field >= 0) store_.SetValue(row, field, it.value());
+    if (field >= 0) store_.SetValueInKind(row, field, it.value());
   }
-  Rebuild();
+  {
+    updatingRow_ = true;
+    const auto updated = qScopeGuard([this] { updatingRow_ = false; });
+    Rebuild();
+  }
+  emit RowUpdated(row);
   return row;
 }
 

@@ -50,6 +50,9 @@ class MemoryModel : public QAbstractItemModel {
   // there is none and `appendWhenMissing`, then rebuilds. Returns the stored row, -1 when
   // nothing was written.
   int UpdateRow(const QVariant& key, const QVariantMap& values, bool appendWhenMissing);
+  // Whether the rebuild under way shows a row that UpdateRow wrote: no new filling, so the
+  // view keeps the widths it fitted (RowUpdated follows).
+  bool UpdatingRow() const { return updatingRow_; }
   // Removes the stored row with `key` (no rebuild: call Rebuild() after a batch).
   void RemoveRowOfKey(const QVariant& key);
   // Where a stored row is shown; invalid when it is filtered out.
@@ -96,9 +99,13 @@ class MemoryModel : public QAbstractItemModel {
 
  signals:
   void SummariesChanged();
+  // UpdateRow wrote the stored row and the rows are rebuilt.
+  void RowUpdated(int storeRow);
 
  private:
   struct Node;  // GridMemoryModel_p.h
+
+  bool updatingRow_ = false;
 
   void BindFields();
   int FieldOf(const Column* column) const;

@@ -187,7 +187,7 @@ int QueryModel::UpdateRow(const QVariant& key, const QVariantMap& values, bool a
   }
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
     const int field = store_.FieldIndex(it.key());
-    if (field >= 0) store_.SetValue(row, field, it.value());
+    if (field >= 0) store_.SetValueInKind(row, field, it.value());
   }
   emit dataChanged(index(row, 0), index(row, columnCount() - 1));
   return row;

@@ -65,6 +65,32 @@ FieldKind KindOf(int type) {
   }
 }
 
+// The type a field of `kind` holds its values as; none for a field of any type.
+int TypeOfKind(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Int32:
+      return QMetaType::Int;
+    case FieldKind::Int64:
+      return QMetaType::LongLong;
+    case FieldKind::Double:
+      return QMetaType::Double;
+    case FieldKind::Bool:
+      return QMetaType::Bool;
+    case FieldKind::Date:
+      return QMetaType::QDate;
+    case FieldKind::DateTime:
+      return QMetaType::QDateTime;
+    case FieldKind::Time:
+      return QMetaType::QTime;
+    case FieldKind::Text:
+      return QMetaType::QString;
+    case FieldKind::Unknown:
+    case FieldKind::Variant:
+      break;
+  }
+  return QMetaType::UnknownType;
+}
+
 void Adopt(StoreField& field, FieldKind kind, size_t rows) {
   field.kind = kind;
   switch (kind) {
@@ -437,6 +463,18 @@ int RowStore::AppendRow(const QVariantList& values) {
 void RowStore::SetValue(int row, int field, const QVariant& value) {
   Store(fields_[static_cast<size_t>(field)], static_cast<size_t>(rows_), static_cast<size_t>(row),
         value);
+}
+
+void RowStore::SetValueInKind(int row, int field, const QVariant& value) {
+  const int type = TypeOfKind(fields_[static_cast<size_t>(field)].kind);
+  if (type == QMetaType::UnknownType || value.isNull() || value.typeId() == type)
+    return SetValue(row, field, value);
+  QVariant converted = value;
+  if (!converted.convert(QMetaType(type))) return SetValue(row, field, value);
+  // Nothing may be lost on the way: the converted value must read back as the one given.
+  QVariant back = converted;
+  const bool kept = back.convert(value.metaType()) && back == value;
+  SetValue(row, field, kept ? converted : value);
 }
 
 // A field that has its kind and a row that holds no value yet take the value straight; anything

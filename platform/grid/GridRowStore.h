@@ -44,6 +44,10 @@ class RowStore {
   // Appends an empty row and fills it field by field (the cursor path, without a QVariantList).
   int AppendEmptyRow();
   void SetValue(int row, int field, const QVariant& value);
+  // As SetValue for a value that comes from elsewhere than the rows read (a saved record's):
+  // one that the field's kind holds without loss is stored as that kind (a number's text in a
+  // column of numbers), so that the column keeps its kind, its alignment and its order.
+  void SetValueInKind(int row, int field, const QVariant& value);
   // As SetValue with a QString, a qint64 or a QDateTime, without a variant for each value (a
   // list the program fills itself): the text is its pieces joined.
   void SetText(int row, int field, std::initializer_list<QStringView> pieces);

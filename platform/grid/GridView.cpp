@@ -186,6 +186,13 @@ MemoryModel* View::UseMemoryMode() {
       }
     });
     connect(memoryModel_, &grid::MemoryModel::SummariesChanged, this, &View::UpdateFooter);
+    connect(memoryModel_, &grid::MemoryModel::RowUpdated, this, [this](int storeRow) {
+      const QModelIndex shown = memoryModel_->IndexOfStoreRow(storeRow);
+      if (!rowsFitted_)
+        ScheduleFit();
+      else if (shown.isValid() && !shown.parent().isValid())
+        WidenColumnsFor(memoryModel_, shown.row(), shown.row());
+    });
     ShowGrouped(!state_.GroupItems().empty());
     ApplyColumns();
   }
@@ -281,7 +288,10 @@ bool View::event(QEvent* event) {
 
 void View::FitColumnsWhenRowsCome(QAbstractItemModel* model) {
   // Once per filling: a list's columns do not change their width while the user scrolls on.
-  connect(model, &QAbstractItemModel::modelReset, this, [this] {
+  connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
+    // A saved row shown again is no new filling: the columns keep their widths (RowUpdated).
+    const auto* memory = qobject_cast<const grid::MemoryModel*>(model);
+    if (memory && memory->UpdatingRow()) return;
     rowsFitted_ = false;
     ScheduleFit();
   });

@@ -17,6 +17,8 @@
 #include "tests/support/FormComponents.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace test_donations_forms {
 
@@ -400,6 +403,68 @@ TEST_F(DonationsForms, DonationWithoutDonorStaysListedAndSavedRowsAreRefreshed) 
   EXPECT_EQ(shown(*list, "NAME1"), (QStringList{"", ""}));
   list->sbStartFilterClick();
   EXPECT_EQ(shown(*list, "VKEY"), (QStringList{"1", "2"}));
+  list->close();
+}
+
+// A donation changed from a long list: the saved row is the focused and only selected one and
+// in sight, and the list keeps its columns as they were, the numbers right-aligned (the
+// record's number, a text, would have turned the whole column into texts on the left).
+TEST_F(DonationsForms, ASavedRowIsSelectedInSightAndTheListKeepsItsAlignment) {
+  for (int number = 1; number <= 60; ++number)
+    donation(number, anna, "2024-01-10", number, "Sommer", "Bar");
+  auto* list = openList();
+  ASSERT_NE(list, nullptr);
+  list->resize(900, 420);
+  list->show();
+  list->sbStartFilterClick();
+  QAbstractItemView* view = list->dxDBGrid->ActiveView();
+  const auto& columns = list->dxDBGrid->State().Columns();
+  std::map<QString, int> at;
+  for (size_t i = 0; i < columns.size(); ++i) at[columns[i]->FieldName] = static_cast<int>(i);
+  const auto alignments = [&] {
+    QStringList seen;
+    for (const char* field : {"VKEY", "BETRAG", "NAME1"}) {
+      QSet<int> flags;
+      for (int row = 0; row < view->model()->rowCount(); ++row)
+        flags << static_cast<int>(view->model()
+                                      ->index(row, at.at(QString::fromLatin1(field)))
+                                      .data(Qt::TextAlignmentRole)
+                                      .value<Qt::Alignment>());
+      seen << QStringLiteral("%1:%2")
+                  .arg(QLatin1String(field))
+                  .arg(flags.size() == 1 ? *flags.begin() : -1);
+    }
+    return seen;
+  };
+  const auto widths = [&] {
+    QCoreApplication::processEvents();  // a fit the rows asked for runs first
+    QList<int> seen;
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i]->Visible) seen << columns[i]->Width;
+    return seen;
+  };
+  const QList<int> widthsBefore = widths();
+  const QStringList before = alignments();
+  ASSERT_EQ(before.value(0), QStringLiteral("VKEY:%1").arg(int(Qt::AlignRight | Qt::AlignVCenter)));
+  view->scrollToTop();
+
+  ASSERT_TRUE(list_->FindByVKey(QStringLiteral("58"), false, true));
+  const int saved = list_->ID;
+  auto* form = open(*list_, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  typeText(*form, form->edBetrag, QStringLiteral("99,5"));
+  ASSERT_TRUE(save(form)) << messages->texts.join('\n').toStdString();
+
+  EXPECT_EQ(alignments(), before);
+  EXPECT_EQ(widths(), widthsBefore);
+  EXPECT_EQ(list->GetSelectedCount(), 1);
+  EXPECT_EQ(list->GetSelectedID(), saved);
+  const QModelIndex current = view->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(current.siblingAtColumn(at.at(QStringLiteral("VKEY"))).data().toString(),
+            QStringLiteral("58"));
+  EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current).center()))
+      << "the saved row lies outside the list's view";
   list->close();
 }
 

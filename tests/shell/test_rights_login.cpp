@@ -15,18 +15,23 @@
 #include "shell/uOperator.h"
 #include "shell/uPasswords.h"
 #include "shell/uRechteTables.h"
+#include "shell/uWindowServices.h"
 #include "tests/shell/RightsTestSupport.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
@@ -70,7 +75,7 @@ TEST_F(RightsLogin, PasswordAndPolicy) {
       {"new password empty: length first", 6, 0, 0, "abcd", true, "", "", qdl::mrYes, false,
        tooShort, true},
       {"new password empty declined", -1, 0, 0, "abcd", true, "", "", qdl::mrNo, false,
-       "Sind Sie sicher, daß Sie ein leeres Passwort verwenden möchten?", true},
+       "Sind Sie sicher, dass Sie ein leeres Passwort verwenden möchten?", true},
       {"new password not confirmed", -1, 0, 0, "abcd", true, "neu123", "neu124", 0, false,
        "Das neue Passwort wurde nicht richtig bestätigt!", true},
       {"new equals old", -1, 0, 0, "abcd", true, "abcd", "abcd", 0, false,
@@ -245,8 +250,8 @@ TEST_F(RightsLogin, AdministratorIsSeededFromTheSettingOrTheDefault) {
     EXPECT_EQ(dialog->paNeuesPasswort->isHidden(), !c.mustChange);
     if (c.mustChange) {
       EXPECT_NE(dialog->result(), QDialog::Accepted);
-      dialog->edNeu1->setText(QStringLiteral("neu123"));
-      dialog->edNeu2->setText(QStringLiteral("neu123"));
+      dialog->edNeu1->setText(QStringLiteral("neu12345"));
+      dialog->edNeu2->setText(QStringLiteral("neu12345"));
       dialog->sbLoginClick();
     }
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -353,6 +358,202 @@ TEST_F(RightsLogin, TheBuiltInPasswordOpensTheProgramOnlyOnceChanged) {
   }
 }
 
+// The change away from the first password has a floor of its own, also for an operator
+// without group: tried through the dialog as the start shows it, each weak password is refused
+// in German and the panel stays; a good one opens the program.
+TEST_F(RightsLogin, TheChangeAwayFromTheFirstPasswordRefusesWeakOnes) {
+  const QString builtIn = qdl::defaultAdministratorPassword();
+  const QString fromIni = QStringLiteral("Anfang2024");
+  const QString notEmpty = QStringLiteral("Das neue Passwort darf nicht leer sein.");
+  const QString tooShort = QStringLiteral("Das Passwort muss mindestens 8 Stellen lang sein.");
+  const QString isBuiltIn = QStringLiteral(
+      "Das mitgelieferte Anfangspasswort kann nicht als neues Passwort gewählt werden.");
+  const QString isKey = QStringLiteral("Das neue Passwort darf nicht wie der Benutzer lauten.");
+  struct Case {
+    const char* name;
+    const char* key;  // the operator, its password the first one
+    bool seededFromIni;
+    QString typed;
+    QString neu;
+    QString refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"empty", "QDL", false, builtIn, QString(), notEmpty},
+      {"blanks", "QDL", false, builtIn, QStringLiteral("        "), notEmpty},
+      {"one letter", "QDL", false, builtIn, QStringLiteral("x"), tooShort},
+      {"seven", "QDL", false, builtIn, QStringLiteral("geheim7"), tooShort},
+      {"padded to eight", "QDL", false, builtIn, QStringLiteral("  abcde  "), tooShort},
+      {"upper case", "QDL", false, builtIn, QStringLiteral("PLUMTREEX"), isBuiltIn},
+      {"mixed case, blanks", "QDL", false, builtIn, QStringLiteral(" PlumTreeX "), isBuiltIn},
+      {"the key", "VERWALTUNG", false, builtIn, QStringLiteral("Verwaltung"), isKey},
+      {"the INI's, upper case", "QDL", true, fromIni, QStringLiteral("ANFANG2024"), isBuiltIn},
+      {"from the INI's, short", "QDL", true, fromIni, QStringLiteral("kurz"), tooShort},
+      {"a good one", "QDL", false, builtIn, QStringLiteral("Lindenblatt 7"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString key = QString::fromLatin1(c.key);
+    database_.execute(QStringLiteral("delete from OPERATOR"));
+    WriteIni(GetGlobalIniFileName(),
+             c.seededFromIni ? "[System]\nAdministratorPasswort=#" +
+                                   ScrambleIniValue(fromIni, 21).toUtf8() + "\n"
+                             : QByteArray());
+    if (key != QLatin1String("QDL")) AddOperator(key, qdl::hashPassword(c.typed));
+    dialogs_->texts.clear();
+    tBenutzerRechte rights(connection_.get());
+    rights.AccountName = [] { return QStringLiteral("niemand"); };
+    rights.LoginDialogWanted = [] { return true; };
+    bool stayed = false;
+    OnNextModal([&](QWidget* window) {
+      auto* dialog = qobject_cast<TfmLogin*>(window);
+      ASSERT_NE(dialog, nullptr);
+      dialog->edOperator->setText(key);
+      dialog->edPassword->setText(c.typed);
+      // The built-in password opens the change itself; the INI's is changed on request.
+      if (c.seededFromIni)
+        dialog->spPassClick();
+      else
+        dialog->sbLoginClick();
+      ASSERT_FALSE(dialog->paNeuesPasswort->isHidden());
+      dialog->edNeu1->setText(c.neu);
+      dialog->edNeu2->setText(c.neu);
+      dialogs_->answers = {qdl::mrYes};  // a question about an empty password is never asked
+      dialog->sbLoginClick();
+      stayed = dialog->isVisible() && !dialog->paNeuesPasswort->isHidden();
+      if (stayed) dialog->reject();
+    });
+    EXPECT_EQ(rights.Login(QStringLiteral("DEU")), c.refusal.isEmpty());
+    EXPECT_EQ(stayed, !c.refusal.isEmpty());
+    if (!c.refusal.isEmpty()) EXPECT_EQ(dialogs_->texts.value(dialogs_->texts.size() - 1), c.refusal);
+    EXPECT_EQ(qdl::checkPassword(c.typed, StoredPasswd(key)) != qdl::PasswordMatch::NoMatch,
+              !c.refusal.isEmpty());
+  }
+}
+
+// A new user at the first start: the built-in password and Enter, again and again, in the
+// program's own questions. Nobody gets in with an empty password, and the question
+// that other operators get about one has German buttons, today's spelling and No on Enter.
+TEST_F(RightsLogin, EnterThroughTheForcedChangeSetsNoEmptyPassword) {
+  qdl::installWindowServices();
+  // Qt's own dialogs too, by the translation's name, whatever locale the system has.
+  EXPECT_EQ(QMessageBox().addButton(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+  for (const char* key : {"QDL", "MAYR"}) {
+    SCOPED_TRACE(key);
+    const bool admin = QLatin1String(key) == QLatin1String("QDL");
+    database_.execute(QStringLiteral("delete from OPERATOR"));
+    if (!admin) AddOperator(QString::fromLatin1(key), qdl::hashPassword(QStringLiteral("abcd")));
+    tBenutzerRechte rights(connection_.get());
+    rights.AccountName = [] { return QStringLiteral("niemand"); };
+    rights.LoginDialogWanted = [] { return true; };
+    QStringList boxes;
+    QStringList questionButtons;
+    int enters = 0;
+    // Enter goes in from a turn of its own: the window it opens runs its loop there, while the
+    // driver, whose timer cannot fire inside its own handler, goes on.
+    bool pressing = false;
+    const auto pressEnter = [&pressing](QWidget* target) {
+      pressing = true;
+      QTimer::singleShot(0, target, [&pressing, target] {
+        pressing = false;
+        QTest::keyClick(target, Qt::Key_Return);
+      });
+    };
+    QTimer driver;
+    driver.setInterval(1);
+    const QDeadlineTimer deadline(60000);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (pressing || !modal || !modal->isVisible()) return;
+      if (deadline.hasExpired()) {
+        ADD_FAILURE() << "no end within a minute";
+        driver.stop();
+        modal->close();
+        return;
+      }
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxes << box->text();
+        if (box->icon() == QMessageBox::Question && questionButtons.isEmpty())
+          for (QAbstractButton* button : box->buttons()) questionButtons << button->text();
+        pressEnter(box);
+        return;
+      }
+      auto* dialog = qobject_cast<TfmLogin*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      if (enters == 0) {
+        dialog->edOperator->setText(QString::fromLatin1(key));
+        dialog->edPassword->setText(admin ? qdl::defaultAdministratorPassword()
+                                          : QStringLiteral("abcd"));
+        if (!admin) dialog->spPassClick();
+      }
+      if (++enters > 4) {
+        driver.stop();
+        dialog->reject();
+        return;
+      }
+      pressEnter(dialog->focusWidget() ? dialog->focusWidget() : dialog);
+    });
+    driver.start();
+    EXPECT_FALSE(rights.Login(QStringLiteral("DEU")));
+    driver.stop();
+    const QString stored = StoredPasswd(QString::fromLatin1(key));
+    EXPECT_EQ(qdl::checkPassword(QString(), stored), qdl::PasswordMatch::NoMatch);
+    if (admin) {
+      EXPECT_TRUE(boxes.contains(QStringLiteral("Das neue Passwort darf nicht leer sein.")))
+          << boxes.join(u'|').toStdString();
+      EXPECT_TRUE(questionButtons.isEmpty());
+    } else {
+      EXPECT_TRUE(boxes.contains(QStringLiteral(
+          "Sind Sie sicher, dass Sie ein leeres Passwort verwenden möchten?")))
+          << boxes.join(u'|').toStdString();
+      EXPECT_EQ(questionButtons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+    }
+  }
+}
+
+// A start in a home where no login has succeeded yet (the first start was cancelled, or the
+// seat is new to a database with operators) offers the seeded administrator as the very first
+// start does, and the password is typed where it is hidden; a last user stays.
+TEST_F(RightsLogin, TheLoginOffersTheLastOrTheSeededOperatorAndWaitsInThePassword) {
+  struct Case {
+    const char* name;
+    bool operators;       // the table holds QDL and MAYR, else it is seeded
+    const char* last;     // [ALLGEMEIN] OPERATOR of Setting.Ini
+    const char* offered;  // "Benutzer" as shown
+    bool passwordFocused;
+  };
+  const Case cases[] = {
+      {"first start", false, "", "QDL", true},
+      {"later start, nobody logged in", true, "", "QDL", true},
+      {"the last user", true, "MAYR", "MAYR", true},
+      {"a last user of another database", true, "HUBER", "QDL", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    database_.execute(QStringLiteral("delete from OPERATOR"));
+    if (c.operators) {
+      AddOperator(QStringLiteral("QDL"), qdl::hashPassword(QStringLiteral("Lindenblatt 7")));
+      AddOperator(QStringLiteral("MAYR"), qdl::hashPassword(QStringLiteral("abcd")));
+    }
+    WriteIni(QStringLiteral("Setting.Ini"),
+             QByteArray("[ALLGEMEIN]\nOPERATOR=") + c.last + QByteArray("\n"));
+    tBenutzerRechte rights(connection_.get());
+    rights.AccountName = [] { return QStringLiteral("niemand"); };
+    rights.LoginDialogWanted = [] { return true; };
+    QString offered;
+    bool passwordFocused = false;
+    OnNextModal([&](QWidget* window) {
+      auto* dialog = qobject_cast<TfmLogin*>(window);
+      ASSERT_NE(dialog, nullptr);
+      offered = dialog->edOperator->text();
+      passwordFocused = dialog->focusWidget() == dialog->edPassword;
+      dialog->reject();
+    });
+    EXPECT_FALSE(rights.Login(QStringLiteral("DEU")));
+    EXPECT_EQ(offered, QString::fromLatin1(c.offered));
+    EXPECT_EQ(passwordFocused, c.passwordFocused);
+  }
+}
+
 TEST_F(RightsLogin, LoggedInUserListLeavesARepeatedComputerEmpty) {
   database_.execute(
       QStringLiteral("insert into UserLoginList values ('anna', 'PC1', '2026-03-01')"));
@@ -419,11 +620,11 @@ TEST_F(RightsLogin, OldestStructureKeepsTheOldFormUntilTheColumnIsWidened) {
   seeded->edPassword->setText(admin);
   seeded->sbLoginClick();
   ASSERT_FALSE(seeded->paNeuesPasswort->isHidden()) << "the built-in password must be changed";
-  seeded->edNeu1->setText(QStringLiteral("admin1"));
-  seeded->edNeu2->setText(QStringLiteral("admin1"));
+  seeded->edNeu1->setText(QStringLiteral("admin123"));
+  seeded->edNeu2->setText(QStringLiteral("admin123"));
   seeded->sbLoginClick();
   EXPECT_EQ(seeded->result(), QDialog::Accepted);
-  EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")), ScrambleText(QStringLiteral("admin1"), true));
+  EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")), ScrambleText(QStringLiteral("admin123"), true));
   dialogs_->texts.clear();
 
   // An expired password is changed, in the form the column takes.
@@ -444,7 +645,7 @@ TEST_F(RightsLogin, OldestStructureKeepsTheOldFormUntilTheColumnIsWidened) {
   // Once the structure update has widened the column, the next login hashes the password.
   TDBStrukturUpdateBase engine(connection_.get(), QStringLiteral("Version"));
   (*registry.FindStructureStep(qdl::kPasswordHashStep))(engine);
-  for (const auto& [key, password] : {std::pair{QStringLiteral("QDL"), QStringLiteral("admin1")},
+  for (const auto& [key, password] : {std::pair{QStringLiteral("QDL"), QStringLiteral("admin123")},
                                       std::pair{QStringLiteral("ALT"), QStringLiteral("neu123")}}) {
     auto dialog = Dialog(key, password);
     dialog->sbLoginClick();

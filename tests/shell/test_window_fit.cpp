@@ -1,9 +1,9 @@
 // Every list, edit window, overview, report dialog and dialog the program registers, opened
 // offscreen on a screen of 1366 x 768 on the program's database: its frame lies on the screen,
 // a window stored as maximised opens maximised and stays so, no control's caption is cut, no text
-// clipped at top and bottom, no list scrolls sideways where the window could grow, no date or
-// other short field is stretched far beyond its value, and no page's controls stand apart in
-// empty bands.
+// clipped at top and bottom, no list scrolls sideways where the window could grow, no date,
+// number or other short field is stretched far beyond its value, and no page's controls stand
+// apart in empty bands.
 
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniWindowPositions.h"
@@ -233,16 +233,16 @@ QStringList SidewaysScrolling(QWidget* window) {
   return faults;
 }
 
-// Date, time and other short fields far wider than their value: a filter row or a form that
-// stretches them across the window ("Bezahldatum" fields of 330 pixels, a country's key of three
-// letters in a field of 400 beside a place squeezed to a few letters).
+// Date, time, number and other short fields far wider than their value: a filter row or a form
+// that stretches them across the window ("Bezahldatum" fields of 330 pixels, a country's key of
+// three letters in a field of 400 beside a place squeezed to a few letters, a year of four
+// digits as wide as a line of text).
 QStringList WideShortFields(QWidget* window) {
   QStringList faults;
   for (TEnhEdit* edit : window->findChildren<TEnhEdit*>()) {
     const CheckEdit::tCheckMode mode = edit->CheckMode();
-    if (!edit->isVisibleTo(window) ||
-        (mode != CheckEdit::cDate && mode != CheckEdit::cTime && mode != CheckEdit::cHHMM &&
-         edit->maxLength() > 8))
+    // Dates, times and numbers ("Jahr", "Dauer", "Betrag") have a length of their own.
+    if (!edit->isVisibleTo(window) || (mode == CheckEdit::cNone && edit->maxLength() > 8))
       continue;
     const int value = edit->minimumSizeHint().width();
     if (edit->width() > 3 * value)

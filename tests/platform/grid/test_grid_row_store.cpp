@@ -154,6 +154,40 @@ TEST(GridRowStore, FieldsChangeKindWithoutLosingRowsInEarlierBlocks) {
   EXPECT_DOUBLE_EQ(mirror.store.NumberValue(kRows - 1, 0), double(qint64(1) << 40));
 }
 
+// A saved record's value in a row read from the database: one that converts to the field's
+// kind without loss keeps the field's kind (numbers stay numbers, right-aligned and in their
+// order); one that would lose something is kept as it came.
+TEST(GridRowStore, ASavedValueTakesTheFieldsKindOnlyWhereNothingIsLost) {
+  struct Case {
+    const char* name;
+    QVariant read;  // as the query gave it
+    QVariant saved;
+    QVariant stored;
+    bool numeric;
+  };
+  const Case cases[] = {
+      {"number as text", 7, QStringLiteral("12"), 12, true},
+      {"whole number, decimals", 2.5, 5, 5.0, true},
+      {"large number as text", qint64(1) << 40, QStringLiteral("1099511627777"),
+       qint64(1099511627777), true},
+      {"text with a leading zero", 7, QStringLiteral("012"), QStringLiteral("012"), false},
+      {"a word", 7, QStringLiteral("zwölf"), QStringLiteral("zwölf"), false},
+      {"a fraction into whole numbers", 7, 2.5, 2.5, false},
+      {"a number into a text", QStringLiteral("A"), 3, QStringLiteral("3"), false},
+      {"a null", 7, QVariant(), QVariant(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid::RowStore store({"F"});
+    store.AppendRow({c.read});
+    store.AppendRow({c.read});
+    store.SetValueInKind(1, 0, c.saved);
+    EXPECT_EQ(store.Value(1, 0), c.stored);
+    EXPECT_EQ(store.Value(0, 0), c.read);
+    EXPECT_EQ(store.IsNumeric(0), c.numeric);
+  }
+}
+
 // A list the program fills itself goes without variants: what each typed setter stores reads back
 // as the variant of the same value would, whatever the field has learnt so far (its first value,
 // a kind that changes or widens, a value replaced), a text in pieces as their join.
