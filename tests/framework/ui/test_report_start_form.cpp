@@ -398,7 +398,34 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
 // attachment is not ended, and the reading ends as stopped.
 // On the server only: embedded, the reading's own cancel ends every statement at once, and no
 // embedded database stops answering.
-class ReportDialogsOnAServer : public ReportDialogsStoppable {};
+class ReportDialogsOnAServer : public ReportDialogsStoppable {
+ protected:
+  // The program's connection through `proxy`, open.
+  std::unique_ptr<db::Connection> ConnectThrough(const testsupport::SilentProxy& proxy) {
+    db::ConnectionParams through = Params;
+    through.database = proxy.database();
+    auto program = db::createConnection(through);
+    program->open();
+    return program;
+  }
+  // Presses "Abbrechen" of the server's wait window once it shows; counts the ticks it ran.
+  struct WaitWindowPress {
+    WaitWindowPress() {
+      driver.setInterval(20);
+      QObject::connect(&driver, &QTimer::timeout, [this] {
+        ++ticks;
+        QDialog* wait = qdl::serverWaitWindow();
+        auto* cancel = wait ? wait->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+        if (pressed || !cancel) return;
+        cancel->click();
+        pressed = true;
+      });
+    }
+    QTimer driver;
+    int ticks = 0;
+    bool pressed = false;
+  };
+};
 
 TEST_P(ReportDialogsOnAServer, ForAnAdministratorTheMonitoringTablesEndTheStatement) {
   std::atomic<int> statementsEnded = 0;
@@ -532,33 +559,19 @@ TEST_P(ReportDialogsOnAServer, AbbrechenFreesTheWindowFromAServerThatStopsAnswer
 // attachment waits on a helper, the wait window shows, and its "Abbrechen" ends the link.
 TEST_P(ReportDialogsOnAServer, AReadingLeftWhileTheServerIsSilentKeepsTheWindowLive) {
   testsupport::SilentProxy proxy(Params.database);
-  db::ConnectionParams through = Params;
-  through.database = proxy.database();
-  auto program = db::createConnection(through);
-  program->open();
-  int ticks = 0;
-  bool pressed = false;
-  QTimer driver;
-  driver.setInterval(20);
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    ++ticks;
-    QDialog* wait = qdl::serverWaitWindow();
-    auto* cancel = wait ? wait->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
-    if (pressed || !cancel) return;
-    cancel->click();
-    pressed = true;
-  });
+  auto program = ConnectThrough(proxy);
+  WaitWindowPress press;
   {
     qdl::StoppableReading reading(*program, {});
     EXPECT_EQ(FirstValue(reading.Connection(), QStringLiteral("select 1 from rdb$database")),
               QVariant(1));
     proxy.silence();
-    driver.start();
+    press.driver.start();
   }
-  driver.stop();
+  press.driver.stop();
   proxy.resume();
-  EXPECT_GE(ticks, 5) << "the window stood still while the reading's link closed";
-  EXPECT_TRUE(pressed) << "no wait window";
+  EXPECT_GE(press.ticks, 5) << "the window stood still while the reading's link closed";
+  EXPECT_TRUE(press.pressed) << "no wait window";
   EXPECT_EQ(qdl::serverWaitWindow(), nullptr);
   EXPECT_EQ(FirstValue(*program, QStringLiteral("select 1 from rdb$database")), QVariant(1))
       << "the program's connection serves on";
@@ -569,21 +582,9 @@ TEST_P(ReportDialogsOnAServer, AReadingLeftWhileTheServerIsSilentKeepsTheWindowL
 // reading ends as stopped, without a message, and the program's connection serves on.
 TEST_P(ReportDialogsOnAServer, TheWaitWindowsAbbrechenStopsTheReadingItsCallBelongsTo) {
   testsupport::SilentProxy proxy(Params.database);
-  db::ConnectionParams through = Params;
-  through.database = proxy.database();
-  auto program = db::createConnection(through);
-  program->open();
-  bool pressed = false;
-  QTimer driver;
-  driver.setInterval(20);
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    QDialog* wait = qdl::serverWaitWindow();
-    auto* cancel = wait ? wait->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
-    if (pressed || !cancel) return;
-    cancel->click();
-    pressed = true;
-  });
-  driver.start();
+  auto program = ConnectThrough(proxy);
+  WaitWindowPress press;
+  press.driver.start();
   std::promise<void> finished;
   auto watchdog = std::async(std::launch::async, [&, done = finished.get_future()] {
     if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return false;
@@ -597,10 +598,10 @@ TEST_P(ReportDialogsOnAServer, TheWaitWindowsAbbrechenStopsTheReadingItsCallBelo
                                       proxy.silence();
                                       reading.prepare(QStringLiteral("select 1 from rdb$database"));
                                     });
-  driver.stop();
+  press.driver.stop();
   finished.set_value();
   proxy.resume();
-  EXPECT_TRUE(pressed) << "no wait window";
+  EXPECT_TRUE(press.pressed) << "no wait window";
   EXPECT_FALSE(watchdog.get()) << "the reading waited for the silent server";
   EXPECT_FALSE(read);
   EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
@@ -613,10 +614,7 @@ TEST_P(ReportDialogsOnAServer, TheWaitWindowsAbbrechenStopsTheReadingItsCallBelo
 // in German, rather than waiting for the call the window's thread itself waits for.
 TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsRefusedAtOnce) {
   testsupport::SilentProxy proxy(Params.database);
-  db::ConnectionParams through = Params;
-  through.database = proxy.database();
-  auto program = db::createConnection(through);
-  program->open();
+  auto program = ConnectThrough(proxy);
   db::Connection* busy = nullptr;
   bool silent = false;
   std::optional<db::SqlError> refusal;
