@@ -617,11 +617,14 @@ TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsR
   auto program = ConnectThrough(proxy);
   db::Connection* busy = nullptr;
   bool silent = false;
+  // Inside the reading's fetch: its events run only while it waits for the server. The progress
+  // window's refresh between rows runs events too, when the reading waits for nothing.
+  bool fetching = false;
   std::optional<db::SqlError> refusal;
   QTimer driver;
   driver.setInterval(20);
   QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (!silent || !busy || refusal) return;
+    if (!silent || !busy || !fetching || refusal) return;
     try {
       busy->prepare(QStringLiteral("select 2 from rdb$database"));
       ADD_FAILURE() << "the call went through";
@@ -650,7 +653,13 @@ TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsR
         query->open();
         busy = &reading;
         int rows = 0;
-        while (!qdl::stopRequested(stop) && query->next()) {
+        const auto fetch = [&] {
+          fetching = true;
+          const bool more = query->next();
+          fetching = false;
+          return more;
+        };
+        while (!qdl::stopRequested(stop) && fetch()) {
           if (++rows == 1) {
             proxy.silence();
             silent = true;
