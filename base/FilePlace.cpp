@@ -164,15 +164,15 @@ bool FilePlace::Find(const QString& fileName) {
   if (encoded.isEmpty()) return Fail(ENOENT);
   std::deque<QByteArray> pending;
   const qsizetype slash = encoded.lastIndexOf('/');
-  const QByteArray last = encoded.mid(slash + 1);
-  const int direct = slash >= 0 && !last.isEmpty() && last != "." && last != ".."
+  const QByteArray finalName = encoded.mid(slash + 1);
+  const int direct = slash >= 0 && !finalName.isEmpty() && finalName != "." && finalName != ".."
                          ? OpenFolderWithoutLinks(encoded.left(slash))
                          : -1;
   if (direct >= 0) {
     CloseFolder(folder_);
     folder_ = direct;
     folderPath_ = encoded.left(slash);
-    pending.push_back(last);
+    pending.push_back(finalName);
   } else {
     if (!Start(encoded.startsWith('/'))) return Fail(errno);
     SplitInto(pending, encoded);

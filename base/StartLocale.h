@@ -21,6 +21,8 @@ struct LocaleEnvironment {
   QByteArray LcCtype;
   QByteArray LcTime;
   QByteArray Lang;
+  // The other LC_ variables set (LC_MESSAGES, LC_NUMERIC, ...), by name.
+  std::vector<std::pair<QByteArray, QByteArray>> Others;
 };
 
 // The code set ("UTF-8", "ANSI_X3.4-1968") of the locale of that name for the categories of the
@@ -35,6 +37,9 @@ bool localeNamesNoLanguage(const QByteArray& lcAll, const QByteArray& lcTime,
                            const QByteArray& lang);
 
 // The variables the start sets, in order, from the environment:
+// - Where LC_ALL, or without it LANG or an LC_ variable, names a locale the C library cannot load
+//   (LANG=de_DE.UTF-8 where no German is installed), it becomes "C.UTF-8": else every category
+//   drops to ASCII.
 // - Where the character type names no language in a code set other than UTF-8 (LANG unset, "C",
 //   "POSIX"), it becomes "C.UTF-8" (in LC_ALL where that is set, else in LC_CTYPE): the program's
 //   file names are UTF-8.
@@ -44,7 +49,7 @@ bool localeNamesNoLanguage(const QByteArray& lcAll, const QByteArray& lcTime,
 //   "16 Dec 2026" beside the program's "16.12.2026"; only where that locale is installed, and
 //   never over an LC_ALL the user set.
 std::vector<std::pair<QByteArray, QByteArray>> startLocaleSettings(
-    const LocaleEnvironment& environment, const LocaleCodeSet& codeSet);
+    LocaleEnvironment environment, const LocaleCodeSet& codeSet);
 
 // Sets startLocaleSettings of this process's environment with the installed locales. Call before
 // the application object exists and before any thread runs: it changes the environment.

@@ -167,13 +167,13 @@ struct Session {
     settleFirebirdCancel(firebirdAttachment);
   }
 
-  // `onServer`: an embedded engine cannot fall silent, and there the bound is the cancel alone.
-  void boundEachCall(std::chrono::milliseconds bound, bool onServer) {
+  // `server`: an embedded engine cannot fall silent, and there the bound is the cancel alone.
+  void boundEachCall(std::chrono::milliseconds bound, bool server) {
     if (ladder) {
       ladder->SetBound(bound);
     } else if (bound.count() > 0) {
       std::function<void()> end;
-      if (onServer) end = [this] { abortCall(); };
+      if (server) end = [this] { abortCall(); };
       ladder = std::make_unique<CallLadder>(
           CallLadder::Steps{[this] { cancelCall(); }, std::move(end), {}}, bound);
     }

@@ -117,7 +117,9 @@ TEST(ReplacingFile, AnOwnLinkStaysAndTheFileItNamesIsReplacedWithItsRights) {
     SCOPED_TRACE(c.name);
     const QString link = top.filePath(c.link);
     const QString target = top.absoluteFilePath(c.target);
-    if (c.before) ASSERT_NO_FATAL_FAILURE(Put(target, "alt", *c.before));
+    if (c.before) {
+      ASSERT_NO_FATAL_FAILURE(Put(target, "alt", *c.before));
+    }
     ASSERT_TRUE(QFile::link(c.target, link));
     ASSERT_TRUE(Write(link, "neu"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
@@ -173,7 +175,9 @@ TEST(ReplacingFile, NamesAsLongAsTheFolderTakesAreWritten) {
     SCOPED_TRACE(c.name);
     ASSERT_LE(QFile::encodeName(c.file).size(), 255);
     const QString path = dir.filePath(c.file);
-    if (c.exists) ASSERT_NO_FATAL_FAILURE(Put(path, "alt", 0644));
+    if (c.exists) {
+      ASSERT_NO_FATAL_FAILURE(Put(path, "alt", 0644));
+    }
     EXPECT_TRUE(Write(path, "neu"));
     EXPECT_EQ(Read(path), "neu");
     names << c.file;

@@ -424,7 +424,9 @@ TEST_F(RightsLogin, TheChangeAwayFromTheFirstPasswordRefusesWeakOnes) {
     });
     EXPECT_EQ(rights.Login(QStringLiteral("DEU")), c.refusal.isEmpty());
     EXPECT_EQ(stayed, !c.refusal.isEmpty());
-    if (!c.refusal.isEmpty()) EXPECT_EQ(dialogs_->texts.value(dialogs_->texts.size() - 1), c.refusal);
+    if (!c.refusal.isEmpty()) {
+      EXPECT_EQ(dialogs_->texts.value(dialogs_->texts.size() - 1), c.refusal);
+    }
     EXPECT_EQ(qdl::checkPassword(c.typed, StoredPasswd(key)) != qdl::PasswordMatch::NoMatch,
               !c.refusal.isEmpty());
   }

@@ -314,6 +314,7 @@ TEST(StartupScreenshot, StartsInAFolderWithUmlautsWhateverLocalesTheMachineHas) 
       {"no German locale", "C.UTF-8", none},
       {"German installed", "C.UTF-8", german},
       {"no locale named", "", none},
+      {"German named but not installed", "de_DE.UTF-8", none},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
