@@ -160,6 +160,19 @@ class MailMergeSources : public MailMergeSourcesBase, public testing::WithParamI
 class MailMergeServerReader : public MailMergeSourcesBase {
  protected:
   void SetUp() override { SetUpOn(Engine::Server); }
+  // Changes the server's user list as SYSDBA. The list is shared with the test processes running
+  // beside this one: a change that meets theirs ("update conflicts with concurrent update") is
+  // made again.
+  void ChangeUserList(const QString& sql) const {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        server_->execute(sql);
+        return;
+      } catch (const db::SqlError& error) {
+        if (!error.isConflict() || attempt == 10) throw;
+      }
+    }
+  }
 };
 
 TEST_P(MailMergeSources, HostileTextsAreRefusedAndChangeNothing) {
@@ -719,14 +732,14 @@ TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetU
           .arg(static_cast<qulonglong>(QRandomGenerator::global()->generate()), 8, 16, QChar(u'0'))
           .toUpper();
   const QString password = QStringLiteral("Eigner%1").arg(QRandomGenerator::global()->generate());
-  const auto sysdba = [&](const QString& sql) { server_->execute(sql); };
-  sysdba(QStringLiteral("create user %1 password '%2' grant admin role").arg(owner, password));
+  ChangeUserList(
+      QStringLiteral("create user %1 password '%2' grant admin role").arg(owner, password));
   struct DropUser {
     std::function<void()> drop;
     ~DropUser() { drop(); }
   } dropUser{[&] {
     try {
-      sysdba(QStringLiteral("drop user %1").arg(owner));
+      ChangeUserList(QStringLiteral("drop user %1").arg(owner));
     } catch (const db::SqlError&) {
     }
   }};
@@ -740,7 +753,7 @@ TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetU
   owned.role = QStringLiteral("RDB$ADMIN");
   db::createFirebirdDatabase(owned);
   owned.role.clear();
-  sysdba(QStringLiteral("alter user %1 revoke admin role").arg(owner));
+  ChangeUserList(QStringLiteral("alter user %1 revoke admin role").arg(owner));
   auto ownerConnection = db::createConnection(owned);
   ownerConnection->open();
   ownerConnection->executeImmediate(QStringLiteral("create table ADRESSE (ID integer)"));
@@ -768,10 +781,10 @@ TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetU
                    .Check(QStringLiteral("select ID from ADRESSE"), &error));
   EXPECT_THAT(error.toStdString(), testing::HasSubstr("noch nicht eingerichtet"));
 
-  sysdba(QStringLiteral("alter user %1 grant admin role").arg(owner));
+  ChangeUserList(QStringLiteral("alter user %1 grant admin role").arg(owner));
   ownerConnection->executeImmediate(QStringLiteral("grant RDB$ADMIN to %1").arg(owner));
   EXPECT_TRUE(qdl::setUpReaderAccount(owned));
-  sysdba(QStringLiteral("alter user %1 revoke admin role").arg(owner));
+  ChangeUserList(QStringLiteral("alter user %1 revoke admin role").arg(owner));
   ownerConnection->executeImmediate(QStringLiteral("revoke RDB$ADMIN from %1").arg(owner));
   EXPECT_TRUE(qdl::MailMergeQuery(ownerConnection.get())
                   .Check(QStringLiteral("select ID from ADRESSE"), &error))
@@ -790,10 +803,10 @@ TEST_F(MailMergeServerReader, TheSetUpRunsNoCodeOfTheDatabasesOwner) {
           .toUpper();
   const QString owner = QStringLiteral("QDL_EIGNER_") + suffix;
   const QString password = QStringLiteral("Eigner%1").arg(QRandomGenerator::global()->generate());
-  const auto sysdba = [&](const QString& sql) { server_->execute(sql); };
   // Only an administrator may create a database on this server: the owner makes them under the
   // role, which then goes.
-  sysdba(QStringLiteral("create user %1 password '%2' grant admin role").arg(owner, password));
+  ChangeUserList(
+      QStringLiteral("create user %1 password '%2' grant admin role").arg(owner, password));
   QStringList made;  // accounts a planting may have made
   struct DropUsers {
     std::function<void()> drop;
@@ -802,7 +815,7 @@ TEST_F(MailMergeServerReader, TheSetUpRunsNoCodeOfTheDatabasesOwner) {
     const QStringList users = QStringList(made) << owner;
     for (const QString& user : users) {
       try {
-        sysdba(QStringLiteral("drop user %1").arg(user));
+        ChangeUserList(QStringLiteral("drop user %1").arg(user));
       } catch (const db::SqlError&) {
       }
     }
@@ -855,7 +868,7 @@ TEST_F(MailMergeServerReader, TheSetUpRunsNoCodeOfTheDatabasesOwner) {
     database.role.clear();
     owned << database;
   }
-  sysdba(QStringLiteral("alter user %1 revoke admin role").arg(owner));
+  ChangeUserList(QStringLiteral("alter user %1 revoke admin role").arg(owner));
 
   for (int i = 0; i < std::ssize(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
