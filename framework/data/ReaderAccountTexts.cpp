@@ -257,6 +257,10 @@ ReaderAccountError setUpFailed(const db::SqlError& error, const db::ConnectionPa
     what = QStringLiteral(
         "Eine zweite Einrichtung oder ein Arbeitsplatz hat zur selben Zeit dasselbe geändert. "
         "Starten Sie die Einrichtung noch einmal; sie macht, was noch fehlt.");
+  else if (error.hasCode(kNoPermission))
+    what = QStringLiteral(
+        "Der Server hat einen Schritt nicht erlaubt, vermutlich weil zugleich eine zweite "
+        "Einrichtung lief. Starten Sie die Einrichtung noch einmal; sie macht, was noch fehlt.");
   else if (error.isLostConnection() || error.isCancelled())
     what = QStringLiteral(
         "Die Verbindung zum Datenbankserver ist abgebrochen. Prüfen Sie das Netzwerk und "
