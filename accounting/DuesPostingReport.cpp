@@ -1,6 +1,7 @@
 #include "accounting/DuesPostingReport.h"
 
 #include "base/uMessageDialogs.h"
+#include "framework/sql/TriggerFreeSession.h"
 #include "framework/sql/uServerType.h"
 
 namespace qdl {
@@ -9,10 +10,10 @@ const QString kDuesPostingFailure = QStringLiteral("Fehler beim Erstellen der Bu
 const QString kOtherSeatPosting = QStringLiteral(
     "An einem anderen Arbeitsplatz werden gerade Mitgliedsbeiträge verbucht. Bitte versuchen Sie "
     "es später erneut.");
-const QString kQuarnLinkLost = QStringLiteral(
-    "Die Verbindung zu Quarn ist abgebrochen. Es wurde nichts gebucht.");
-const QString kProgramLinkLost = QStringLiteral(
-    "Die Verbindung zur Datenbank ist abgebrochen. In Quarn wurde nichts gebucht.");
+const QString kQuarnLinkLost =
+    QStringLiteral("Die Verbindung zu Quarn ist abgebrochen. Es wurde nichts gebucht.");
+const QString kProgramLinkLost =
+    QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen. In Quarn wurde nichts gebucht.");
 const QString kQuarnLinkLostInCommit = QStringLiteral(
     "Die Verbindung zu Quarn ist beim Speichern der Buchungen abgebrochen. Ob Quarn sie behalten "
     "hat, stellt der nächste Lauf fest und trägt dann die Dokumente ein.");
@@ -85,17 +86,20 @@ QString yearRightsText(const db::Connection& quarn, const QString& serverText) {
                 "Unter Oracle braucht es dafür das Recht SELECT auf die Tabelle JAHRE "
                 "(READ genügt nicht, denn das Geschäftsjahr wird mit FOR UPDATE "
                 "gesperrt). Erteilen kann es der Eigentümer des Quarn-Schemas: GRANT "
-                "SELECT ON JAHRE TO %1")
+                "SELECT ON JAHRE TO %1.")
+                .arg(account)
           : QStringLiteral(
                 "Unter Firebird braucht es dafür die Rechte SELECT und UPDATE auf die "
                 "Tabelle JAHRE (eine Sperre mit WITH LOCK verlangt UPDATE; geändert "
-                "wird nichts). Erteilen kann sie der Eigentümer der Quarn-Datenbank "
-                "oder SYSDBA: GRANT SELECT, UPDATE ON JAHRE TO %1");
+                "wird nichts). Erteilen kann sie der Eigentümer der Quarn-Datenbank oder "
+                "SYSDBA, ohne die Trigger der Datenbank, mit\r\n") +
+                triggerFreeSession(quarn.params().database) +
+                QStringLiteral("\r\nund dort: GRANT SELECT, UPDATE ON JAHRE TO %1;").arg(account);
   return QStringLiteral(
              "Das Quarn-Konto %1 darf das Geschäftsjahr nicht sperren, unter dem "
              "verbucht wird. ")
              .arg(account) +
-         needed.arg(account) + QStringLiteral(".\r\nMeldung des Servers: ") + serverText;
+         needed + QStringLiteral("\r\nMeldung des Servers: ") + serverText;
 }
 
 QString postingRightsText(const db::Connection& quarn, const QString& serverText) {
@@ -115,7 +119,9 @@ QString postingRightsText(const db::Connection& quarn, const QString& serverText
                 "BUCHUNGEN und JOURNALBEWEGUNGEN; USAGE auf die Sequenzen DOKUMENTE_SEQ, "
                 "BUCHUNGEN_SEQ und JOURNALBEWEGUNGEN_SEQ (die Schlüsselfunktionen in DUAL); "
                 "EXECUTE auf die Packages PACKREGISTERNUMMERN und PACKKORE. Erteilen kann sie "
-                "der Eigentümer der Quarn-Datenbank oder SYSDBA");
+                "der Eigentümer der Quarn-Datenbank oder SYSDBA, ohne die Trigger der "
+                "Datenbank, mit\r\n") +
+                triggerFreeSession(quarn.params().database);
   return QStringLiteral(
              "Das Quarn-Konto %1 darf nicht alles, was das Verbuchen der "
              "Mitgliedsbeiträge braucht. ")
@@ -153,8 +159,9 @@ void showPostingFailure(const QString& text) {
 void showKeyWriteFailure(const KeyWriteBack& written, const QList<DueDocument>& pairs) {
   QString reason = written.Error;
   if (isSeatConflict(written.Kind))
-    reason = QStringLiteral("Die Fälligkeiten werden gerade an einem anderen Arbeitsplatz "
-                            "bearbeitet.");
+    reason = QStringLiteral(
+        "Die Fälligkeiten werden gerade an einem anderen Arbeitsplatz "
+        "bearbeitet.");
   else if (written.Kind == db::ErrorKind::LostConnection)
     reason = QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen.");
   messageDlg(QStringLiteral("Die Buchungen sind in Quarn gespeichert, die Dokumente konnten aber "
@@ -244,11 +251,13 @@ bool finishDuesPosting(ResultLines& lines, const DuesRunCounts& counts) {
     lines.Add(QStringLiteral("Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen."));
   else if (counts.EarlierKeys > 0 && !counts.Failed)
     // The run booked nothing itself but finished what an earlier one left.
-    lines.Add(QStringLiteral("Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die "
-                             "Dokumente eines früheren Laufs wurden eingetragen."));
+    lines.Add(
+        QStringLiteral("Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die "
+                       "Dokumente eines früheren Laufs wurden eingetragen."));
   else if (counts.PostedElsewhere == counts.Total && !counts.Failed)
-    lines.Add(QStringLiteral("Verbuchen abgeschlossen: Es wurde nichts neu gebucht, die "
-                             "Fälligkeiten waren bereits verbucht."));
+    lines.Add(
+        QStringLiteral("Verbuchen abgeschlossen: Es wurde nichts neu gebucht, die "
+                       "Fälligkeiten waren bereits verbucht."));
   else
     lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
   return posted;

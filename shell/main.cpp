@@ -27,11 +27,19 @@
 namespace {
 
 // The administrator's one step for the data sources' reader on a server (qdl::setUpReaderAccount).
-int setUpReader(const QString& database, const QString& user) {
+int setUpReader(const QString& database, const QString& user, const QStringList& programUsers) {
   if (!qdl::isServerDatabase(database)) {
     std::fputs(
         "--set-up-reader braucht mit --database eine Datenbank auf einem Server; "
         "eingebettet lesen die Datenquellen ohne Kennwort.\n",
+        stderr);
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QUENDORLAST_DB_PASSWORD")) {
+    std::fputs(
+        "--set-up-reader braucht das Kennwort des Kontos nach --user in der "
+        "Umgebungsvariablen QUENDORLAST_DB_PASSWORD (nie auf der Befehlszeile, wo jeder "
+        "Benutzer des Rechners es lesen kann).\n",
         stderr);
     return 2;
   }
@@ -52,22 +60,12 @@ int setUpReader(const QString& database, const QString& user) {
   params.password = qEnvironmentVariable("QUENDORLAST_DB_PASSWORD");
   QStringList grantsDue;
   try {
-    grantsDue = qdl::setUpReaderAccount(params).value_or(QStringList());
+    grantsDue = qdl::setUpReaderAccount(params, programUsers).value_or(QStringList());
   } catch (const db::SqlError& error) {
     std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
     return 1;
   }
-  std::puts(
-      "Das Konto, unter dem die Datenquellen lesen, ist eingerichtet. Ein Programmkonto, das "
-      "weder SYSDBA noch Besitzer der Datenbank ist, liest sein Kennwort erst mit \"GRANT SELECT "
-      "ON LESEKONTO TO <Konto>\".");
-  if (!grantsDue.isEmpty())
-    std::printf(
-        "Jedes Konto durfte Kennwörter oder Rechte der Benutzer lesen (ein Recht an PUBLIC); "
-        "dieses Recht ist zurückgenommen. Diese Konten des Servers durften sie nur so lesen; "
-        "wer von ihnen ein Programmkonto dieser Datenbank ist, meldet sich erst wieder an, wenn "
-        "der Besitzer der Datenbank oder SYSDBA ihm das Recht gibt:\n%s\n",
-        grantsDue.join(QStringLiteral(";\n")).append(u';').toUtf8().constData());
+  std::puts(qdl::readerSetUpReport(database, programUsers, grantsDue).toUtf8().constData());
   return 0;
 }
 
@@ -119,8 +117,14 @@ int run(int argc, char* argv[]) {
                      "server database of --database, drops the ones set up before, and ends; "
                      "needs an administrator's own account that may change the server's user "
                      "list (never the seats' account)."));
+  const QCommandLineOption programUserOption(
+      QStringLiteral("program-user"),
+      QStringLiteral("With --set-up-reader: an account the seats log in with that is neither "
+                     "SYSDBA nor the database's owner; it is given the right to read the "
+                     "reader's password. May be given more than once."),
+      QStringLiteral("name"));
   parser.addOptions({databaseOption, userOption, dataDirOption, loginDialogOption, noSplashOption,
-                     quitWhenShownOption, screenshotOption, setUpReaderOption});
+                     quitWhenShownOption, screenshotOption, setUpReaderOption, programUserOption});
   fontConfiguration.join();  // before an option may end the program
   parser.process(app);
   if (parser.isSet(dataDirOption)) qdl::setDataFolder(parser.value(dataDirOption));
@@ -129,7 +133,8 @@ int run(int argc, char* argv[]) {
   qdl::installDebugLogPack();
   if (parser.isSet(setUpReaderOption)) {
     // After the settings: the password is kept scrambled with the key they name.
-    const int exitCode = setUpReader(parser.value(databaseOption), parser.value(userOption));
+    const int exitCode = setUpReader(parser.value(databaseOption), parser.value(userOption),
+                                     parser.values(programUserOption));
     qdl::finalizeIniFiles();
     logpack::shutdown();
     return exitCode;

@@ -64,9 +64,21 @@ using db::isServerDatabase;
 // account with the user list's administrator role that holds RDB$ADMIN in the database (the
 // attachment goes under that role, without the database's triggers). The readers earlier set-ups
 // made for this database are dropped; seats reading at that moment read on, the next attachment
-// takes the new reader. Throws db::SqlError, in German where a right is missing. Embedded nothing
-// is needed: returns none.
-std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin);
+// takes the new reader. `programUsers`, accounts the seats log in with, are given the right to
+// read LESEKONTO and what they read only through PUBLIC (over the same attachment: no
+// administrator types a GRANT in a tool that runs the owner's triggers); an account the user
+// list does not know is refused before anything is made, as is a LESEKONTO the database's owner
+// made in another shape than a plain table (a view, a temporary table, a CHECK). Throws a
+// ReaderAccountError, in German, saying what failed and what to do, the server's words last.
+// Embedded nothing is needed: returns none.
+std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin,
+                                              const QStringList& programUsers = {});
+
+// What `--set-up-reader` prints once it set up the reader of `database`: that it did, for which
+// `programUsers`, and the `grantsDue` it returned, with the way SYSDBA types them that runs none
+// of the owner's code.
+QString readerSetUpReport(const QString& database, const QStringList& programUsers,
+                          const QStringList& grantsDue);
 
 // A connection to the database of `main` as the reader, opened. Role and grants are checked on
 // every call, so that tables added since get their grant: what is missing is made through an

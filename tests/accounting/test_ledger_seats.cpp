@@ -56,7 +56,8 @@ const QString kOtherSeat = QStringLiteral(
 const char kRegisterRefused[] =
     "Fehler beim Erstellen der Buchungen: Quarn hat der Buchung keine Nummer aus dem "
     "Journalregister 00100000000090 für das Geschäftsjahr 2024 gegeben. Das Register ist in Quarn "
-    "selbst belegt: Entweder bucht dort gerade jemand mit diesem Register, oder Quarn hält noch die "
+    "selbst belegt: Entweder bucht dort gerade jemand mit diesem Register, oder Quarn hält noch "
+    "die "
     "Reservierung einer Sitzung, die abgebrochen wurde. An einem anderen Arbeitsplatz dieses "
     "Programms kann es nicht liegen, denn der Lauf hielt das Geschäftsjahr. In Quarn wurde nichts "
     "gebucht. Bitte versuchen Sie es später erneut. Bleibt die Meldung, muss die Quarn-Betreuung "
@@ -211,10 +212,10 @@ class LedgerSeats : public testing::Test {
       GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
     admin = programDatabase->connect();
     testsupport::runSchemaScript(*admin, testsupport::areaSchemaScript([](TSchemaRegistry& r) {
-                                   qdl::registerAddressesSchema(r);
-                                   qdl::registerMembersSchema(r);
-                                   qdl::registerAccountingSchema(r);
-                                 }));
+      qdl::registerAddressesSchema(r);
+      qdl::registerMembersSchema(r);
+      qdl::registerAccountingSchema(r);
+    }));
     // A seat's links give up on a server that accepts the link and then stays silent, as the
     // program's Quarn link and a run's own links do, rather than after the client's minutes.
     quarnParams = qdl::withBoundedConnect(quarnDatabase->params());
@@ -328,8 +329,8 @@ class LedgerSeats : public testing::Test {
   // Starts the seat's posting, which stops at the point (see gateStatements); returns when it
   // got there. With `ownLink` the run makes its own link to the program's database, as the
   // program does, from the seat's program connection.
-  void postHeld(Seat& on, const QStringList& dues, const char* point = "COMMIT",
-                int atDocument = 1, bool ownLink = false) {
+  void postHeld(Seat& on, const QStringList& dues, const char* point = "COMMIT", int atDocument = 1,
+                bool ownLink = false) {
     quarnAdmin->executeImmediate(
         QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT, AT_DOCUMENT) values (%1, "
                        "'%2', %3)")
@@ -388,7 +389,8 @@ class LedgerSeats : public testing::Test {
   // Between rounds of a case, with no seat held.
   void resetGate() {
     for (const char* table : {"GATE_HOLD", "GATE_OPEN", "GATE_WAITING"})
-      quarnAdmin->executeImmediate(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
+      quarnAdmin->executeImmediate(
+          QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
     messages->texts.clear();
   }
   // New paid dues of the membership, without document.
@@ -429,8 +431,9 @@ class LedgerSeats : public testing::Test {
   // Every due carries a document of its own, and Quarn holds no other.
   void expectEachDueOnce(int dues) {
     EXPECT_EQ(quarnCount("DOKUMENTE"), dues) << "no due twice";
-    EXPECT_EQ(testsupport::queryValue(*admin, "select count(distinct DOKID) from "
-                                              "MITGLIEDSCHAFT_FAELLIGKEIT where DOKID <> ''")
+    EXPECT_EQ(testsupport::queryValue(*admin,
+                                      "select count(distinct DOKID) from "
+                                      "MITGLIEDSCHAFT_FAELLIGKEIT where DOKID <> ''")
                   .toInt(),
               dues);
     EXPECT_EQ(pending(), 0);
@@ -482,8 +485,9 @@ class LedgerSeats : public testing::Test {
   }
   // "due|document key" of the dues that carry one.
   QStringList keys() {
-    return testsupport::queryRows(*admin, "select ID, DOKID from MITGLIEDSCHAFT_FAELLIGKEIT "
-                                          "where DOKID <> '' order by ID");
+    return testsupport::queryRows(*admin,
+                                  "select ID, DOKID from MITGLIEDSCHAFT_FAELLIGKEIT "
+                                  "where DOKID <> '' order by ID");
   }
 
   std::optional<testsupport::TestServerDatabase> programDatabase;
@@ -798,8 +802,7 @@ TEST_P(LedgerRegisterSeats, ASeatThroughQtSqlWaitingForTheYearBooksOnceTheOtherS
   quarnParams.qtDriver.clear();
   postHeld(a, {"11"}, "BOOKING");
   QString text;
-  auto second =
-      std::async(std::launch::async, [this, &b, &text] { return post(b, {"12"}, text); });
+  auto second = std::async(std::launch::async, [this, &b, &text] { return post(b, {"12"}, text); });
   EXPECT_TRUE(waitFor([&] { return statementRuns(*quarnAdmin, b.quarnAttachment, "JAHRKODE"); }))
       << "the second seat never waited for its year";
   openGate();
@@ -875,11 +878,10 @@ TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAt
     bool abbrechen;
     const char* told;  // the error dialog, or none
   };
-  const Case cases[] = {
-      {"", false, kRegisterRefused},
-      {"QIBASE", false, kRegisterRefused},
-      {"", true, nullptr},
-      {"QIBASE", true, nullptr}};
+  const Case cases[] = {{"", false, kRegisterRefused},
+                        {"QIBASE", false, kRegisterRefused},
+                        {"", true, nullptr},
+                        {"QIBASE", true, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.driver) + (c.abbrechen ? " Abbrechen" : " bound"));
     const QStringList dues = newDues(2);
@@ -1157,14 +1159,16 @@ TEST_F(LedgerSeats, AbbrechenEndsTheRunsWaitOnTheProgramsDatabase) {
             "In Quarn gebucht: 1 Fälligkeit, davon mit eingetragenem Dokument: 0. Die übrigen "
             "Dokumente trägt der nächste Lauf ein.\r\nVerbuchen mit Fehlern teilweise erfolgreich "
             "abgeschlossen.");
-  EXPECT_THAT(messages->texts,
-              ElementsAre(QStringLiteral("Die Buchungen sind in Quarn gespeichert, die Dokumente "
-                                         "konnten aber nicht bei den Fälligkeiten eingetragen "
-                                         "werden (der nächste Lauf holt es nach): Das Eintragen "
-                                         "wurde abgebrochen.\r\nFälligkeit %1 → Dokument %2")
-                              .arg(dues.first(), testsupport::queryValue(
-                                                     *quarnAdmin, "select DOKID from DOKUMENTE")
-                                                     .toString())));
+  EXPECT_THAT(
+      messages->texts,
+      ElementsAre(
+          QStringLiteral("Die Buchungen sind in Quarn gespeichert, die Dokumente "
+                         "konnten aber nicht bei den Fälligkeiten eingetragen "
+                         "werden (der nächste Lauf holt es nach): Das Eintragen "
+                         "wurde abgebrochen.\r\nFälligkeit %1 → Dokument %2")
+              .arg(
+                  dues.first(),
+                  testsupport::queryValue(*quarnAdmin, "select DOKID from DOKUMENTE").toString())));
   EXPECT_EQ(quarnCount("DOKUMENTE"), 1);
   EXPECT_EQ(pending(), 1) << "the key waits for the next run";
 
@@ -1302,8 +1306,8 @@ TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
     endHeld();
     EXPECT_FALSE(heldResult);
     EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
-    EXPECT_THAT(messages->texts,
-                ElementsAre("Fehler beim Erstellen der Buchungen: " + QString::fromUtf8(c.message)));
+    EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " +
+                                             QString::fromUtf8(c.message)));
     EXPECT_EQ(quarnCount("DOKUMENTE"), posted);
     EXPECT_EQ(pending(), c.claimsLeft);
 
@@ -1322,9 +1326,8 @@ TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
 // each against every kind of register.
 enum class ProgramServer { Firebird, WithoutMonitoring };
 
-class LedgerSeatRaces
-    : public LedgerSeats,
-      public testing::WithParamInterface<std::tuple<ProgramServer, Register>> {
+class LedgerSeatRaces : public LedgerSeats,
+                        public testing::WithParamInterface<std::tuple<ProgramServer, Register>> {
  protected:
   void SetUp() override {
     otherServer = server() == ProgramServer::WithoutMonitoring;
@@ -1431,8 +1434,7 @@ class LedgerKeySeats : public LedgerSeats {
     BaseConfig.Connection = on.program.get();
     other = std::async(std::launch::async, [this, &on, dues, date = bookingDate] {
       otherResult = PostMembershipDues(dues, otherText, QDateTime(date, QTime(0, 0)),
-                                       qdl::membershipDuesAccess, on.quarn.get(),
-                                       on.program.get());
+                                       qdl::membershipDuesAccess, on.quarn.get(), on.program.get());
     });
   }
 };
@@ -1448,8 +1450,8 @@ TEST_F(LedgerKeySeats, ASeatWritingKeysTheirRunIsWritingMeanwhileTellsNoFault) {
   const QDateTime date(bookingDate, QTime(0, 0));
   BaseConfig.Connection = a.program.get();
   held = std::async(std::launch::async, [this, &a, dues, date] {
-    heldResult = PostMembershipDues(dues, heldText, date, qdl::membershipDuesAccess,
-                                    a.quarn.get(), a.program.get());
+    heldResult = PostMembershipDues(dues, heldText, date, qdl::membershipDuesAccess, a.quarn.get(),
+                                    a.program.get());
   });
   ASSERT_TRUE(waitFor([&] { return programCount("GATE_WAITING") > 0; }))
       << "the run never reached its key write";
@@ -1500,8 +1502,7 @@ TEST_F(LedgerKeySeats, ARunWhoseKeysAnotherSeatWroteMeanwhileTellsItsSuccess) {
     return access;
   };
   held = std::async(std::launch::async, [this, &a, dues, date, source] {
-    heldResult =
-        PostMembershipDues(dues, heldText, date, source, a.quarn.get(), a.program.get());
+    heldResult = PostMembershipDues(dues, heldText, date, source, a.quarn.get(), a.program.get());
   });
   ASSERT_EQ(reachedKeys.wait_for(std::chrono::seconds(60)), std::future_status::ready)
       << "the run never reached its key write";
@@ -1524,8 +1525,8 @@ TEST_F(LedgerKeySeats, ARunWhoseKeysAnotherSeatWroteMeanwhileTellsItsSuccess) {
 
 // Seats under two database users who are not administrators of the server: each sees only its
 // own user's attachments in the monitoring tables, so the other's claims are decided under the
-// business year's lock alone. A dead seat's claims are then dropped and its dues posted once; a live seat
-// keeps its dues.
+// business year's lock alone. A dead seat's claims are then dropped and its dues posted once; a
+// live seat keeps its dues.
 class LedgerUserSeats : public LedgerSeats {
  protected:
   void SetUp() override {
@@ -1680,14 +1681,14 @@ TEST_F(LedgerQuarnAccount, AnAccountIsToldWhatItLacksAndPostsWithTheRightsTheRea
        "JAHRE; INSERT auf DOKUMENTE, BUCHUNGEN und JOURNALBEWEGUNGEN; USAGE auf die "
        "Sequenzen DOKUMENTE_SEQ, BUCHUNGEN_SEQ und JOURNALBEWEGUNGEN_SEQ (die "
        "Schlüsselfunktionen in DUAL); EXECUTE auf die Packages PACKREGISTERNUMMERN und "
-       "PACKKORE. Erteilen kann sie der Eigentümer der Quarn-Datenbank oder "
-       "SYSDBA.\r\nMeldung des Servers: "},
+       "PACKKORE. Erteilen kann sie der Eigentümer der Quarn-Datenbank oder SYSDBA, ohne die "
+       "Trigger der Datenbank, mit\r\nisql -nodbtriggers -user SYSDBA "},
       {"grant select on JAHRE",
        "Fehler beim Erstellen der Buchungen: Das Quarn-Konto %1 darf das Geschäftsjahr nicht "
        "sperren, unter dem verbucht wird. Unter Firebird braucht es dafür die Rechte SELECT und "
        "UPDATE auf die Tabelle JAHRE (eine Sperre mit WITH LOCK verlangt UPDATE; geändert wird "
-       "nichts). Erteilen kann sie der Eigentümer der Quarn-Datenbank oder SYSDBA: GRANT SELECT, "
-       "UPDATE ON JAHRE TO %1.\r\nMeldung des Servers: "},
+       "nichts). Erteilen kann sie der Eigentümer der Quarn-Datenbank oder SYSDBA, ohne die "
+       "Trigger der Datenbank, mit\r\nisql -nodbtriggers -user SYSDBA "},
       {"grant update on JAHRE", nullptr},
   };
   for (const Step& step : steps) {

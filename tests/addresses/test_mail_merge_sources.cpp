@@ -414,13 +414,15 @@ TEST_P(MailMergeSources, EveryonesRightsOnTheOperatorsTableOutlastADataSource) {
   program->executeImmediate(QStringLiteral("grant select on OPERATOR to PUBLIC"));
   const QStringList before = state();
   EXPECT_FALSE(qdl::MailMergeQuery(program.get()).Check(sql, &error));
-  EXPECT_THAT(
-      error.toStdString(),
-      testing::AllOf(testing::HasSubstr("lesen nichts, solange jedes Konto \"OPERATOR\" "
-                                        "lesen darf"),
-                     testing::HasSubstr(GetParam() == Engine::Server
-                                            ? "quendorlast --set-up-reader"
-                                            : "\"REVOKE SELECT ON OPERATOR FROM PUBLIC\"")));
+  EXPECT_THAT(error.toStdString(),
+              testing::AllOf(testing::HasSubstr("lesen nichts, solange jedes Konto \"OPERATOR\" "
+                                                "lesen darf"),
+                             testing::HasSubstr(GetParam() == Engine::Server
+                                                    ? "quendorlast --set-up-reader"
+                                                    : "isql -nodbtriggers -user SYSDBA"),
+                             testing::HasSubstr(GetParam() == Engine::Server
+                                                    ? "quendorlast --set-up-reader"
+                                                    : "REVOKE SELECT ON OPERATOR FROM PUBLIC;")));
   EXPECT_EQ(state(), before);
   EXPECT_THAT(before, testing::Contains(QStringLiteral("PUBLIC S OPERATOR")));
 }
@@ -453,11 +455,11 @@ TEST_P(MailMergeSources, WhileEveryoneMayReadAViewOrRunARoutineNoDataSourceReads
     const char* revoke;
   } cases[] = {
       {"select on V_ADRESSE", "die Sicht \"V_ADRESSE\" lesen darf",
-       "\"REVOKE SELECT ON V_ADRESSE FROM PUBLIC\""},
+       "REVOKE SELECT ON V_ADRESSE FROM PUBLIC;"},
       {"execute on procedure P_ADRESSE", "die Prozedur \"P_ADRESSE\" ausführen darf",
-       "\"REVOKE EXECUTE ON PROCEDURE P_ADRESSE FROM PUBLIC\""},
+       "REVOKE EXECUTE ON PROCEDURE P_ADRESSE FROM PUBLIC;"},
       {"execute on function F_ANZAHL", "die Funktion \"F_ANZAHL\" ausführen darf",
-       "\"REVOKE EXECUTE ON FUNCTION F_ANZAHL FROM PUBLIC\""},
+       "REVOKE EXECUTE ON FUNCTION F_ANZAHL FROM PUBLIC;"},
   };
   const QString sql = QStringLiteral("select ID, NAME1 from ADRESSE");
   QString error;
@@ -573,7 +575,8 @@ TEST_F(MailMergeServerReader, APlainProgramAccountReadsOnceAnAdministratorSetThe
               testing::AllOf(testing::HasSubstr("noch nicht eingerichtet"),
                              testing::HasSubstr("quendorlast --set-up-reader --database " +
                                                 params.database.toStdString()),
-                             testing::HasSubstr("\"GRANT SELECT ON LESEKONTO TO " + user + "\""),
+                             testing::HasSubstr(" --program-user " + user),
+                             testing::Not(testing::HasSubstr("GRANT")),
                              testing::Not(testing::HasSubstr("kein weiteres Recht")),
                              testing::Not(testing::HasSubstr("Meldung des Servers")),
                              testing::Not(testing::HasSubstr("PLG$"))));
@@ -585,7 +588,10 @@ TEST_F(MailMergeServerReader, APlainProgramAccountReadsOnceAnAdministratorSetThe
   ASSERT_EQ(kept.size(), 2);
   EXPECT_FALSE(qdl::MailMergeQuery(seat.get()).Check(sql, &error));
   EXPECT_THAT(error.toStdString(),
-              testing::HasSubstr("\"GRANT SELECT ON LESEKONTO TO " + user + "\""));
+              testing::AllOf(
+                  testing::HasSubstr("--set-up-reader --database " + params.database.toStdString() +
+                                     " --user SYSDBA --program-user " + user),
+                  testing::Not(testing::HasSubstr("GRANT"))));
 
   plain.grant(QStringLiteral("select"), QStringLiteral("LESEKONTO"));
   for (int reading = 0; reading < 3; ++reading) {
@@ -1113,6 +1119,101 @@ TEST_F(MailMergeServerReader, TheSetUpTakesBackRightsOnViewsAndRoutinesThatReach
   seat->close();
 }
 
+// A LESEKONTO the owner made in a shape that keeps no row, or fails the reader's write with the
+// server's words, is refused in German before anything is made: no role, no reader, no right.
+TEST_F(MailMergeServerReader, ALesekontoOfAnotherShapeIsRefusedBeforeAnythingIsMade) {
+  program->executeImmediate(
+      QStringLiteral("create domain D_NIE as varchar(400) check (value = '')"));
+  const struct {
+    const char* name;
+    const char* create;
+    const char* says;
+  } cases[] = {
+      {"temporary till the connection ends",
+       "create global temporary table LESEKONTO (ID smallint not null primary key, BENUTZER "
+       "varchar(31) not null, KENNWORT varchar(400) not null) on commit preserve rows",
+       "bis zum Ende der Verbindung"},
+      {"temporary till the transaction ends",
+       "create global temporary table LESEKONTO (ID smallint not null primary key, BENUTZER "
+       "varchar(31), KENNWORT varchar(400)) on commit delete rows",
+       "bis zum Ende der Transaktion"},
+      {"view",
+       "create view LESEKONTO (ID, BENUTZER, KENNWORT) as select ID, NAME1, NAME1 from "
+       "ADRESSE",
+       "eine Sicht (View)"},
+      {"domain check",
+       "create table LESEKONTO (ID smallint not null primary key, BENUTZER varchar(31), "
+       "KENNWORT D_NIE)",
+       "Spalte KENNWORT prüft ihre Werte mit der Bedingung (CHECK) ihrer Domäne"},
+      {"table check",
+       "create table LESEKONTO (ID smallint not null primary key, BENUTZER varchar(31), "
+       "KENNWORT varchar(400), check (BENUTZER = 'NIEMAND'))",
+       "prüft ihre Zeilen mit einer Bedingung"},
+      {"computed column",
+       "create table LESEKONTO (ID smallint not null primary key, BENUTZER varchar(31), "
+       "KENNWORT computed by (BENUTZER))",
+       "Spalte KENNWORT wird berechnet"},
+  };
+  const auto roles = [&] {
+    auto query = program->prepare(
+        QStringLiteral("select count(*) from rdb$roles where rdb$role_name = 'QDL_LESEN'"));
+    query->open();
+    query->next();
+    const int count = query->value(0).toInt();
+    query->close();
+    return count;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    program->executeImmediate(QString::fromUtf8(c.create));
+    const QStringList before = state();
+    try {
+      qdl::setUpReaderAccount(params);
+      ADD_FAILURE() << "set up on it";
+    } catch (const qdl::ReaderAccountError& error) {
+      EXPECT_THAT(error.message().toStdString(),
+                  testing::AllOf(testing::HasSubstr("Die Tabelle LESEKONTO dieser Datenbank hat "
+                                                    "nicht das Programm angelegt"),
+                                 testing::HasSubstr(c.says),
+                                 testing::HasSubstr("es wurde nichts eingerichtet"),
+                                 testing::HasSubstr("isql -nodbtriggers")));
+    }
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(roles(), 0);
+    program->executeImmediate(QStringLiteral("drop %1 LESEKONTO")
+                                  .arg(QString::fromUtf8(c.name) == QStringLiteral("view")
+                                           ? QStringLiteral("view")
+                                           : QStringLiteral("table")));
+  }
+  EXPECT_TRUE(qdl::setUpReaderAccount(params));
+  EXPECT_EQ(adresseRows(*qdl::openReaderConnection(params)), 2);
+}
+
+// The set-up's own failures are German, with what to do and the server's words after.
+TEST_F(MailMergeServerReader, TheSetUpSaysInGermanWhatFailedAndWhatToDo) {
+  db::ConnectionParams wrong = params;
+  wrong.password = QStringLiteral("falsch");
+  try {
+    qdl::setUpReaderAccount(wrong);
+    ADD_FAILURE() << "set up with a wrong password";
+  } catch (const qdl::ReaderAccountError& error) {
+    EXPECT_THAT(error.message().toStdString(),
+                testing::AllOf(testing::HasSubstr("wurde nicht eingerichtet. Der Server nimmt "
+                                                  "das Konto SYSDBA mit diesem Kennwort nicht an"),
+                               testing::HasSubstr("QUENDORLAST_DB_PASSWORD"),
+                               testing::HasSubstr("\nMeldung des Servers: ")));
+  }
+  try {
+    qdl::setUpReaderAccount(params, {QStringLiteral("QDL_NIEMAND_DA")});
+    ADD_FAILURE() << "set up for an unknown program account";
+  } catch (const qdl::ReaderAccountError& error) {
+    EXPECT_THAT(error.message().toStdString(),
+                testing::HasSubstr("Das Konto QDL_NIEMAND_DA nach --program-user gibt es in der "
+                                   "Benutzerliste des Servers nicht"));
+  }
+  EXPECT_FALSE(state().join(u'\n').contains(u"LESEKONTO"));
+}
+
 // The structure update as the seats run it, adding one table.
 class AddingATable : public TDBStrukturUpdateBase {
  public:
@@ -1153,7 +1254,8 @@ TEST_F(MailMergeServerReader, APlainAccountReadsATableAddedAfterTheSetUp) {
       qdl::MailMergeQuery(seat.get()).Check(QStringLiteral("select ID from FREMD"), &error));
   EXPECT_THAT(error.toStdString(),
               testing::AllOf(testing::HasSubstr("dürfen \"FREMD\" nicht lesen"),
-                             testing::HasSubstr("\"GRANT SELECT ON FREMD TO ROLE QDL_LESEN\""),
+                             testing::HasSubstr("isql -nodbtriggers -user SYSDBA"),
+                             testing::HasSubstr("grant select on \"FREMD\" to role QDL_LESEN;"),
                              testing::Not(testing::HasSubstr("no permission"))));
   seat->close();
 }

@@ -1,0 +1,137 @@
+// What the reader's set-up and a data source's refusal can tell: no text sends SYSDBA or an
+// administrator to type a GRANT or REVOKE without the way to attach that runs none of the
+// database owner's code (isql -nodbtriggers), and the advice quotes what a shell would split.
+
+#include "framework/data/ReaderAccount.h"
+#include "framework/data/ReaderAccountTexts_p.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <gmock/gmock.h>
+
+namespace test_reader_texts {
+
+using namespace qdl::readeraccount;
+
+const QString kServer = QStringLiteral("dbhost:/srv/Jürgen Müller/Büro/daten.fdb");
+const QString kEmbedded = QStringLiteral("/home/büro/Jürgen Müller/daten.fdb");
+
+GrantedRight right(const char* relation, const char* privilege, int objectType) {
+  GrantedRight granted;
+  granted.relation = QString::fromUtf8(relation);
+  granted.privilege = QString::fromUtf8(privilege);
+  granted.grantee = QStringLiteral("PUBLIC");
+  granted.granteeType = 8;
+  granted.grantor = QStringLiteral("EIGNER");
+  granted.objectType = objectType;
+  return granted;
+}
+
+db::ConnectionParams account(const QString& database, const char* user) {
+  db::ConnectionParams params;
+  params.kind = db::ServerKind::Firebird;
+  params.database = database;
+  params.user = QString::fromUtf8(user);
+  return params;
+}
+
+// Every text the set-up, a data source's opening and its refusal can give, each with a name.
+std::vector<std::pair<std::string, QString>> everyText() {
+  const db::SqlError noRight(QStringLiteral("no permission"), db::ErrorKind::Other,
+                             {kNoPermission});
+  std::vector<std::pair<std::string, QString>> texts;
+  const auto add = [&](const std::string& name, const QString& text) {
+    texts.emplace_back(name, text);
+  };
+  const QStringList due{QStringLiteral("GRANT SELECT ON OPERATOR TO KASSE"),
+                        QStringLiteral("GRANT EXECUTE ON PROCEDURE P TO KASSE")};
+  add("report", qdl::readerSetUpReport(kServer, {}, {}));
+  add("report with program users", qdl::readerSetUpReport(kServer, {QStringLiteral("kasse")}, {}));
+  add("report with grants due", qdl::readerSetUpReport(kServer, {}, due));
+  add("report with both", qdl::readerSetUpReport(kServer, {QStringLiteral("BUERO")}, due));
+  for (const QString& database : {kServer, kEmbedded}) {
+    const std::string where = database == kServer ? " on a server" : " embedded";
+    add("public read of the operators" + where,
+        publicReadRefused(database, right("OPERATOR", "S", 0)).message());
+    add("public read of a view" + where,
+        publicReadRefused(database, right("V_ADRESSE", "S", 0)).message());
+    add("public run of a procedure" + where,
+        publicReadRefused(database, right("P_ADRESSE", "X", 5)).message());
+    add("unread table" + where, readerRefusalText(QStringLiteral("FREMD"), ObjectRead{}, database));
+    add("misshaped view" + where,
+        loginTableMisshaped({QStringLiteral("sie ist eine Sicht (View)"), true}, database)
+            .message());
+    add("misshaped table" + where,
+        loginTableMisshaped({QStringLiteral("sie prüft ihre Zeilen"), false}, database).message());
+  }
+  add("view",
+      readerRefusalText(QStringLiteral("V"), ObjectRead{ObjectRead::Kind::View, true}, kServer));
+  add("routine", readerRefusalText(QStringLiteral("P"),
+                                   ObjectRead{ObjectRead::Kind::Routine, false}, kServer));
+  add("secret", readerRefusalText(QStringLiteral("OPERATOR"), std::nullopt, kServer));
+  add("unnamed", unnamedRefusalText(QStringLiteral("no permission")));
+  add("right kept", rightKeptRefused(right("V", "S", 0), QStringLiteral("KASSE")).message());
+  add("role kept", roleKeptRefused(QStringLiteral("QDL_LESER_X")).message());
+  add("unprotected", loginTableUnprotected().message());
+  add("raced", setUpRaced().message());
+  add("not set up, grant needed", notSetUp(noRight, account(kServer, "kasse"), true).message());
+  add("not set up", notSetUp(noRight, account(kServer, "EIGNER"), false).message());
+  add("login no longer fits",
+      loginNoLongerFits(noRight, account(kServer, "KASSE"), QStringLiteral("QDL_LESER_X"))
+          .message());
+  add("login table refused", loginTableRefused(noRight, account(kServer, "KASSE")).message());
+  add("user list refused", userListRefused(noRight, account(kServer, "EIGNER")).message());
+  add("program user unknown", programUserRefused(QStringLiteral("KASE"), false).message());
+  add("program user a reader", programUserRefused(QStringLiteral("PUBLIC"), true).message());
+  for (const auto& [name, error] : std::vector<std::pair<std::string, db::SqlError>>{
+           {"login", db::SqlError(QStringLiteral("Your user name and password are not defined"),
+                                  db::ErrorKind::Other, {kLoginRefused})},
+           {"conflict", db::SqlError(QStringLiteral("update conflicts with concurrent update"),
+                                     db::ErrorKind::UpdateConflict)},
+           {"lost",
+            db::SqlError(QStringLiteral("connection shutdown"), db::ErrorKind::LostConnection)},
+           {"other", db::SqlError(QStringLiteral("Statement failed"), db::ErrorKind::Other)}})
+    add("set-up failed: " + name, setUpFailed(error, account(kServer, "SYSDBA")).message());
+  return texts;
+}
+
+TEST(ReaderTexts, NoneSendsAnAdministratorToTypeAStatementThatRunsTheOwnersCode) {
+  static const QRegularExpression statement(QStringLiteral("\\b(GRANT|REVOKE|DROP)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression administrator(QStringLiteral("SYSDBA|Administrator|Besitzer"));
+  for (const auto& [name, text] : everyText()) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(text.isEmpty());
+    if (!statement.match(text).hasMatch() || !administrator.match(text).hasMatch()) continue;
+    EXPECT_THAT(text.toStdString(), testing::HasSubstr("isql -nodbtriggers -user SYSDBA '"));
+    // The database as one word of the shell, and each statement ended for isql.
+    EXPECT_TRUE(text.contains(u'\'' + (text.contains(kServer) ? kServer : kEmbedded) + u'\''))
+        << text.toStdString();
+    EXPECT_THAT(text.toStdString(), testing::HasSubstr("ISC_PASSWORD"));
+  }
+}
+
+// The set-up's failures say in German what failed and what to do; the server's words follow.
+TEST(ReaderTexts, TheSetUpsFailuresSayWhatToDo) {
+  for (const auto& [name, text] : everyText()) {
+    if (name.rfind("set-up failed", 0) != 0) continue;
+    SCOPED_TRACE(name);
+    EXPECT_THAT(text.toStdString(),
+                testing::AllOf(testing::StartsWith("Das Konto der Datenquellen für die "
+                                                   "Datenbank"),
+                               testing::HasSubstr("wurde nicht eingerichtet."),
+                               testing::HasSubstr("\nMeldung des Servers: ")));
+  }
+}
+
+TEST(ReaderTexts, TheAdministratorsRunQuotesTheDatabaseAndNamesTheProgramAccount) {
+  const QString text = notSetUp(db::SqlError(QString(), db::ErrorKind::Other, {kNoPermission}),
+                                account(kServer, "kasse"), true)
+                           .message();
+  EXPECT_THAT(text.toStdString(),
+              testing::HasSubstr(("quendorlast --set-up-reader --database '" + kServer +
+                                  "' --user SYSDBA --program-user KASSE")
+                                     .toStdString()));
+}
+
+}  // namespace test_reader_texts
