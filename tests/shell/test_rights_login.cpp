@@ -177,10 +177,13 @@ TEST_F(RightsLogin, AdministratorPasswordLongerThanTheLoginFieldIsRefusedWithAMe
     TfmLogin().FormShow();
     EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")) != QStringLiteral("<missing>"), c.seeded);
     if (c.seeded) {
+      // It is taken, and as a first password it asks for its change.
       auto dialog = Dialog(QStringLiteral("QDL"), password);
       dialog->sbLoginClick();
-      EXPECT_EQ(dialog->result(), QDialog::Accepted);
-      EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'|').toStdString();
+      EXPECT_FALSE(dialog->paNeuesPasswort->isHidden());
+      EXPECT_EQ(dialogs_->texts,
+                QStringList{QStringLiteral("Das Passwort ist das mitgelieferte Anfangspasswort. "
+                                           "Bitte ändern Sie es, bevor Sie weiterarbeiten.")});
     } else {
       EXPECT_EQ(dialogs_->texts,
                 QStringList{QStringLiteral(
