@@ -5,6 +5,8 @@
 
 #include <QtCore/QDateTime>
 
+#include <cmath>
+
 namespace qdl {
 
 ValueKind valueKind(const QVariant& value) {
@@ -53,7 +55,9 @@ QString formatDisplayValue(const QVariant& value, const QString& displayFormat,
       const bool floating =
           value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
       if (!floating) return value.toString();
-      if (options.localeFloats) return formatSettings().Locale.toString(number, 'g', 15);
+      // NaN and infinity go to formatFloat, which shows them as nothing.
+      if (options.localeFloats && std::isfinite(number))
+        return formatSettings().Locale.toString(number, 'g', 15);
     }
     return formatFloat(displayFormat, number);
   }

@@ -27,7 +27,8 @@ struct DisplayOptions {
   bool localeFloats = false;
 };
 
-// Null and invalid values show as nothing; whole numbers without a format as their digits.
+// Null and invalid values, NaN and infinity show as nothing; whole numbers without a format as
+// their digits.
 QString formatDisplayValue(const QVariant& value, const QString& displayFormat,
                            const DisplayOptions& options = {});
 

@@ -155,8 +155,7 @@ QString formatFloat(const QString& format, double value) {
 }
 
 QString formatFloat(const QString& format, double value, const FormatSettings& settings) {
-  if (std::isnan(value)) return QStringLiteral("NAN");
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  if (!std::isfinite(value)) return {};
   if (format.isEmpty()) return shortestText(value, settings);
 
   const QStringList sections = splitSections(format);

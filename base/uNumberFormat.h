@@ -7,7 +7,8 @@
 // other character are shown as they stand. An empty negative or zero section falls back to the
 // first section (with a minus sign for negative values). Values are rounded half away from zero
 // to the decimals the section shows; a value that rounds to zero shows without sign and takes
-// the zero section. An empty format gives the shortest text of the value.
+// the zero section. An empty format gives the shortest text of the value. NaN and infinity
+// show as nothing, as a workbook's cell leaves them.
 
 #include "base/uFormatSettings.h"
 

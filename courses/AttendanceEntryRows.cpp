@@ -1,11 +1,13 @@
 #include "courses/AttendanceEntryRows.h"
 
+#include "courses/uKurs_Teilnehmer_Anwesend.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,28 @@ QString openOnlyCondition(bool openOnly) {
   return openOnly ? QStringLiteral(" and a.ABGERECHNET_TN = 0") : QString();
 }
 
+// The attendance record over the rows of a whole course: each row read as the record reads its
+// own, through its column list, without its helper rows.
+class CourseAttendances final : public TKurs_Teilnehmer_Anwesend {
+ public:
+  using TKurs_Teilnehmer_Anwesend::TKurs_Teilnehmer_Anwesend;
+
+  // Opens the course's attendances on the record and reads the first; false where none is.
+  bool OpenCourse(int kursID, bool openOnly) {
+    SetSkipDetails(true);
+    // Joined, not "in (select ...)", which Firebird 3 runs for every attendance of the table.
+    const bool found = OpenSelect(
+        ServerSql(QStringLiteral("select a.* from ") + GetTableName() +
+                  QStringLiteral(" a join KURS_TEILNEHMER t on t.ID = a.KURS_TEILNEHMER_ID "
+                                 "where t.KURS_ID = :KURS") +
+                  openOnlyCondition(openOnly)),
+        [kursID](db::Statement& query) { query.setParam(QStringLiteral("KURS"), kursID); });
+    if (found) ReadFields();
+    SetFound(found);
+    return found;
+  }
+};
+
 }  // namespace
 
 AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kursID, bool openOnly) {
@@ -42,34 +66,22 @@ AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kurs
           });
 
   // The server sorts nothing: two thousand rows sorted there cost as much as reading them.
-  eachRow(connection,
-          QStringLiteral("select a.ID, a.KURS_TEILNEHMER_ID, a.DATUM, a.UHRZEIT_VON, "
-                         "a.UHRZEIT_BIS, a.ABGERECHNET_TN, a.VKEY, a.ABGERECHNET_TN_DATUM from "
-                         "KURS_TEILNEHMER_ANWESEND a join KURS_TEILNEHMER t on t.ID = "
-                         "a.KURS_TEILNEHMER_ID where t.KURS_ID = :KURS") +
-              openOnlyCondition(openOnly),
-          kursID, [&rows](db::Statement& row) {
-            AttendanceEntryRows::Attendance attendance;
-            attendance.ID = row.value(0).toInt();
-            attendance.KURS_TEILNEHMER_ID = row.value(1).toInt();
-            attendance.DATUM = row.value(2).toDate();
-            attendance.UHRZEIT_VON = row.value(3).toInt();
-            attendance.UHRZEIT_BIS = row.value(4).toInt();
-            attendance.ABGERECHNET_TN = row.value(5).toInt();
-            attendance.VKEY = row.value(6).toString();
-            attendance.ABGERECHNET_TN_DATUM = row.value(7).toDate();
-            rows.Attendances.push_back(std::move(attendance));
-          });
-  std::sort(rows.Attendances.begin(), rows.Attendances.end(),
-            [](const auto& a, const auto& b) { return a.ID < b.ID; });
-  QHash<int, std::size_t> positions;
-  positions.reserve(static_cast<qsizetype>(rows.Attendances.size()));
-  for (std::size_t at = 0; at < rows.Attendances.size(); ++at)
-    positions.insert(rows.Attendances[at].ID, at);
+  const auto attendances = createRecord<CourseAttendances>(&connection);
+  for (bool row = attendances->OpenCourse(kursID, openOnly); row; row = attendances->Next())
+    rows.ByParticipant[attendances->KURS_TEILNEHMER_ID].emplace_back().Row.AssignFromBase(
+        *attendances);
+  attendances->Close();
+  QHash<int, AttendanceEntryRows::Attendance*> byID;
+  for (std::vector<AttendanceEntryRows::Attendance>& ones : rows.ByParticipant) {
+    std::sort(ones.begin(), ones.end(),
+              [](const auto& a, const auto& b) { return a.Row.ID < b.Row.ID; });
+    for (AttendanceEntryRows::Attendance& attendance : ones)
+      byID.insert(attendance.Row.ID, &attendance);
+  }
 
   // A helper row without role or address gives no line.
   struct HelperLine {
-    std::size_t Attendance;
+    AttendanceEntryRows::Attendance* Attendance;
     int Row;
     QString Text;
   };
@@ -82,9 +94,9 @@ AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kurs
                          "b.KURS_BETREUER_ID join FUNKTION f on f.ID = kb.FUNKTION_ID join "
                          "ADRESSE ad on ad.ID = kb.ADRESSE_ID where t.KURS_ID = :KURS") +
               openOnlyCondition(openOnly),
-          kursID, [&positions, &lines](db::Statement& row) {
-            const auto at = positions.constFind(row.value(0).toInt());
-            if (at == positions.constEnd()) return;  // entered since the attendances were read
+          kursID, [&byID, &lines](db::Statement& row) {
+            const auto at = byID.constFind(row.value(0).toInt());
+            if (at == byID.constEnd()) return;  // entered since the attendances were read
             QString text = (row.value(2).toString() + QStringLiteral(": ") +
                             row.value(3).toString() + u' ' + row.value(4).toString())
                                .trimmed();
@@ -92,10 +104,10 @@ AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kurs
           });
   // Each attendance's lines in the order its rows were entered.
   std::sort(lines.begin(), lines.end(), [](const HelperLine& a, const HelperLine& b) {
-    return a.Attendance != b.Attendance ? a.Attendance < b.Attendance : a.Row < b.Row;
+    return a.Attendance != b.Attendance ? std::less<>()(a.Attendance, b.Attendance) : a.Row < b.Row;
   });
   for (const HelperLine& line : lines) {
-    QString& helpers = rows.Attendances[line.Attendance].Helpers;
+    QString& helpers = line.Attendance->Helpers;
     if (!helpers.isEmpty()) helpers += QStringLiteral("\r\n");
     helpers += line.Text;
   }

@@ -4,7 +4,8 @@
 // lines of each attendance. Read one participant and one attendance at a time, a course of 53
 // participants on 48 days took 8 seconds.
 
-#include <QtCore/QDate>
+#include "framework/data/uBaseStore.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
@@ -20,20 +21,14 @@ struct AttendanceEntryRows {
   // "Name1 Vorname" of each participant's address, by the address's ID.
   QHash<int, QString> Names;
   struct Attendance {
-    int ID = 0;
-    int KURS_TEILNEHMER_ID = 0;
-    QDate DATUM;
-    int UHRZEIT_VON = 0;
-    int UHRZEIT_BIS = 0;
-    int ABGERECHNET_TN = 0;
-    QString VKEY;
-    QDate ABGERECHNET_TN_DATUM;
+    // The attendance as its record reads it: key, visible key and its columns.
+    TBaseStore Row;
     // "Funktion: Name1 Vorname" of each helper row with role and address, in the rows' order,
     // one a line.
     QString Helpers;
   };
-  // In the order they were entered.
-  std::vector<Attendance> Attendances;
+  // By the participant (KURS_TEILNEHMER) they belong to, each one's in the order entered.
+  QHash<int, std::vector<Attendance>> ByParticipant;
 };
 
 // The rows of the course `kursID`; lost connections are reconnected as every read does.

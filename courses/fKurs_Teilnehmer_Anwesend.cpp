@@ -313,21 +313,19 @@ QString TfmKurs_Teilnehmer_Anwesend::HelperLines() {
   return lines.join(QStringLiteral("\r\n"));
 }
 
-void TfmKurs_Teilnehmer_Anwesend::AppendAttendanceRow(
-    const qdl::AttendanceEntryRows::Attendance& row) {
+void TfmKurs_Teilnehmer_Anwesend::AppendAttendanceRow(const TKurs_Teilnehmer_Anwesend& row,
+                                                      const QString& helpers) {
   cdsAnwesend->AppendRow(
       {row.ID, row.KURS_TEILNEHMER_ID, row.DATUM.isValid() ? QVariant(row.DATUM) : QVariant(),
        MinutesToTimeText(row.UHRZEIT_VON, false), MinutesToTimeText(row.UHRZEIT_BIS, false),
        kta::spanText(row.UHRZEIT_BIS - row.UHRZEIT_VON),
-       row.ABGERECHNET_TN == 1 ? QStringLiteral("Abgerechnet") : QStringLiteral("Offen"), row.VKEY,
+       row.ABGERECHNET_TN == 1 ? QStringLiteral("Abgerechnet") : QStringLiteral("Offen"), row.VKey,
        row.ABGERECHNET_TN_DATUM.isValid() ? kta::dayText(row.ABGERECHNET_TN_DATUM) : QString(),
-       row.Helpers});
+       helpers});
 }
 
 void TfmKurs_Teilnehmer_Anwesend::AppendRecordedRow() {
-  const TKurs_Teilnehmer_Anwesend& row = *Anwesend;
-  AppendAttendanceRow({row.ID, row.KURS_TEILNEHMER_ID, row.DATUM, row.UHRZEIT_VON, row.UHRZEIT_BIS,
-                       row.ABGERECHNET_TN, row.VKey, row.ABGERECHNET_TN_DATUM, HelperLines()});
+  AppendAttendanceRow(*Anwesend, HelperLines());
 }
 
 void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
@@ -344,9 +342,8 @@ void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
   const qdl::AttendanceEntryRows rows =
       qdl::readAttendanceEntryRows(*Kurs->Connection(), Kurs->ID, cbNurOffene->isChecked());
   progress.Step();
-  QHash<int, std::vector<const qdl::AttendanceEntryRows::Attendance*>> byParticipant;
-  for (const qdl::AttendanceEntryRows::Attendance& attendance : rows.Attendances)
-    byParticipant[attendance.KURS_TEILNEHMER_ID].push_back(&attendance);
+  // Each attendance shown through a record of its own, whatever the one recorded last holds.
+  const auto shown = qdl::createRecord<TKurs_Teilnehmer_Anwesend>(Kurs->Connection());
   TKurs_Teilnehmer& participants = *Kurs->Teilnehmer;
   for (int row = 0; row < participants.GetRowCount(); ++row) {
     participants.GotoRow(row);
@@ -354,9 +351,12 @@ void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
     const auto name = rows.Names.constFind(participants.ADRESSE_ID);
     if (participants.ADRESSE_ID == 0 || name == rows.Names.constEnd()) continue;
     cdsTeilnehmer->AppendRow({participants.ID, *name, 0});
-    for (const qdl::AttendanceEntryRows::Attendance* attendance :
-         std::as_const(byParticipant[participants.ID]))
-      AppendAttendanceRow(*attendance);
+    const auto attendances = rows.ByParticipant.constFind(participants.ID);
+    if (attendances == rows.ByParticipant.constEnd()) continue;
+    for (const qdl::AttendanceEntryRows::Attendance& attendance : *attendances) {
+      attendance.Row.CopyToBase(*shown);
+      AppendAttendanceRow(*shown, attendance.Helpers);
+    }
   }
 
   TKurs_Betreuer& helpers = *Kurs->Betreuer;

@@ -86,7 +86,7 @@ class TfmKurs_Teilnehmer_Anwesend : public TfmBaseChecks {
   void RefreshGrids();
   // The search list of the courses; the chosen course's number goes into edKurs_Id.
   void ChooseCourse();
-  void AppendAttendanceRow(const qdl::AttendanceEntryRows::Attendance& row);
+  void AppendAttendanceRow(const TKurs_Teilnehmer_Anwesend& row, const QString& helpers);
   // The attendance just recorded (Anwesend, with its helper rows) as a row of cdsAnwesend.
   void AppendRecordedRow();
   // One line per helper row of the current attendance: role and name.

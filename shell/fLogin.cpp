@@ -338,8 +338,9 @@ void TfmLogin::sbLoginClick() {
       return error(texts_.notSaved);
     }
   } else {
-    // Everyone who knows the program knows the built-in password: it opens nothing until changed.
-    if (typed == qdl::defaultAdministratorPassword()) {
+    // Everyone who knows the program knows the built-in password, and the installation INI's is
+    // known to whoever set it up: either opens nothing until changed.
+    if (typed == qdl::defaultAdministratorPassword() || typed == SeededPassword()) {
       error(texts_.builtIn);
       return spPassClick();
     }

@@ -189,11 +189,16 @@ class IniFile::Document {
  public:
   // False when the text is too large to be held.
   bool Parse(QString text) {
+    // The file's line ends are those of its first line: a file carried over from Windows keeps
+    // CR LF when it is written back.
+    const qsizetype firstEnd = text.indexOf(u'\n');
+    const bool crlf = firstEnd > 0 && text[firstEnd - 1] == u'\r';
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';
     if (text.size() > kMaxOffset) return false;
     *this = Document();
+    crlf_ = crlf;
     text_ = std::move(text);
     const QStringView all(text_);
 
@@ -268,6 +273,8 @@ class IniFile::Document {
       if (!sections_[index].erased) appendSection(static_cast<quint32>(index));
     }
     if (!tailWritten) out += QStringView(text_).sliced(tailBegin_);
+    // No value holds a line break of its own (they are written escaped).
+    if (crlf_) out.replace(u'\n', QStringLiteral("\r\n"));
     QByteArray bytes = out.toUtf8();
     // A reader takes the first bytes for a byte-order mark when they look like one: text that
     // begins with U+FEFF gets a mark of its own in front.
@@ -608,6 +615,7 @@ class IniFile::Document {
   std::vector<quint32> entrySlots_;
   quint32 headEnd_ = 0;
   quint32 tailBegin_ = 0;
+  bool crlf_ = false;
   std::size_t originalSections_ = 1;
 };
 

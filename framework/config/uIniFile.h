@@ -1,7 +1,8 @@
 #pragma once
 // One INI file held in memory: sections and keys case-insensitive, order and comments kept.
 // Files carried over from Windows read in UTF-8 or Windows-1252 with CR LF or LF; files are
-// written in UTF-8 with LF. Lines that no change touches are written back as they stood.
+// written in UTF-8 with the line ends of their first line (a new file with LF). Lines that no
+// change touches are written back as they stood.
 //
 // Every value stands on one line. A value that would not read back as itself (line breaks,
 // control characters, blanks at either end, a leading "<<<") is written as <<<"text" with

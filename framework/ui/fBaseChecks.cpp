@@ -242,9 +242,7 @@ void TfmBaseChecks::SetMasterContent(QWidget* content) {
   content->setVisible(true);
 }
 
-void TfmBaseChecks::AddPage(QWidget* page, const QString& caption) {
-  pc->addTab(page, caption);
-}
+void TfmBaseChecks::AddPage(QWidget* page, const QString& caption) { pc->addTab(page, caption); }
 
 void TfmBaseChecks::AdoptPages(QTabWidget* designed) {
   // Taken from the last page on: taking the current page would show and lay out the next one
@@ -279,7 +277,7 @@ void TfmBaseChecks::FormCreate() {
       Translated(QStringLiteral("Der eingegebene Schlüssel existiert bereits in der Datenbank!"));
   MsgInternalError = Translated(QStringLiteral("Folgender interner Fehler ist aufgetreten:"));
   MsgLostConnection = Translated(QStringLiteral(
-      "Die verbindung zur Datenbank wurde getrennt. Versuchen Sie den Vorgang erneut."));
+      "Die Verbindung zur Datenbank wurde getrennt. Versuchen Sie den Vorgang erneut."));
   MsgNoPosition = Translated(QStringLiteral("Es muss mindestens eine Position vorhanden sein!"));
   MsgRecordChanged =
       Translated(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer "

@@ -20,6 +20,7 @@
 #include <QtCore/QDateTime>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace grid {
@@ -184,8 +185,11 @@ QString XmlValue(const QVariant& value) {
   if (value.isNull()) return {};
   switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-      return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Float: {
+      // NaN and infinity as nothing, as in every other output.
+      const double number = value.toDouble();
+      return std::isfinite(number) ? QString::number(number, 'g', 15) : QString();
+    }
     case QMetaType::QDate:
       return value.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime:

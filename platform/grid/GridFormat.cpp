@@ -56,7 +56,10 @@ QString formatSummary(SummaryKind kind, const QVariant& value, const QString& di
       caption = texts::average();
       break;
   }
-  return caption + QStringLiteral(": ") + formatValue(value, displayFormat);
+  // A figure that shows as nothing (none, NaN, infinity) leaves the footer empty, as a
+  // workbook's cell.
+  const QString figure = formatValue(value, displayFormat);
+  return figure.isEmpty() ? QString() : caption + QStringLiteral(": ") + figure;
 }
 
 QString summaryFormat(const Column& column, const QVariant& value) {

@@ -16,7 +16,8 @@ QString formatValue(const QVariant& value, const QString& displayFormat);
 QVariant shownValue(const Column& column, const QVariant& stored);
 // The text of a stored value in its column: its shown value under the column's display format.
 QString cellText(const Column& column, const QVariant& stored);
-// The footer text of a summary: the kind's caption, ": " and the formatted value.
+// The footer text of a summary: the kind's caption, ": " and the formatted value; empty where
+// the value shows as nothing.
 QString formatSummary(SummaryKind kind, const QVariant& value, const QString& displayFormat);
 // The float format that shows a footer's figure as formatSummary does, its caption a literal, so
 // that a spreadsheet keeps the figure a number; empty where the footer is no plain figure (none,

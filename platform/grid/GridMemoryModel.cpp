@@ -387,11 +387,13 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
                      QStringLiteral(" (%1)").arg(node->rowCount);
       if (SummariesInGroupRows) {
         const auto& columns = view_->Columns();
-        for (size_t i = 0; i < columns.size() && i < node->summaries.size(); ++i)
-          if (columns[i]->Visible && columns[i]->SummaryKind != SummaryKind::skNone)
-            text += QStringLiteral(" – ") + columns[i]->Caption + QStringLiteral(", ") +
-                    formatSummary(columns[i]->SummaryKind, node->summaries[i],
-                                  columns[i]->DisplayFormat);
+        for (size_t i = 0; i < columns.size() && i < node->summaries.size(); ++i) {
+          if (!columns[i]->Visible) continue;
+          const QString summary =
+              formatSummary(columns[i]->SummaryKind, node->summaries[i], columns[i]->DisplayFormat);
+          if (!summary.isEmpty())
+            text += QStringLiteral(" – ") + columns[i]->Caption + QStringLiteral(", ") + summary;
+        }
       }
       return text;
     }

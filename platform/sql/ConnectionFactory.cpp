@@ -11,8 +11,9 @@ std::unique_ptr<Connection> createConnection(const ConnectionParams& params) {
     return std::make_unique<FbConnection>(params);
   // A Qt plugin would attach with the database's triggers all the same.
   if (params.noDatabaseTriggers)
-    throw SqlError(QStringLiteral("An attachment without the database's triggers needs the "
-                                  "program's own Firebird backend."),
+    throw SqlError(QStringLiteral("Eine Verbindung ohne die Trigger der Datenbank ist nur über den "
+                                  "eigenen Firebird-Zugang des Programms möglich. Bitte lassen "
+                                  "Sie den Qt-Treiber in den Verbindungsdaten leer."),
                    ErrorKind::Misuse);
   return std::make_unique<QtSqlConnection>(params);
 }

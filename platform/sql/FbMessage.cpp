@@ -431,10 +431,13 @@ void decodeRow(const std::vector<OutputColumn>& columns, const std::vector<unsig
         row.emplace_back();
         break;
       default:
-        throw SqlError(QStringLiteral("Column %1 has a type this program cannot read (%2)")
-                           .arg(column.name)
-                           .arg(column.type),
-                       ErrorKind::Misuse);
+        throw SqlError(
+            QStringLiteral("Die Spalte %1 hat einen Datentyp, den das Programm nicht lesen kann "
+                           "(Typ %2). Bitte lassen Sie die Spalte in der Abfrage weg "
+                           "oder wandeln Sie sie mit cast in einen Text um.")
+                .arg(column.name)
+                .arg(column.type),
+            ErrorKind::Misuse);
     }
   }
 }

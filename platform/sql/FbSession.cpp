@@ -4,11 +4,11 @@
 #include "platform/sql/FbStatement_p.h"
 #include "platform/sql/FbStatus_p.h"
 #include "platform/sql/FbTransactionParams_p.h"
-
-#include <ibase.h>
+#include "platform/sql/MisuseTexts_p.h"
 
 #include <algorithm>
 #include <chrono>
+#include <ibase.h>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -180,9 +180,7 @@ void Session::settleCancel() noexcept {
 }
 
 Firebird::IAttachment* Session::attachment(const QString& statement) const {
-  if (!attachment_)
-    throw SqlError(QStringLiteral("The database connection is not open"), ErrorKind::Misuse, {}, 0,
-                   statement);
+  if (!attachment_) throw SqlError(notOpenText(), ErrorKind::Misuse, {}, 0, statement);
   return attachment_;
 }
 
@@ -195,9 +193,7 @@ Firebird::ITransaction* Session::start(const TransactionOptions& options) {
 
 void Session::startTransaction(const TransactionOptions& options) {
   attachment();
-  if (transaction_)
-    throw SqlError(QStringLiteral("A transaction is already running on this connection"),
-                   ErrorKind::Misuse);
+  if (transaction_) throw SqlError(transactionRunningText(), ErrorKind::Misuse);
   serverCall([&] {
     const Flight flight(*this);
     try {
@@ -209,8 +205,7 @@ void Session::startTransaction(const TransactionOptions& options) {
 }
 
 void Session::commit() {
-  if (!transaction_)
-    throw SqlError(QStringLiteral("No transaction is running to commit"), ErrorKind::Misuse);
+  if (!transaction_) throw SqlError(noTransactionText(), ErrorKind::Misuse);
   refuseIfWaiting({});
   serverCall([&] {
     closeCursorsIn(transaction_);
@@ -227,8 +222,7 @@ void Session::commit() {
 }
 
 void Session::rollback() {
-  if (!transaction_)
-    throw SqlError(QStringLiteral("No transaction is running to roll back"), ErrorKind::Misuse);
+  if (!transaction_) throw SqlError(noTransactionText(), ErrorKind::Misuse);
   refuseIfWaiting({});
   Firebird::ITransaction* transaction = transaction_;
   serverCall([&] {

@@ -2,6 +2,7 @@
 #include "platform/sql/FbSession_p.h"
 #include "platform/sql/FbStatement_p.h"
 #include "platform/sql/FbStatus_p.h"
+#include "platform/sql/MisuseTexts_p.h"
 #include "platform/sql/StoppableServerWaits.h"
 
 #include <QtCore/QRegularExpression>
@@ -72,7 +73,8 @@ void FbStatement::prepareHere(Firebird::IAttachment* attachment) {
     const auto markers = static_cast<qsizetype>(inputMetadata_->getCount(&status));
     if (markers != parsed_.placeholders.size()) {
       releaseHandles();
-      misuse(QStringLiteral("The statement has %1 parameter markers but %2 named parameters")
+      misuse(QStringLiteral("Die Anweisung hat %1 Parameterstellen, aber %2 benannte "
+                            "Parameter. Bitte prüfen Sie die Abfrage und ihre Parameter.")
                  .arg(markers)
                  .arg(parsed_.placeholders.size()));
     }
@@ -113,7 +115,7 @@ void FbStatement::settleAfter(const SqlError& error, bool cursorInDoubt) noexcep
 
 void FbStatement::setParam(const QString& name, const QVariant& value) {
   const qsizetype index = parsed_.names.indexOf(name.toUpper());
-  if (index < 0) misuse(QStringLiteral("The statement has no parameter %1").arg(name));
+  if (index < 0) misuse(noParameterText(name));
   values_[static_cast<size_t>(index)] = value;
 }
 
@@ -212,7 +214,7 @@ void FbStatement::open() {
 }
 
 bool FbStatement::next() {
-  if (!open_) misuse(QStringLiteral("No cursor is open"));
+  if (!open_) misuse(noCursorText());
   rowValid_ = false;
   if (!ahead_.empty()) {
     row_ = std::move(ahead_.front());
@@ -350,8 +352,7 @@ void FbStatement::forgetCursor() noexcept {
 }
 
 QString FbStatement::fieldName(int index) const {
-  if (index < 0 || index >= fieldCount())
-    misuse(QStringLiteral("The statement has no field number %1").arg(index));
+  if (index < 0 || index >= fieldCount()) misuse(noFieldText(QString::number(index + 1)));
   return columns_[static_cast<size_t>(index)].name;
 }
 
@@ -368,9 +369,8 @@ int FbStatement::fieldIndex(const QString& name) const {
 QVariant FbStatement::value(int index) const { return valueRef(index); }
 
 const QVariant& FbStatement::valueRef(int index) const {
-  if (!rowValid_) misuse(QStringLiteral("The cursor has no current row"));
-  if (index < 0 || index >= fieldCount())
-    misuse(QStringLiteral("The statement has no field number %1").arg(index));
+  if (!rowValid_) misuse(noRowText());
+  if (index < 0 || index >= fieldCount()) misuse(noFieldText(QString::number(index + 1)));
   return row_[static_cast<size_t>(index)];
 }
 

@@ -1,4 +1,5 @@
 #include "platform/sql/CallLadder.h"
+#include "platform/sql/MisuseTexts_p.h"
 #include "platform/sql/NamedParams_p.h"
 #include "platform/sql/QtSqlConnection_p.h"
 #include "platform/sql/QtSqlDialect_p.h"
@@ -195,7 +196,7 @@ struct Session {
   void transactionChanged() { ++transactionGeneration; }
 
   void requireOpen() const {
-    if (!open) throw misuse(QStringLiteral("The database connection is not open"));
+    if (!open) throw misuse(notOpenText());
     countForeignUse();
   }
   void countForeignUse() const noexcept {
@@ -332,7 +333,7 @@ class QtSqlStatement final : public Statement {
   bool isOpenInTransaction() const { return open_ && inTransaction_; }
 
   bool next() override {
-    if (!open_) throw misuse(QStringLiteral("No cursor is open"), sql_);
+    if (!open_) throw misuse(noCursorText(), sql_);
     session_->countForeignUse();
     // Nothing to read (a procedure without outputs); QIBASE would fetch from a row it dropped.
     if (fieldNames_.isEmpty()) {
@@ -366,7 +367,7 @@ class QtSqlStatement final : public Statement {
   }
 
   QVariant value(int index) const override {
-    if (!onRow_) throw misuse(QStringLiteral("The cursor has no current row"), sql_);
+    if (!onRow_) throw misuse(noRowText(), sql_);
     requireField(index);
     if (query_->isNull(index)) return {};
     QVariant result = normalizedValue(query_->value(index));
@@ -420,8 +421,7 @@ class QtSqlStatement final : public Statement {
  private:
   std::size_t paramIndex(const QString& name) const {
     const qsizetype index = parsed_.names.indexOf(name.toUpper());
-    if (index < 0)
-      throw misuse(QStringLiteral("The statement has no parameter %1").arg(name), sql_);
+    if (index < 0) throw misuse(noParameterText(name), sql_);
     return static_cast<std::size_t>(index);
   }
 
@@ -479,7 +479,7 @@ class QtSqlStatement final : public Statement {
 
   void requireField(int index) const {
     if (index < 0 || index >= fieldCount())
-      throw misuse(QStringLiteral("The statement has no field number %1").arg(index), sql_);
+      throw misuse(noFieldText(QString::number(index + 1)), sql_);
   }
 
   std::shared_ptr<Session> session_;
@@ -599,8 +599,11 @@ void QtSqlConnection::open() {
   const ConnectionParams& p = params();
   session.password = p.password;
   if (!QSqlDatabase::isDriverAvailable(p.qtDriver)) {
-    throw SqlError(QStringLiteral("The Qt SQL driver \"%1\" is not available").arg(p.qtDriver),
-                   ErrorKind::Other);
+    throw SqlError(
+        QStringLiteral("Der Qt-Treiber \"%1\" für die Datenbank ist auf diesem Rechner nicht "
+                       "installiert.")
+            .arg(p.qtDriver),
+        ErrorKind::Other);
   }
   // A fresh database object each time, so that changed parameters take effect.
   session.db = QSqlDatabase();
@@ -649,7 +652,7 @@ void QtSqlConnection::startTransaction(const TransactionOptions& options) {
   Session& session = *session_;
   session.requireOpen();
   if (session.inTransaction)
-    throw qtsql::misuse(QStringLiteral("A transaction is already running on this connection"));
+    throw qtsql::misuse(transactionRunningText());
   qtsql::SessionSettings wanted{options.isolation, 0};
   if (options.wait) {
     wanted.lockTimeoutSeconds = options.lockTimeoutSeconds >= 0
@@ -669,7 +672,7 @@ bool QtSqlConnection::inTransaction() const { return session_->inTransaction; }
 void QtSqlConnection::commit() {
   Session& session = *session_;
   if (!session.open || !session.inTransaction)
-    throw qtsql::misuse(QStringLiteral("No transaction is running to commit"));
+    throw qtsql::misuse(noTransactionText());
   session.countForeignUse();
   session.closeTransactionCursors();
   // A failed commit leaves the transaction running: the caller rolls back.
@@ -682,7 +685,7 @@ void QtSqlConnection::commit() {
 void QtSqlConnection::rollback() {
   Session& session = *session_;
   if (!session.open || !session.inTransaction)
-    throw qtsql::misuse(QStringLiteral("No transaction is running to roll back"));
+    throw qtsql::misuse(noTransactionText());
   session.countForeignUse();
   session.closeTransactionCursors();
   session.inTransaction = false;

@@ -1,5 +1,7 @@
 #include "platform/sql/SqlConnection.h"
 
+#include "platform/sql/MisuseTexts_p.h"
+
 namespace db {
 
 bool isNullValue(const QVariant& value) {
@@ -25,20 +27,16 @@ bool Statement::hasParam(const QString& name) const {
 }
 
 void Statement::setParamDirection(const QString& name, ParamDirection, QMetaType) {
-  throw SqlError(QStringLiteral("The statement cannot bind %1 as an output").arg(name),
-                 ErrorKind::Misuse, {}, 0, sql());
+  throw SqlError(noParameterText(name), ErrorKind::Misuse, {}, 0, sql());
 }
 
 QVariant Statement::output(const QString& name) const {
-  throw SqlError(QStringLiteral("The statement has no output %1").arg(name), ErrorKind::Misuse, {},
-                 0, sql());
+  throw SqlError(noParameterText(name), ErrorKind::Misuse, {}, 0, sql());
 }
 
 QVariant Statement::value(const QString& name) const {
   const int index = fieldIndex(name);
-  if (index < 0)
-    throw SqlError(QStringLiteral("The statement has no field %1").arg(name), ErrorKind::Misuse, {},
-                   0, sql());
+  if (index < 0) throw SqlError(noFieldText(name), ErrorKind::Misuse, {}, 0, sql());
   return value(index);
 }
 

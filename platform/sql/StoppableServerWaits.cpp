@@ -187,11 +187,16 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
   // Reached from the events run while the helper works: the helper holds the attachment, and
   // waiting here for it would keep "Abbrechen" from ever being taken.
   if (running_)
-    throw SqlError(QStringLiteral("The connection is busy with a stoppable read"),
-                   ErrorKind::Misuse);
+    throw SqlError(
+        QStringLiteral("Die Datenbankverbindung liest noch für einen anderen Vorgang. Bitte "
+                       "warten Sie, bis er fertig ist, oder brechen Sie ihn ab, und "
+                       "versuchen Sie es danach noch einmal."),
+        ErrorKind::Misuse);
   // The home's call that runs meanwhile is the task's, whose link this is.
   if (home_ && !home_->Done())
-    throw SqlError(QStringLiteral("The connection is busy on its own thread"), ErrorKind::Misuse);
+    throw SqlError(QStringLiteral("Die Datenbankverbindung arbeitet noch für einen anderen "
+                                  "Vorgang. Bitte versuchen Sie es danach noch einmal."),
+                   ErrorKind::Misuse);
   Helper& helper = this->helper();
   running_ = true;
   helper.Start(call);

@@ -177,10 +177,13 @@ TEST_F(RightsLogin, AdministratorPasswordLongerThanTheLoginFieldIsRefusedWithAMe
     TfmLogin().FormShow();
     EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")) != QStringLiteral("<missing>"), c.seeded);
     if (c.seeded) {
+      // It is taken, and as a first password it asks for its change.
       auto dialog = Dialog(QStringLiteral("QDL"), password);
       dialog->sbLoginClick();
-      EXPECT_EQ(dialog->result(), QDialog::Accepted);
-      EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'|').toStdString();
+      EXPECT_FALSE(dialog->paNeuesPasswort->isHidden());
+      EXPECT_EQ(dialogs_->texts,
+                QStringList{QStringLiteral("Das Passwort ist das mitgelieferte Anfangspasswort. "
+                                           "Bitte ändern Sie es, bevor Sie weiterarbeiten.")});
     } else {
       EXPECT_EQ(dialogs_->texts,
                 QStringList{QStringLiteral(
@@ -228,11 +231,11 @@ TEST_F(RightsLogin, AdministratorIsSeededFromTheSettingOrTheDefault) {
     QByteArray ini;
     QString password;
     QString refused;
-    bool mustChange;  // the built-in password opens nothing before its change
+    bool mustChange;  // the first password opens nothing before its change
   } cases[] = {
       {{}, qdl::defaultAdministratorPassword(), QStringLiteral("s3cret"), true},
       {"[System]\n" + setting + "\n", QStringLiteral("s3cret"), qdl::defaultAdministratorPassword(),
-       false},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.password.toStdString());
@@ -302,60 +305,67 @@ TEST_F(RightsLogin, AutomaticLogin) {
   }
 }
 
-// The first login of a new database, with the built-in password: the program opens only once
-// the password was changed. "Abbrechen" or Escape on the change closes the change, and the next
-// login asks for it again; the built-in password is no new one either.
-TEST_F(RightsLogin, TheBuiltInPasswordOpensTheProgramOnlyOnceChanged) {
-  const QString builtIn = qdl::defaultAdministratorPassword();
+// The first login of a new database, with the built-in password or the one the installation
+// INI names: the program opens only once the password was changed. "Abbrechen" or Escape on
+// the change closes the change, and the next login asks for it again; the first password is no
+// new one either.
+TEST_F(RightsLogin, TheFirstPasswordOpensTheProgramOnlyOnceChanged) {
   const QString mustChange = QStringLiteral(
       "Das Passwort ist das mitgelieferte Anfangspasswort. Bitte ändern Sie es, bevor Sie "
       "weiterarbeiten.");
-  for (const bool change : {false, true}) {
-    SCOPED_TRACE(change ? "changed" : "closed");
-    database_.execute(QStringLiteral("delete from OPERATOR"));
-    dialogs_->texts.clear();
-    tBenutzerRechte rights(connection_.get());
-    rights.AccountName = [] { return QStringLiteral("niemand"); };
-    rights.LoginDialogWanted = [] { return true; };
-    bool reached = false;
-    OnNextModal([&](QWidget* window) {
-      auto* dialog = qobject_cast<TfmLogin*>(window);
-      ASSERT_NE(dialog, nullptr);
-      reached = true;
-      EXPECT_EQ(dialog->edOperator->text(), QStringLiteral("QDL"));
-      dialog->edPassword->setText(builtIn);
-      dialog->sbLoginClick();
-      EXPECT_FALSE(dialog->paNeuesPasswort->isHidden());
-      QTest::keyClick(dialog->edNeu1, Qt::Key_Escape);
-      EXPECT_TRUE(dialog->paNeuesPasswort->isHidden());
-      dialog->sbLoginClick();
-      EXPECT_FALSE(dialog->paNeuesPasswort->isHidden()) << "asked again";
-      if (!change) {
-        dialog->sbCancelClick();
-        dialog->sbCancelClick();
-        return;
-      }
-      for (const QString& neu : {builtIn, QStringLiteral("neu-geheim")}) {
-        dialog->edNeu1->setText(neu);
-        dialog->edNeu2->setText(neu);
+  for (const bool fromIni : {false, true})
+    for (const bool change : {false, true}) {
+      SCOPED_TRACE(std::string(fromIni ? "INI's, " : "built-in, ") +
+                   (change ? "changed" : "closed"));
+      const QString builtIn =
+          fromIni ? QStringLiteral("Anfang2024") : qdl::defaultAdministratorPassword();
+      WriteIni(GetGlobalIniFileName(), fromIni ? "[System]\nAdministratorPasswort=#" +
+                                                     ScrambleIniValue(builtIn, 21).toUtf8() + "\n"
+                                               : QByteArray());
+      database_.execute(QStringLiteral("delete from OPERATOR"));
+      dialogs_->texts.clear();
+      tBenutzerRechte rights(connection_.get());
+      rights.AccountName = [] { return QStringLiteral("niemand"); };
+      rights.LoginDialogWanted = [] { return true; };
+      bool reached = false;
+      OnNextModal([&](QWidget* window) {
+        auto* dialog = qobject_cast<TfmLogin*>(window);
+        ASSERT_NE(dialog, nullptr);
+        reached = true;
+        EXPECT_EQ(dialog->edOperator->text(), QStringLiteral("QDL"));
+        dialog->edPassword->setText(builtIn);
         dialog->sbLoginClick();
-      }
-    });
-    EXPECT_EQ(rights.Login(QStringLiteral("DEU")), change);
-    EXPECT_TRUE(reached);
-    EXPECT_EQ(rights.OperatorKey, change ? QStringLiteral("QDL") : QString());
-    QStringList told{mustChange, mustChange};
-    if (change)
-      told << QStringLiteral(
-          "Das mitgelieferte Anfangspasswort kann nicht als neues Passwort gewählt werden.");
-    EXPECT_EQ(dialogs_->texts, told);
-    auto stored = qdl::createRecord<TOperator>(connection_.get());
-    ASSERT_TRUE(stored->FindByVKey(QStringLiteral("QDL"), false, true));
-    EXPECT_EQ(qdl::checkPassword(builtIn, stored->Passwd) == qdl::PasswordMatch::NoMatch, change);
-    EXPECT_EQ(qdl::checkPassword(QStringLiteral("neu-geheim"), stored->Passwd) !=
-                  qdl::PasswordMatch::NoMatch,
-              change);
-  }
+        EXPECT_FALSE(dialog->paNeuesPasswort->isHidden());
+        QTest::keyClick(dialog->edNeu1, Qt::Key_Escape);
+        EXPECT_TRUE(dialog->paNeuesPasswort->isHidden());
+        dialog->sbLoginClick();
+        EXPECT_FALSE(dialog->paNeuesPasswort->isHidden()) << "asked again";
+        if (!change) {
+          dialog->sbCancelClick();
+          dialog->sbCancelClick();
+          return;
+        }
+        for (const QString& neu : {builtIn, QStringLiteral("neu-geheim")}) {
+          dialog->edNeu1->setText(neu);
+          dialog->edNeu2->setText(neu);
+          dialog->sbLoginClick();
+        }
+      });
+      EXPECT_EQ(rights.Login(QStringLiteral("DEU")), change);
+      EXPECT_TRUE(reached);
+      EXPECT_EQ(rights.OperatorKey, change ? QStringLiteral("QDL") : QString());
+      QStringList told{mustChange, mustChange};
+      if (change)
+        told << QStringLiteral(
+            "Das mitgelieferte Anfangspasswort kann nicht als neues Passwort gewählt werden.");
+      EXPECT_EQ(dialogs_->texts, told);
+      auto stored = qdl::createRecord<TOperator>(connection_.get());
+      ASSERT_TRUE(stored->FindByVKey(QStringLiteral("QDL"), false, true));
+      EXPECT_EQ(qdl::checkPassword(builtIn, stored->Passwd) == qdl::PasswordMatch::NoMatch, change);
+      EXPECT_EQ(qdl::checkPassword(QStringLiteral("neu-geheim"), stored->Passwd) !=
+                    qdl::PasswordMatch::NoMatch,
+                change);
+    }
 }
 
 // The change away from the first password has a floor of its own, also for an operator
@@ -394,10 +404,10 @@ TEST_F(RightsLogin, TheChangeAwayFromTheFirstPasswordRefusesWeakOnes) {
     SCOPED_TRACE(c.name);
     const QString key = QString::fromLatin1(c.key);
     database_.execute(QStringLiteral("delete from OPERATOR"));
-    WriteIni(GetGlobalIniFileName(),
-             c.seededFromIni ? "[System]\nAdministratorPasswort=#" +
-                                   ScrambleIniValue(fromIni, 21).toUtf8() + "\n"
-                             : QByteArray());
+    WriteIni(GetGlobalIniFileName(), c.seededFromIni
+                                         ? "[System]\nAdministratorPasswort=#" +
+                                               ScrambleIniValue(fromIni, 21).toUtf8() + "\n"
+                                         : QByteArray());
     if (key != QLatin1String("QDL")) AddOperator(key, qdl::hashPassword(c.typed));
     dialogs_->texts.clear();
     tBenutzerRechte rights(connection_.get());
@@ -409,11 +419,8 @@ TEST_F(RightsLogin, TheChangeAwayFromTheFirstPasswordRefusesWeakOnes) {
       ASSERT_NE(dialog, nullptr);
       dialog->edOperator->setText(key);
       dialog->edPassword->setText(c.typed);
-      // The built-in password opens the change itself; the INI's is changed on request.
-      if (c.seededFromIni)
-        dialog->spPassClick();
-      else
-        dialog->sbLoginClick();
+      // Either first password opens the change itself.
+      dialog->sbLoginClick();
       ASSERT_FALSE(dialog->paNeuesPasswort->isHidden());
       dialog->edNeu1->setText(c.neu);
       dialog->edNeu2->setText(c.neu);
@@ -504,8 +511,8 @@ TEST_F(RightsLogin, EnterThroughTheForcedChangeSetsNoEmptyPassword) {
           << boxes.join(u'|').toStdString();
       EXPECT_TRUE(questionButtons.isEmpty());
     } else {
-      EXPECT_TRUE(boxes.contains(QStringLiteral(
-          "Sind Sie sicher, dass Sie ein leeres Passwort verwenden möchten?")))
+      EXPECT_TRUE(boxes.contains(
+          QStringLiteral("Sind Sie sicher, dass Sie ein leeres Passwort verwenden möchten?")))
           << boxes.join(u'|').toStdString();
       EXPECT_EQ(questionButtons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
     }

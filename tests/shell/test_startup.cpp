@@ -293,7 +293,7 @@ TEST_F(StartupTest, FailedQuarnOpenIsShownAndStartGoesOn) {
       opening + QStringLiteral("Auf diesem Rechner fehlt der Oracle-Treiber für Qt (QOCI).")))
       << dialogs_->texts[0].toStdString();
   EXPECT_TRUE(dialogs_->texts[0].endsWith(
-      QStringLiteral("Meldung: The Qt SQL driver \"QOCI\" is not available")));
+      QStringLiteral("Meldung: Der Qt-Treiber \"QOCI\" für die Datenbank ist auf diesem Rechner nicht installiert.")));
   EXPECT_EQ(AdresseExportMapping.Item(0), "ADRESSE.ID AID");
 }
 

@@ -139,7 +139,7 @@ TEST_F(IniFileTest, EveryValueReadsBackExactlyAndChangesNoOtherKey) {
 
 // A change rewrites its own line only: comments, blank lines, spacing and the case of keys
 // elsewhere stay, the file's opening comment survives its first section, a deleted key takes
-// the comment above it along.
+// the comment above it along. A file with CR LF keeps them, on new lines too.
 TEST_F(IniFileTest, LinesNoChangeTouchesStayAsTheyStood) {
   WriteBytes(Path(),
              "; Datei\r\n"
@@ -162,17 +162,17 @@ TEST_F(IniFileTest, LinesNoChangeTouchesStayAsTheyStood) {
   ASSERT_TRUE(ini->SetValue(QStringLiteral("Dritte"), QStringLiteral("E"), QStringLiteral("5")));
   ASSERT_TRUE(ini->Flush());
   EXPECT_EQ(ReadBytes(Path()),
-            "; Datei\n"
-            "\n"
-            "[Zweite]  \n"
-            "  Name = neu\n"
-            "ohne Gleichheitszeichen\n"
-            "C = 3\n"
-            "D=4\n"
-            "; Ende\n"
-            "\n"
-            "[Dritte]\n"
-            "E=5\n");
+            "; Datei\r\n"
+            "\r\n"
+            "[Zweite]  \r\n"
+            "  Name = neu\r\n"
+            "ohne Gleichheitszeichen\r\n"
+            "C = 3\r\n"
+            "D=4\r\n"
+            "; Ende\r\n"
+            "\r\n"
+            "[Dritte]\r\n"
+            "E=5\r\n");
 }
 
 // How earlier versions of this program wrote values with line breaks and outer blanks, and what

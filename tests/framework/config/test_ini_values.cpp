@@ -214,10 +214,12 @@ TEST_F(IniValuesTest, WindowsFilesReadAndAreWrittenBackAsUtf8WithCommentsAndOrde
                            QStringLiteral("Zeile 1\nZeile 2")));
   auto fresh = Reopen(ini);
 
+  // Its line ends stay CR LF, the value's line break is no line end of the file.
   const QByteArray bytes = ReadFile();
-  EXPECT_FALSE(bytes.contains('\r'));
-  EXPECT_TRUE(bytes.startsWith("; Kommentar\n")) << bytes.toStdString();
-  EXPECT_TRUE(bytes.contains("Ort=K\xC3\xB6ln\n")) << bytes.toStdString();
+  EXPECT_EQ(bytes.count("\r\n"), 9) << bytes.toStdString();
+  EXPECT_EQ(bytes.count('\n'), 9) << bytes.toStdString();
+  EXPECT_TRUE(bytes.startsWith("; Kommentar\r\n")) << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("Ort=K\xC3\xB6ln\r\n")) << bytes.toStdString();
   EXPECT_EQ(fresh->SectionLines(QStringLiteral("Zweite")),
             QStringList({"B=2", "A=1", "C=3", "D=Zeile 1\nZeile 2"}));
   EXPECT_EQ(fresh->Value(QStringLiteral("Allgemein"), QStringLiteral("Straße")), u"Hauptstraße 1");

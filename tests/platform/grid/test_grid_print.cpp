@@ -1,5 +1,6 @@
 #include "base/uClock.h"
 #include "platform/grid/GridExport.h"
+#include "platform/grid/GridFormat.h"
 #include "platform/grid/GridPrint.h"
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/grid/GridView.h"
@@ -1119,43 +1120,83 @@ TEST(GridPrintDataWorkbook, HoldsOneHeaderAndARowPerRecordWithWholeValues) {
   }
 }
 
-// NaN and infinity in a number column, and in its total, leave their cells empty in the grid's
-// export and in the preview's workbooks: the workbook stays one a spreadsheet program opens, the
-// finite figures stay numbers.
-TEST(GridExportNumbers, NotANumberAndInfinityLeaveTheCellEmpty) {
-  grid::View view("dxDBGrid");
-  view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
-  grid::Column* wert = view.State().AddColumn("dxDBGridWERT", "WERT", "Wert");
-  wert->SummaryKind = grid::SummaryKind::skSum;
-  grid::MemoryModel* model = view.UseMemoryMode();
-  model->SetFields({"NAME1", "WERT"});
-  const double values[] = {2.5, std::numeric_limits<double>::quiet_NaN(),
+// NaN and infinity in a number column, and the total they make, show as nothing wherever the
+// grid shows them: on the screen, on paper, in the text, HTML and XML exports and in the
+// workbooks (which a spreadsheet program then opens, the finite figure staying a number); with a
+// display format and without.
+TEST(GridExportNumbers, NotANumberAndInfinityShowAsNothingEverywhere) {
+  const double values[] = {std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity()};
-  for (double value : values) model->AppendRow({QStringLiteral("Zeile"), value});
-  model->Rebuild();
-  QTemporaryDir folder;
-  QString error;
-  ASSERT_TRUE(grid::exportViewTo(view, folder.filePath("werte.xlsx"), &error)) << error;
-  const report::Document document = grid::buildPrintDocument(view, "Werte");
-  for (const char* device : {"XLSData", "XLSReport"})
-    report::findFileDevice(device)->Create(folder.filePath(device) + ".xlsx")->Output(document);
-  for (const QString name : {"werte", "XLSData", "XLSReport"}) {
-    SCOPED_TRACE(name.toStdString());
-    const testsupport::WorkbookSheet sheet =
-        testsupport::ReadWorkbookSheet(folder.filePath(name + ".xlsx"), 1);
-    EXPECT_TRUE(sheet.Errors.isEmpty()) << sheet.Errors.join(u'\n').toStdString();
-    int finite = 0;
-    for (const auto& [row, cells] : sheet.Rows)
-      for (const auto& [col, cell] : cells) {
-        if (!cell.IsNumber) continue;
-        bool number = false;
-        const double read = cell.Text.toDouble(&number);
-        EXPECT_TRUE(number && std::isfinite(read)) << cell.Text.toStdString();
-        finite += read == 2.5;
+  // Any text a non-finite value could take ("nan", "INF", "-inf", "Summe: NAN").
+  const QRegularExpression word(QStringLiteral("nan|inf|Summe"),
+                                QRegularExpression::CaseInsensitiveOption);
+  for (const double value : values)
+    for (const QString& format : {QString(), QStringLiteral(",0.00")}) {
+      SCOPED_TRACE(std::to_string(value) + " '" + format.toStdString() + "'");
+      grid::View view("dxDBGrid");
+      view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
+      grid::Column* wert = view.State().AddColumn("dxDBGridWERT", "WERT", "Wert");
+      wert->SummaryKind = grid::SummaryKind::skSum;
+      wert->DisplayFormat = format;
+      grid::MemoryModel* model = view.UseMemoryMode();
+      model->SetFields({"NAME1", "WERT"});
+      model->AppendRow({QStringLiteral("Zeile"), value});
+      model->AppendRow({QStringLiteral("Zwei"), 2.5});
+      model->Rebuild();
+
+      // The screen: the cell and the footer.
+      EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QString());
+      EXPECT_EQ(grid::formatSummary(wert->SummaryKind, model->TotalSummary(wert), format),
+                QString());
+
+      // Paper: the printout's texts.
+      const report::Document document = grid::buildPrintDocument(view, "Werte");
+      QStringList printed;
+      for (const report::Page& page : document.Pages) printed << PageTexts(page);
+      EXPECT_TRUE(
+          printed.contains(format.isEmpty() ? QStringLiteral("2,5") : QStringLiteral("2,50")))
+          << printed.join(u'|').toStdString();
+      for (const QString& text : printed) EXPECT_FALSE(text.contains(word)) << text.toStdString();
+
+      QTemporaryDir folder;
+      QString error;
+      const grid::ExportTable table = grid::collectRows(view);
+      const std::pair<const char*, grid::ExportFormat> files[] = {
+          {"werte.txt", grid::ExportFormat::efText},
+          {"werte.html", grid::ExportFormat::efHtml},
+          {"werte.xml", grid::ExportFormat::efXml}};
+      for (const auto& [name, kind] : files) {
+        SCOPED_TRACE(name);
+        const QString file = folder.filePath(name);
+        ASSERT_TRUE(grid::writeExport(table, file, kind, &error)) << error;
+        const QString text = testsupport::ReadText(file);
+        EXPECT_TRUE(text.contains(QStringLiteral("Zeile"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(word)) << text.toStdString();
       }
-    EXPECT_EQ(finite, 1);
-  }
+
+      // The workbooks: the grid's export and the preview's.
+      ASSERT_TRUE(grid::exportViewTo(view, folder.filePath("werte.xlsx"), &error)) << error;
+      for (const char* device : {"XLSData", "XLSReport"})
+        report::findFileDevice(device)->Create(folder.filePath(device) + ".xlsx")->Output(document);
+      for (const QString name : {"werte", "XLSData", "XLSReport"}) {
+        SCOPED_TRACE(name.toStdString());
+        const testsupport::WorkbookSheet sheet =
+            testsupport::ReadWorkbookSheet(folder.filePath(name + ".xlsx"), 1);
+        EXPECT_TRUE(sheet.Errors.isEmpty()) << sheet.Errors.join(u'\n').toStdString();
+        int finite = 0;
+        for (const auto& [row, cells] : sheet.Rows)
+          for (const auto& [col, cell] : cells) {
+            EXPECT_FALSE(cell.Text.contains(word)) << cell.Text.toStdString();
+            if (!cell.IsNumber) continue;
+            bool number = false;
+            const double read = cell.Text.toDouble(&number);
+            EXPECT_TRUE(number && std::isfinite(read)) << cell.Text.toStdString();
+            finite += read == 2.5;
+          }
+        EXPECT_EQ(finite, 1);
+      }
+    }
 }
 
 // The texts of a page, each with its lines joined by spaces (a caption wrapped in its cell).
