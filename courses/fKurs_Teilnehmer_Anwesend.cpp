@@ -384,7 +384,7 @@ QString TfmKurs_Teilnehmer_Anwesend::FailureText(int code) const {
     case TBaseResult::bcLostConnection:
       return MsgLostConnection;
     case TBaseResult::bcUnknownError:
-      return MsgInternalError + u' ' + LastErrorText;
+      return UnknownErrorText(QStringLiteral(" "));
     default:
       return GetResultCodeText(static_cast<TBaseResult>(code));
   }

@@ -671,6 +671,7 @@ void TfmBaseChecks::EnableControl(QWidget* trigger, QWidget* control,
 void TfmBaseChecks::ShowResultMessage(TBaseResult code) {
   const QString newLine = QStringLiteral("\r\n");
   QString text;
+  qdl::MsgDlgType type = qdl::MsgDlgType::mtError;
   switch (code) {
     case TBaseResult::bcOK:
       break;
@@ -678,7 +679,8 @@ void TfmBaseChecks::ShowResultMessage(TBaseResult code) {
       text = MsgRecordChanged + newLine + MsgRecordChangedKept;
       break;
     case TBaseResult::bcUnknownError:
-      text = MsgInternalError + newLine + LastErrorText;
+      text = UnknownErrorText(newLine);
+      if (LastErrorKind == db::ErrorKind::Cancelled) type = qdl::MsgDlgType::mtInformation;
       break;
     case TBaseResult::bcDoubleKey:
       text = MsgDoubleKey;
@@ -701,8 +703,13 @@ void TfmBaseChecks::ShowResultMessage(TBaseResult code) {
   }
   if (!text.isEmpty())
     if (qdl::MessageDialogService* service = qdl::messageDialogService())
-      service->Show(text, qdl::MsgDlgType::mtError, qdl::mbOK);
+      service->Show(text, type, qdl::mbOK);
   CustomErrorText.clear();
+}
+
+QString TfmBaseChecks::UnknownErrorText(const QString& separator) const {
+  if (LastErrorKind == db::ErrorKind::Cancelled) return LastErrorText;
+  return MsgInternalError + separator + LastErrorText;
 }
 
 void TfmBaseChecks::StoreLookupKey(TEnhEdit* edit, TBaseVKey* object) {

@@ -133,6 +133,9 @@ class TfmBaseChecks : public TfmBase {
   void EnableControl(QWidget* trigger, QWidget* control, qdl::WhenDisabled whenDisabled,
                      bool enable);
   void ShowResultMessage(TBaseResult code);
+  // What a write that failed with bcUnknownError says: the internal error and the server's
+  // words, or the words of a stop alone, which is no internal error.
+  QString UnknownErrorText(const QString& separator) const;
   void StoreLookupKey(TEnhEdit* edit, TBaseVKey* object);
   void LoadLookupKey(TBaseVKey* object, TEnhEdit* edit);
 

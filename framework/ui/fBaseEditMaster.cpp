@@ -3,6 +3,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/data/uBaseVKey.h"
 #include "framework/ui/uEnhEdit.h"
+#include "platform/sql/SqlError.h"
 
 #include <QtWidgets/QToolButton>
 
@@ -25,9 +26,15 @@ TfmBaseEditMaster::TfmBaseEditMaster(QWidget* parent) : TfmBaseEdit(parent) {
   connect(sbSave, &QToolButton::clicked, this, [this] { qdl::guarded([this] { sbSaveClick(); }); });
 }
 
-void TfmBaseEditMaster::ShowInternalError(const QString& message) {
-  qdl::messageDlg(MsgInternalError + QStringLiteral("\r\n") + message, qdl::MsgDlgType::mtError,
-                  qdl::mbOK);
+void TfmBaseEditMaster::ShowInternalError(const std::exception& error) {
+  // A stop is no internal error: its own words.
+  if (const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
+      sqlError && sqlError->isCancelled()) {
+    qdl::messageDlg(sqlError->message(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    return;
+  }
+  qdl::messageDlg(MsgInternalError + QStringLiteral("\r\n") + MessageOf(error),
+                  qdl::MsgDlgType::mtError, qdl::mbOK);
 }
 
 bool TfmBaseEditMaster::Save(qdl::SaveFor saveFor) {
@@ -43,7 +50,7 @@ bool TfmBaseEditMaster::Save(qdl::SaveFor saveFor) {
   try {
     DataObject->SetModified(AlwaysWrite && !DataObject->ModalEdit ? true : IsMasterModified());
   } catch (const std::exception& error) {
-    ShowInternalError(MessageOf(error));
+    ShowInternalError(error);
     return false;
   }
 
@@ -82,7 +89,7 @@ bool TfmBaseEditMaster::Save(qdl::SaveFor saveFor) {
       } catch (const std::exception& error) {
         DataObject->EndTransaction(TBaseResult::bcUnknownError);
         saveNumbers_.Undraw();
-        ShowInternalError(MessageOf(error));
+        ShowInternalError(error);
         return false;
       }
       // Numbers drawn for a save that failed were never the user's: the next click draws afresh.
@@ -92,7 +99,7 @@ bool TfmBaseEditMaster::Save(qdl::SaveFor saveFor) {
         try {
           AfterCommit();
         } catch (const std::exception& error) {
-          ShowInternalError(MessageOf(error));
+          ShowInternalError(error);
         }
       }
     }

@@ -8,6 +8,8 @@
 #include "framework/ui/DrawnNumbers.h"
 #include "framework/ui/fBaseEdit.h"
 
+#include <exception>
+
 class TfmBaseEditMaster : public TfmBaseEdit {
   Q_OBJECT
 
@@ -30,6 +32,7 @@ class TfmBaseEditMaster : public TfmBaseEdit {
   TBaseResult WriteDrawing(bool& numberTaken);
   qdl::DrawnNumbers saveNumbers_;
 
-  // "Folgender interner Fehler ist aufgetreten:" and the exception's message.
-  void ShowInternalError(const QString& message);
+  // "Folgender interner Fehler ist aufgetreten:" and the exception's message; a stop's words
+  // alone.
+  void ShowInternalError(const std::exception& error);
 };

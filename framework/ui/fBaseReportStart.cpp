@@ -484,11 +484,24 @@ void ShowReportStartForm(std::unique_ptr<TfmBaseReportStart> Form,
         // "Abbrechen" in any phase's progress window (reading, preparing, building the pages)
         // stops the whole output: no report, no question, nothing marked.
         const qdl::ProgressRun run;
-        report::Report* report = form->BuildReport(buildAgain, reportFileName);
-        form->RunReport(report, reportFileName);
+        bool stopped = false;
+        try {
+          report::Report* report = form->BuildReport(buildAgain, reportFileName);
+          form->RunReport(report, reportFileName);
+        } catch (const db::SqlError& error) {
+          // A read that failed or was stopped ("Abbrechen" in the server's wait window) ends
+          // the round, not the dialog: the operator reads why and may start again.
+          stopped = error.isCancelled();
+          buildAgain = false;
+          if (!run.Stopped())
+            qdl::messageDlg(error.message(),
+                            stopped ? qdl::MsgDlgType::mtInformation : qdl::MsgDlgType::mtError,
+                            qdl::mbOK);
+        }
+        stopped = stopped || run.Stopped();
         // An empty dialog coming back would read as "no data".
-        form->laStatus->setVisible(run.Stopped());
-        if (run.Stopped()) buildAgain = false;
+        form->laStatus->setVisible(stopped);
+        if (stopped) buildAgain = false;
       } while (buildAgain);
       SaveReportParameters(*form);
     }

@@ -159,6 +159,14 @@ void Layouter::ReleasePages(bool reportEnd) {
     firstKept = std::min(firstKept, KeepPoints.front().Page);
     openSet = std::min(openSet, KeepPoints.front().SetIndex);
   }
+  // The pages held to the report's end (all of them where no counting pass ran) go out at
+  // once, each a file's page to paint: counted in the window, which repaints and takes
+  // "Abbrechen" between them.
+  const bool counted =
+      reportEnd && FinalPass && Sink && Progress && firstKept >= Released + kCountedReleasePages;
+  if (counted)
+    UpdateProgress(QStringLiteral("Seiten werden ausgegeben"),
+                   static_cast<int>(firstKept - Released), true);
   while (Released < firstKept) {
     const auto set = static_cast<size_t>(PageSets.front());
     const bool known = static_cast<int>(set) < openSet || set < PriorSetCounts.size();
@@ -169,7 +177,11 @@ void Layouter::ReleasePages(bool reportEnd) {
     ++Released;
     if (!FinalPass) continue;
     page.PageCount = static_cast<int>(set) < openSet ? SetCounts[set] : PriorSetCounts[set];
-    if (Sink) Sink(std::move(page));
+    if (Sink) {
+      qdl::throwIfStopped(Stop);
+      Sink(std::move(page));
+    }
+    if (counted) Progress->Step();
   }
 }
 

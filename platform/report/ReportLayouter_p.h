@@ -9,6 +9,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
 
+#include <cstddef>
 #include <deque>
 #include <stop_token>
 #include <vector>
@@ -21,6 +22,9 @@ namespace report {
 
 // From this many rows on, the layout shows the progress window.
 inline constexpr int kLayoutProgressRows = 2000;
+// From this many pages on, those held to the report's end are counted in the window as they go
+// out.
+inline constexpr std::size_t kCountedReleasePages = 20;
 
 class Layouter {
  public:

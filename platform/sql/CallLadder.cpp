@@ -264,15 +264,17 @@ SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure) {
   const QString time = seconds == 1 ? QStringLiteral("1 Sekunde")
                                     : QStringLiteral("%1 Sekunden").arg(seconds);
   ladder.CameBack();
+  // The operator's "Abbrechen" or the run's stop is told as a stop, also where its link had to
+  // be ended: the bound's words only where the bound ended the call.
+  const bool stopped = ladder.Stopped() || ladder.FlightStoppedByOperator();
   if (ladder.LinkEnded()) {
+    if (stopped) return stoppedCall({}, 0, failure.statement());
     return SqlError(QStringLiteral("Der Datenbankserver hat nicht innerhalb von %1 geantwortet; "
                                    "die Verbindung wurde getrennt.")
                         .arg(time),
                     ErrorKind::LostConnection, {}, 0, failure.statement());
   }
-  // A cancel of the stop or of the operator's "Abbrechen" is told as such, not as the bound's.
-  if (!failure.isCancelled() || ladder.Stopped() || ladder.FlightStoppedByOperator())
-    return failure;
+  if (!failure.isCancelled() || stopped) return failure;
   return SqlError(
       QStringLiteral("Die Anweisung lief länger als %1 und wurde abgebrochen.").arg(time),
       ErrorKind::Cancelled, failure.codes(), failure.sqlCode(), failure.statement());

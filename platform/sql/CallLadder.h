@@ -158,11 +158,12 @@ class CloseBound {
 };
 
 // What a call on a link bounded by `ladder` raises, given the failure the call came back with.
-// Where the ladder fired during the flight, no further step runs (CameBack), and: the link
-// ended, the call failed as a lost connection ("did not answer", in German); the server
+// Where the ladder fired during the flight, no further step runs (CameBack), and: the stop (the
+// ladder's or the operator's, StopFlight) fired it, the call was stopped (stoppedCall), also
+// where its link was ended, which the caller then closes (LinkEnded); the bound fired it and the
+// link was ended, the call failed as a lost connection ("did not answer", in German); the server
 // answered the cancel of a call past its bound, the statement was stopped and the link goes on
-// (ErrorKind::Cancelled, in German); a failure of the call's own, or the answer to the stop,
-// stands as it is.
+// (ErrorKind::Cancelled, in German); a failure of the call's own stands as it is.
 SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure);
 
 }  // namespace db

@@ -163,9 +163,7 @@ void Session::abort() noexcept {
 }
 
 void Session::failIfCancelled(const QString& statement) {
-  if (cancelPending_.exchange(false))
-    throw SqlError(QStringLiteral("operation was cancelled"), ErrorKind::Cancelled, {isc_cancelled},
-                   0, statement);
+  if (cancelPending_.exchange(false)) throw stoppedCall({isc_cancelled}, 0, statement);
 }
 
 void Session::settleCancel() noexcept {
@@ -272,10 +270,10 @@ void Session::runHere(const QString& statement,
     own->commit(&status);  // releases the interface
     own = nullptr;
   } catch (const Firebird::FbException& error) {
-    // The failure first: on a lost connection it detaches, which ends our own transaction as
-    // well (see abandon()), and nothing is sent to roll it back.
+    // The failure first: on a lost connection (or a link its stop ended) it detaches, which
+    // ends our own transaction as well (see abandon()), and nothing is sent to roll it back.
     const SqlError result = failure(error, statement);
-    if (!result.isLostConnection()) {
+    if (attachment_) {
       dropTransaction(own);
     } else if (own) {
       own->release();
@@ -295,8 +293,12 @@ SqlError Session::failure(const Firebird::FbException& error, const QString& sta
   SqlError result = toSqlError(error, statement);
   if (result.isCancelled()) cancelPending_ = false;  // the engine raised it
   // A call past its bound whose cancel the server answered was stopped, and the link goes on;
-  // one whose link the ladder ended is lost.
-  if (ladder_) result = failureOfBoundedCall(*ladder_, std::move(result));
+  // one whose link the ladder ended is lost, or stopped where the stop ended it.
+  bool linkEnded = false;
+  if (ladder_) {
+    result = failureOfBoundedCall(*ladder_, std::move(result));
+    linkEnded = ladder_->LinkEnded();
+  }
   // Our statements close a cursor before they open it again, but the client library sends the
   // close to a server without waiting for its answer: a close the server refused shows only
   // here, as "Attempt to reopen an open cursor". Mostly the attachment is gone; a ping tells.
@@ -308,7 +310,7 @@ SqlError Session::failure(const Firebird::FbException& error, const QString& sta
       if (pingFailure.isLostConnection()) result = std::move(pingFailure);
     }
   }
-  if (result.isLostConnection()) abandon();
+  if (result.isLostConnection() || linkEnded) abandon();
   return result;
 }
 

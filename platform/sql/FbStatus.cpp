@@ -57,6 +57,7 @@ SqlError toSqlError(Firebird::IStatus* status, const QString& statement) {
 
   const int sqlCode = static_cast<int>(isc_sqlcode(vector));
   const ErrorKind kind = classifyGdsCodes(codes);
+  if (kind == ErrorKind::Cancelled) return stoppedCall(std::move(codes), sqlCode, statement);
   return SqlError(message.trimmed(), kind, std::move(codes), sqlCode, statement);
 }
 

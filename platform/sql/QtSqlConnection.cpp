@@ -206,8 +206,12 @@ struct Session {
   [[noreturn]] void fail(const QSqlError& error, const QString& statement = {}) {
     SqlError sqlError = toSqlError(error, dialect, password, statement);
     // A call past its bound whose cancel the server answered was stopped, and the link goes
-    // on; one whose link the ladder ended is lost.
-    if (CallLadder* bound = flightLadder()) sqlError = failureOfBoundedCall(*bound, sqlError);
+    // on; one whose link the ladder ended is lost, or stopped where the stop ended it.
+    bool linkEnded = false;
+    if (CallLadder* bound = flightLadder()) {
+      sqlError = failureOfBoundedCall(*bound, sqlError);
+      linkEnded = bound->LinkEnded();
+    }
     // The client library sends a cursor's close to a server without waiting for its answer, so
     // that a close the server refused shows only at the next open ("Attempt to reopen an open
     // cursor", SQLCODE -502). Mostly the attachment is gone; a ping tells.
@@ -218,7 +222,7 @@ struct Session {
                             lost->sqlCode(), statement);
     }
     // Nothing of the connection is left to use; the caller opens it again.
-    if (sqlError.isLostConnection()) abandon();
+    if (sqlError.isLostConnection() || linkEnded) abandon();
     throw sqlError;
   }
 

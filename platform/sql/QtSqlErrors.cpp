@@ -149,6 +149,7 @@ SqlError toSqlError(const QSqlError& error, Dialect dialect, const QString& pass
   const QString text = withoutSecret(error.text(), password);
   std::vector<std::intptr_t> codes = nativeCodes(error.nativeErrorCode());
   const ErrorKind kind = classifyError(dialect, codes, text);
+  if (kind == ErrorKind::Cancelled) return stoppedCall(std::move(codes), 0, statement);
   return SqlError(text, kind, std::move(codes), 0, statement);
 }
 

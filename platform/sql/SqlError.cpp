@@ -21,4 +21,9 @@ SqlError SqlError::withStatement(const QString& statement) const {
   return SqlError(message_, kind_, codes_, sqlCode_, statement);
 }
 
+SqlError stoppedCall(std::vector<std::intptr_t> codes, int sqlCode, const QString& statement) {
+  return SqlError(QStringLiteral("Der Vorgang wurde abgebrochen."), ErrorKind::Cancelled,
+                  std::move(codes), sqlCode, statement);
+}
+
 }  // namespace db

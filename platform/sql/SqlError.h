@@ -20,7 +20,7 @@ enum class ErrorKind {
   UpdateConflict,  // row changed by another transaction (update conflict, deadlock)
   LockConflict,    // lock conflict or lock time-out
   LostConnection,  // the attachment or the network connection is gone
-  Cancelled,       // the operation was cancelled from another thread (Connection::cancelOperation)
+  Cancelled,       // the call was cancelled from another thread (Connection::cancelOperation)
   Misuse,          // the program asked something impossible (unknown parameter, no cursor, ...)
 };
 
@@ -55,6 +55,12 @@ class SqlError : public std::runtime_error {
   int sqlCode_;
   QString statement_;
 };
+
+// A call its cancel stopped (ErrorKind::Cancelled): the operator's "Abbrechen" or a run's stop,
+// told in German, whoever asked for it; the server's own words ("operation was cancelled") mean
+// nothing to the operator. Only a bound's cancel says more (failureOfBoundedCall).
+SqlError stoppedCall(std::vector<std::intptr_t> codes = {}, int sqlCode = 0,
+                     const QString& statement = {});
 
 // What Oracle's error numbers (ORA-nnnnn, as numbers) mean; Other for none it knows. For
 // errors that reached the program through a driver that left them unclassified.

@@ -186,6 +186,7 @@ class TrptSampleList : public TfmBaseReportStart {
     buildAgain = ExtraReports > 0;
     if (buildAgain) --ExtraReports;
     reportFileName = OverrideFile;
+    if (Read) Read();
     if (Fault == SampleFault::Build) throw std::runtime_error("Daten nicht lesbar");
     if (Fault == SampleFault::Output)
       OutputReport = [](report::Report&) { throw std::runtime_error("Drucker aus"); };
@@ -206,6 +207,8 @@ class TrptSampleList : public TfmBaseReportStart {
 
   // Further reports built in the same round, and the layout override file named.
   int ExtraReports = 0;
+  // A read of the build's, where given (on a database the test chose).
+  std::function<void()> Read;
   QString OverrideFile;
 
   // The window the driver hands over; throws std::bad_cast when it is another one.

@@ -4,13 +4,13 @@
 // component names the program relies on.
 
 #include "framework/data/uBaseConfig.h"
+#include "framework/sql/uConnectionGuard.h"
 #include "framework/ui/BoundEditWindow.h"
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/FrameworkTableForms.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/fProgress.h"
 #include "framework/ui/uEnhEdit.h"
-#include "framework/sql/uConnectionGuard.h"
 #include "framework/ui/uFormClasses.h"
 #include "platform/sql/CallLadder.h"
 #include "tests/framework/ui/EditTestRecords.h"
@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <optional>
@@ -420,11 +421,37 @@ TEST_F(BaseFormsEditOnAServerTest, ALookUpAtASilentServerEndsAtItsBoundAsAfterAL
   EXPECT_EQ(prompt->messages, QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
 }
 
+// Presses "Abbrechen" in the server's wait window once it shows, and keeps what it said.
+struct WaitWindowPress {
+  WaitWindowPress() {
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [this] {
+      QDialog* wait = qdl::serverWaitWindow();
+      if (!wait) {
+        if (shown.isEmpty()) ++ticksBeforeTheWindow;
+        return;
+      }
+      auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("btCancel"));
+      if (!shown.isEmpty() || !cancel) return;
+      shown = wait->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+      cancel->click();
+      EXPECT_FALSE(cancel->isEnabled());
+      EXPECT_EQ(wait->findChild<QLabel*>(QStringLiteral("laMSG"))->text(), "Wird abgebrochen …");
+      if (pressed) pressed();
+    });
+    driver.start();
+  }
+  QTimer driver;
+  int ticksBeforeTheWindow = 0;
+  QString shown;
+  std::function<void()> pressed;
+};
+
 // A look-up of a window that meets a silent server keeps the program painting: its timers run
 // from the start of the wait, after about two seconds a window names the server the call waits
 // for, and its "Abbrechen" steps the call's bound down at once: the cancel, and where the
-// server leaves that unanswered, the end of the link five seconds later. The look-up then goes
-// as after a lost connection (the operator is asked, and it is repeated once the server is back).
+// server leaves that unanswered, the end of the link five seconds later. The look-up ends as
+// stopped, in German, and is not repeated; the next read connects anew.
 TEST_F(BaseFormsEditOnAServerTest, ALookUpWaitingOnASilentServerShowsTheWaitAndStopsOnAbbrechen) {
   const int id = addPerson("P1", "Alt");
   connection->boundEachCall(std::chrono::seconds(30));
@@ -433,45 +460,76 @@ TEST_F(BaseFormsEditOnAServerTest, ALookUpWaitingOnASilentServerShowsTheWaitAndS
   auto prompt = std::make_shared<testsupport::ResumingPrompt>(*proxy);
   qdl::setReconnectPrompt(prompt);
   const auto noPrompt = qScopeGuard([] { qdl::setReconnectPrompt(nullptr); });
-  int ticksBeforeTheWindow = 0;
-  QString shown;
   std::future<void> timePassed;
-  QTimer driver;
-  driver.setInterval(20);
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    QDialog* wait = qdl::serverWaitWindow();
-    if (!wait) {
-      if (shown.isEmpty()) ++ticksBeforeTheWindow;
-      return;
-    }
-    auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("btCancel"));
-    if (!shown.isEmpty() || !cancel) return;
-    shown = wait->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
-    cancel->click();
-    EXPECT_FALSE(cancel->isEnabled());
-    EXPECT_EQ(wait->findChild<QLabel*>(QStringLiteral("laMSG"))->text(), "Wird abgebrochen …");
+  WaitWindowPress press;
+  press.pressed = [&] {
     // The five seconds the bound gives the unanswered cancel, off this thread, which the
     // steps' end would otherwise keep.
     timePassed = std::async(std::launch::async, [] {
       db::CallLadder::PassTime(std::chrono::seconds(5));
       db::CallLadder::PassTime(std::chrono::seconds(5));
     });
-  });
-  driver.start();
+  };
   proxy->silence();
   const QDeadlineTimer hang(std::chrono::seconds(25));  // the bound of a hang, inside the bound
   auto found = qdl::createRecord<TEPerson>();
-  ASSERT_TRUE(found->FindByID(id));
-  driver.stop();
+  std::optional<db::SqlError> stopped;
+  try {
+    found->FindByID(id);
+  } catch (const db::SqlError& error) {
+    stopped = error;
+  }
+  press.driver.stop();
   if (timePassed.valid()) timePassed.get();
   EXPECT_FALSE(hang.hasExpired()) << "\"Abbrechen\" did not end the wait";
-  EXPECT_GE(ticksBeforeTheWindow, 5) << "the window's timers stood still";
-  EXPECT_EQ(shown, QStringLiteral("Der Datenbankserver „127.0.0.1“ hat noch nicht geantwortet. "
-                                  "Es wird auf ihn gewartet …"));
+  EXPECT_GE(press.ticksBeforeTheWindow, 5) << "the window's timers stood still";
+  EXPECT_EQ(press.shown, QStringLiteral("Der Datenbankserver „127.0.0.1“ hat noch nicht "
+                                        "geantwortet. Es wird auf ihn gewartet …"));
   EXPECT_EQ(qdl::serverWaitWindow(), nullptr);
+  ASSERT_TRUE(stopped.has_value()) << "the look-up went on after \"Abbrechen\"";
+  EXPECT_TRUE(stopped->isCancelled());
+  EXPECT_EQ(stopped->message(), QStringLiteral("Der Vorgang wurde abgebrochen."));
+  EXPECT_TRUE(prompt->messages.isEmpty());
+  EXPECT_FALSE(connection->isOpen()) << "the link the stop ended is closed";
+  proxy->resume();
+  ASSERT_TRUE(found->FindByID(id));
   EXPECT_EQ(found->Name, "Alt");
-  EXPECT_EQ(prompt->messages,
-            QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
+}
+
+// A save that waits for another seat's lock on its row, stopped with the wait window's
+// "Abbrechen": the server answers the cancel, the save is told as stopped (not as an internal
+// error), the window keeps what was typed, nothing is written, and the link goes on.
+TEST_F(BaseFormsEditOnAServerTest, ASaveWaitingOnAnotherSeatsLockStopsOnAbbrechen) {
+  const int id = addPerson("P1", "Alt");
+  // The program's lock time-out outlasts the wait window's two seconds.
+  person.reset();
+  db::ConnectionParams patient = connection->params();
+  patient.lockTimeoutSeconds = 30;
+  connection = db::createConnection(patient);
+  connection->open();
+  connection->boundEachCall(std::chrono::seconds(60));
+  useConnection();
+  qdl::installProgressWindows();
+  const auto noWindows = qScopeGuard([] { qdl::uninstallProgressWindows(); });
+  auto otherSeat = server->connect();
+  otherSeat->startTransaction();
+  otherSeat->prepare("update EPERSON set NAME = 'Anderswo' where VKEY = 'P1'")->execute();
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  type(form, form->edName, "Neu");
+  dialogs->texts.clear();
+  WaitWindowPress press;
+  const QDeadlineTimer hang(std::chrono::seconds(25));  // the bound of a hang
+  form->sbSave->click();
+  press.driver.stop();
+  EXPECT_FALSE(hang.hasExpired()) << "\"Abbrechen\" did not end the wait";
+  EXPECT_FALSE(press.shown.isEmpty()) << "no wait window";
+  EXPECT_EQ(dialogs->texts, QStringList{QStringLiteral("Der Vorgang wurde abgebrochen.")});
+  EXPECT_EQ(form->edName->text(), "Neu");
+  EXPECT_TRUE(connection->isOpen());
+  otherSeat->rollback();
+  EXPECT_EQ(nameOf("P1"), "Alt");
+  form->AskOnClose = false;
+  EXPECT_TRUE(close(form));
 }
 
 TEST_F(BaseFormsEditTest, NewSeriesStartsTheNextRecordAfterEachSave) {

@@ -290,9 +290,9 @@ bool ReadingRuns(db::Connection& monitor, const QVariant& programAttachment) {
 // Statements that the server computes for hours before their first row, a plain count and the
 // reports' shapes (grouped, sorted, sorting every row), read by a seat whose account is no
 // administrator: "Abbrechen", pressed once one has run for seconds, ends it there within moments
-// (2 s embedded, 5 s on a server); the reading ends as stopped (no report, no message). Meanwhile the window's events use the program's connection as they
-// like (a look-up, an UPDATE, a second stoppable reading, a close and open again), and it serves
-// on afterwards.
+// (2 s embedded, 5 s on a server); the reading ends as stopped (no report, no message). Meanwhile
+// the window's events use the program's connection as they like (a look-up, an UPDATE, a second
+// stoppable reading, a close and open again), and it serves on afterwards.
 TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheProgramsConnection) {
   const testsupport::PlainAccount account(Params);
   {
@@ -608,6 +608,47 @@ TEST_P(ReportDialogsOnAServer, TheWaitWindowsAbbrechenStopsTheReadingItsCallBelo
   EXPECT_TRUE(Dialogs->texts.isEmpty()) << Dialogs->texts.join(u'\n').toStdString();
   EXPECT_EQ(FirstValue(*program, QStringLiteral("select 1 from rdb$database")), QVariant(1))
       << "the program's connection serves on";
+}
+
+// A report's read on the program's connection that meets a silent server, stopped with the
+// wait window's "Abbrechen" 2 s into the wait: the link is ended 5 s later, yet the stop is
+// told as a stop, not as the call's bound, and the dialog comes back after the message.
+TEST_P(ReportDialogsOnAServer, AReadStoppedInTheWaitWindowIsToldAsAStopAndTheDialogComesBack) {
+  testsupport::SilentProxy proxy(Params.database);
+  auto program = ConnectThrough(proxy);
+  program->boundEachCall(std::chrono::seconds(75));
+  SampleLog log;
+  auto form = std::make_unique<TrptSampleList>(log);
+  form->edTitle->setText(QStringLiteral("Liste"));
+  form->Read = [&] {
+    proxy.silence();
+    FirstValue(*program, QStringLiteral("select 1 from rdb$database"));
+  };
+  bool back = false;
+  {
+    ModalDriver driver({
+        [](QWidget* window) { TrptSampleList::From(window).sbPreview->click(); },
+        [](QWidget* window) {
+          ASSERT_EQ(window, qdl::serverWaitWindow());
+          window->findChild<QPushButton*>(QStringLiteral("btCancel"))->click();
+        },
+        [&](QWidget* window) {
+          back = true;
+          TrptSampleList::From(window).sbCancel->click();
+        },
+    });
+    ShowReportStartForm(std::move(form));
+  }
+  proxy.resume();
+  EXPECT_TRUE(back) << "the dialog did not come back";
+  // Besides the spin box's setting, which the settings file cannot keep.
+  EXPECT_EQ(Dialogs->texts.count(QStringLiteral("Der Vorgang wurde abgebrochen.")), 1)
+      << Dialogs->texts.join(u'\n').toStdString();
+  EXPECT_FALSE(Dialogs->texts.join(u'\n').contains(QStringLiteral("Datenbankserver")));
+  EXPECT_EQ(log.AfterPrints, 0);
+  EXPECT_FALSE(program->isOpen()) << "the link the stop ended is closed";
+  program->open();
+  EXPECT_EQ(FirstValue(*program, QStringLiteral("select 1 from rdb$database")), QVariant(1));
 }
 
 // A call on a reading's own connection made from the events of its wait is refused at once,

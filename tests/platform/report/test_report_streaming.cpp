@@ -229,4 +229,55 @@ TEST_F(ReportStreamingTest, AbbrechenIsTakenWhileALongSubReportIsLaidOut) {
   EXPECT_LE(laidOut, pressed.at + 1) << "the layout went on after the stop";
 }
 
+// A report whose pages wait for its end (one pass, one page set) paints them into the file all
+// at once: the window counts them, repaints and takes "Abbrechen" between them, and a stop in
+// their middle paints no further page and writes no file.
+TEST_F(ReportStreamingTest, AbbrechenIsTakenBetweenThePagesPaintedIntoTheFile) {
+  RowSet lines{{QStringLiteral("SATZ"), QStringLiteral("ZEILE")}};
+  for (int line = 0; line < kLayoutProgressRows; ++line)
+    lines.AddRow({1, QStringLiteral("Zeile %1").arg(line)});
+  auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("page_bands.json")));
+  report->SetData(&lines);
+  int received = 0;
+  report->OnFileDeviceCreate = [&](Report&, const FileDeviceInfo&, Device& device) {
+    device.OnPageReceive = [&](Page&) { ++received; };
+  };
+  struct Pressed {
+    QString message;
+    int at = -1;  // pages painted when "Abbrechen" was taken
+  } pressed;
+  class PressingView : public qdl::ProgressView {
+   public:
+    PressingView(Pressed& pressed, const int& received) : pressed_(pressed), received_(received) {}
+    void SetMessage(const QString& message) override { pressed_.message = message; }
+    void SetRemainingText(const QString&) override {}
+    void SetRange(int, int) override {}
+    void Refresh() override {
+      if (pressed_.at >= 0 || !cancel_ || received_ < 3) return;
+      pressed_.at = received_;
+      cancel_();
+    }
+    void AllowCancel(std::function<void()> cancel) override { cancel_ = std::move(cancel); }
+
+   private:
+    Pressed& pressed_;
+    const int& received_;
+    std::function<void()> cancel_;
+  };
+  qdl::setProgressViewFactory([&](const QString& message, const QString&, int, int) {
+    pressed.message = message;
+    return std::make_unique<PressingView>(pressed, received);
+  });
+  report->DeviceType = QStringLiteral("PDF");
+  report->TextFileName = Dir.filePath(QStringLiteral("liste.pdf"));
+  const bool written = printReport(*report);
+  qdl::setProgressViewFactory({});
+  ASSERT_GE(pressed.at, 3) << "the window was not refreshed between the pages";
+  EXPECT_EQ(pressed.message, QStringLiteral("Seiten werden ausgegeben"));
+  EXPECT_EQ(received, pressed.at) << "pages were painted after the stop";
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(qdl::progressVisible());
+  EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 }  // namespace test_report_streaming
