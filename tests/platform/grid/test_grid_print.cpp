@@ -1119,6 +1119,49 @@ TEST(GridPrintDataWorkbook, HoldsOneHeaderAndARowPerRecordWithWholeValues) {
   }
 }
 
+// The preview's "nur Daten" of a list with a count under its number column, as the member
+// overview has: the block a spreadsheet's autofilter or sort takes (the rows from the header down
+// to the first empty one) holds the header and the records only; the count stands apart below a
+// blank row. The full workbook keeps its footer under the last row as printed.
+TEST(GridPrintDataWorkbook, TheTotalsStandApartFromTheRecords) {
+  constexpr int kRows = 30;
+  grid::View view("dxDBGrid");
+  grid::Column* nummer = view.State().AddColumn("dxDBGridNR", "NR", "Mitgl. Nr.");
+  nummer->SummaryKind = grid::SummaryKind::skCount;
+  view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
+  grid::MemoryModel* model = view.UseMemoryMode();
+  model->SetFields({"NR", "NAME1"});
+  for (int record = 1; record <= kRows; ++record)
+    model->AppendRow({record, QStringLiteral("Mitglied %1").arg(record)});
+  model->Rebuild();
+  const report::Document document = grid::buildPrintDocument(view, "Mitglieder");
+  QTemporaryDir folder;
+  for (const char* device : {"XLSData", "XLSReport"})
+    report::writeDocument(document, *report::findFileDevice(device),
+                          folder.filePath(device) + ".xlsx");
+
+  const testsupport::WorkbookSheet data =
+      testsupport::ReadWorkbookSheet(folder.filePath("XLSData.xlsx"), 1);
+  EXPECT_TRUE(data.Errors.isEmpty()) << data.Errors.join(u'\n').toStdString();
+  int block = 0;
+  while (data.Rows.count(block)) ++block;
+  ASSERT_EQ(block, kRows + 1) << "the header and the records";
+  for (int row = 1; row <= kRows; ++row)
+    EXPECT_EQ(data.RowTexts(row),
+              (QStringList{QString::number(row), "Mitglied " + QString::number(row)}));
+  ASSERT_TRUE(data.At(kRows + 2, 0)) << "the count after a blank row";
+  EXPECT_EQ(data.At(kRows + 2, 0)->Text, QString::number(kRows));
+  EXPECT_EQ(data.At(kRows + 2, 0)->Format, "\"Anzahl: \"0");
+
+  const testsupport::WorkbookSheet full =
+      testsupport::ReadWorkbookSheet(folder.filePath("XLSReport.xlsx"), 1);
+  QStringList texts;
+  for (const auto& [row, cells] : full.Rows)
+    for (const auto& [col, cell] : cells) texts << cell.Text;
+  EXPECT_TRUE(texts.contains(QStringLiteral("Anzahl: %1").arg(kRows)))
+      << texts.join(u'|').toStdString();
+}
+
 // NaN and infinity in a number column, and in its total, leave their cells empty in the grid's
 // export and in the preview's workbooks: the workbook stays one a spreadsheet program opens, the
 // finite figures stay numbers.
