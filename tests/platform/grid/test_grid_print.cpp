@@ -1155,11 +1155,13 @@ TEST(GridPrintDataWorkbook, TheTotalsStandApartFromTheRecords) {
 
   const testsupport::WorkbookSheet full =
       testsupport::ReadWorkbookSheet(folder.filePath("XLSReport.xlsx"), 1);
-  QStringList texts;
-  for (const auto& [row, cells] : full.Rows)
-    for (const auto& [col, cell] : cells) texts << cell.Text;
-  EXPECT_TRUE(texts.contains(QStringLiteral("Anzahl: %1").arg(kRows)))
-      << texts.join(u'|').toStdString();
+  auto last = full.Rows.begin();
+  while (last != full.Rows.end() && !full.RowTexts(last->first).contains("Mitglied 30")) ++last;
+  ASSERT_NE(last, full.Rows.end());
+  const int footer = last->first + 1;
+  ASSERT_TRUE(full.Rows.count(footer)) << "the count right under the last record";
+  EXPECT_TRUE(full.RowTexts(footer).contains(QString::number(kRows)))
+      << full.RowTexts(footer).join(u'|').toStdString();
 }
 
 // NaN and infinity in a number column, and in its total, leave their cells empty in the grid's
