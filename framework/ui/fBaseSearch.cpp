@@ -768,9 +768,6 @@ void TfmBaseSearch::ShowSavedRow(const QModelIndex& shown) {
     // added at the end or moved by the list's order would otherwise be saved out of view.
     view->selectionModel()->setCurrentIndex(
         shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    // A row just added comes into the view's scroll range only at its next layout, which runs
-    // after the edit window's save: scrolled now, the view stopped short of it.
-    view->doItemsLayout();
     view->scrollTo(shown);
   }
   EnableActions(GetSelectedCount());
