@@ -1013,8 +1013,8 @@ TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {
   EXPECT_FALSE(QFile::exists(folder.filePath("liste.xls")));
   const QString sheet = ReadZipMember(fileName, "xl/worksheets/sheet1.xml");
   const QString styles = ReadZipMember(fileName, "xl/styles.xml");
-  // header, 4 groups with 200 rows and 4 footers, then the total in row 210
-  const QRegularExpression total(QStringLiteral("<c r=\"C210\" s=\"\\d+\"><v>30150</v></c>"));
+  // header, 4 groups with 200 rows and 4 footers, a blank row, then the total in row 211
+  const QRegularExpression total(QStringLiteral("<c r=\"C211\" s=\"\\d+\"><v>30150</v></c>"));
   EXPECT_TRUE(total.match(sheet).hasMatch()) << sheet.right(600);
   EXPECT_TRUE(styles.contains("formatCode=\"&quot;Summe: &quot;#,##0.00\"")) << styles;
 
