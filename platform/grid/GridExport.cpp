@@ -349,7 +349,7 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, co
 bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* error,
                     const std::stop_token& stop, const std::function<void()>& rowWritten,
                     const std::function<void()>& complete, int* cutTexts) {
-  const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 1);
+  const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 2);
   qdl::ReplacingFile file(fileName);
   if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX || !file.Open()) {
     Fail(error, fileName, file);
@@ -387,6 +387,9 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
         break;
       }
     }
+    // The totals stand apart, after a blank row: a sort or an autofilter over the records'
+    // block would take them for a record.
+    ++excelRow;
     for (size_t col = 0; col < table.Footer.size() && col < table.Columns.size(); ++col)
       WriteExcelFooterCell(sheet, excelRow, static_cast<lxw_col_t>(col), *table.Columns[col],
                            table.Footer[col], formats, cut);

@@ -147,15 +147,35 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
   try {
     FetchRows(PacketSize);
   } catch (const std::exception& error) {
-    atEnd_ = true;
-    try {
-      statement_->close();
-    } catch (const std::exception&) {
-      // The fetch's own failure is the one to report.
-    }
-    emit FetchFailed(QString::fromUtf8(error.what()));
+    EndAfterFailure(error);
   }
   AnnounceRows(first);
+}
+
+bool QueryModel::FetchRest(const std::function<bool()>& goOn) {
+  const int first = store_.RowCount();
+  bool going = true;
+  try {
+    while (!atEnd_ && going) {
+      FetchRows(PacketSize);
+      if (!atEnd_) going = goOn();
+    }
+  } catch (const std::exception& error) {
+    EndAfterFailure(error);
+    going = false;
+  }
+  AnnounceRows(first);
+  return going;
+}
+
+void QueryModel::EndAfterFailure(const std::exception& error) {
+  atEnd_ = true;
+  try {
+    statement_->close();
+  } catch (const std::exception&) {
+    // The fetch's own failure is the one to report.
+  }
+  emit FetchFailed(QString::fromUtf8(error.what()));
 }
 
 QVariant QueryModel::Key(int row) const {

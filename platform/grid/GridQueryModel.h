@@ -45,6 +45,11 @@ class QueryModel : public QAbstractTableModel {
   QString CurrentSql() const;
   // Fetches the remaining rows (counting, printing, export). Throws db::SqlError.
   void FetchAll();
+  // Fetches the remaining rows as scrolling does, packet by packet, asking `goOn` after each;
+  // the views learn of the rows once, at the end. Where `goOn` answers false the rows so far
+  // stay and the rest comes later; a failure ends the list there and is reported through
+  // FetchFailed. True once every row is there.
+  bool FetchRest(const std::function<bool()>& goOn);
   bool AtEnd() const { return atEnd_; }
 
   const RowStore& Store() const { return store_; }
@@ -75,6 +80,8 @@ class QueryModel : public QAbstractTableModel {
   int FetchRows(int limit);  // -1 = all; returns the number of rows fetched
   void Requery();
   void AnnounceRows(int first);  // tells the views about the rows fetched from `first` on
+  // Ends the list at the rows fetched after a failed fetch, and reports the failure.
+  void EndAfterFailure(const std::exception& error);
 
   ViewState* view_;
   db::Connection* connection_ = nullptr;

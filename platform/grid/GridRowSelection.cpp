@@ -2,6 +2,9 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeView>
 
 namespace grid {
 
@@ -23,6 +26,22 @@ bool movesCurrentRow(int key) {
   }
 }
 
+// The keys that step from row to row, with which Ctrl moves the current row only.
+bool stepsRows(int key) { return key != Qt::Key_Home && key != Qt::Key_End; }
+
+// The column a row move lands in: the current one, else the leftmost shown.
+int columnKept(const QAbstractItemView& view) {
+  const QModelIndex current = view.currentIndex();
+  if (current.isValid()) return current.column();
+  const QHeaderView* header = nullptr;
+  if (const auto* table = qobject_cast<const QTableView*>(&view))
+    header = table->horizontalHeader();
+  if (const auto* tree = qobject_cast<const QTreeView*>(&view)) header = tree->header();
+  for (int visual = 0; header && visual < header->count(); ++visual)
+    if (!header->isSectionHidden(header->logicalIndex(visual))) return header->logicalIndex(visual);
+  return 0;
+}
+
 }  // namespace
 
 QItemSelectionModel::SelectionFlags rowSelectionCommand(const QAbstractItemView& view,
@@ -33,8 +52,10 @@ QItemSelectionModel::SelectionFlags rowSelectionCommand(const QAbstractItemView&
   if (!movesCurrentRow(key->key())) return qt;
   switch (view.selectionMode()) {
     case QAbstractItemView::ExtendedSelection:
-      // Shift extends from the anchor to the row reached, which is selected with the others.
+      // Shift extends from the anchor to the row reached, which is selected with the others;
+      // Ctrl with an arrow or a page moves the current row and keeps the rows marked.
       if (key->modifiers().testFlag(Qt::ShiftModifier)) return qt;
+      if (key->modifiers().testFlag(Qt::ControlModifier) && stepsRows(key->key())) return qt;
       break;
     case QAbstractItemView::SingleSelection:
       break;
@@ -46,6 +67,33 @@ QItemSelectionModel::SelectionFlags rowSelectionCommand(const QAbstractItemView&
   if (view.selectionBehavior() == QAbstractItemView::SelectColumns)
     flags |= QItemSelectionModel::Columns;
   return flags;
+}
+
+QModelIndex firstOrLastRow(const QAbstractItemView& view, bool last) {
+  const QAbstractItemModel* model = view.model();
+  if (!model) return {};
+  const auto* tree = qobject_cast<const QTreeView*>(&view);
+  QModelIndex row;
+  if (last) {
+    // Down through the last rows of expanded groups and masters to the last row shown.
+    for (QModelIndex parent;;) {
+      const int count = model->rowCount(parent);
+      if (count == 0) break;
+      row = model->index(count - 1, 0, parent);
+      if (!tree || !tree->isExpanded(row)) break;
+      parent = row;
+    }
+  } else {
+    row = model->index(0, 0);
+  }
+  // A master's detail row is not a record: the master before it is.
+  while (row.isValid() && !model->flags(row).testFlag(Qt::ItemIsSelectable)) {
+    if (tree)
+      row = last ? tree->indexAbove(row) : tree->indexBelow(row);
+    else
+      row = model->index(row.row() + (last ? -1 : 1), 0);
+  }
+  return row.isValid() ? row.siblingAtColumn(columnKept(view)) : row;
 }
 
 }  // namespace grid

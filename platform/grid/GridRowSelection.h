@@ -1,14 +1,17 @@
 #pragma once
-// The one rule of a grid's rows: the row a key moves to is the selected row. Qt's extended
-// selection moves only the focus frame on Ctrl+Home, Ctrl+End and Ctrl with the arrows and
-// pages, and its single selection lets Ctrl take the selection off the row it reaches, so that a
-// list's buttons acted on a row no longer shown highlighted. Shift still extends a selection of
-// several rows, and Ctrl+Space and Ctrl+click still mark single rows among several.
+// The one rule of a grid's rows, for its table and its tree alike. Home, End, the arrows and the
+// pages select the row they move to, so that a list's buttons act on the row shown highlighted;
+// Ctrl+Home and Ctrl+End too, and they go to the list's first and last record in the current
+// column (Qt's table would slide to the first or last column). Where several rows may be
+// selected, Shift extends the selection, and Ctrl with an arrow or a page key moves the current
+// row only, keeping the rows marked, as Qt's extended selection does; Ctrl+Space and Ctrl+click
+// mark single rows among them.
 
 #include <QtCore/QItemSelectionModel>
 
 class QAbstractItemView;
 class QEvent;
+class QModelIndex;
 
 namespace grid {
 
@@ -17,5 +20,10 @@ namespace grid {
 QItemSelectionModel::SelectionFlags rowSelectionCommand(const QAbstractItemView& view,
                                                         QItemSelectionModel::SelectionFlags qt,
                                                         const QEvent* event);
+
+// Where Ctrl+Home and Ctrl+End go: the first or last selectable row of the rows the view shows
+// (a tree's expanded ones included), in the column of the current index; invalid when the view
+// shows none.
+QModelIndex firstOrLastRow(const QAbstractItemView& view, bool last);
 
 }  // namespace grid

@@ -81,6 +81,12 @@ void TreeView::mousePressEvent(QMouseEvent* event) {
   QTreeView::mousePressEvent(event);
 }
 
+QModelIndex TreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if ((action != MoveHome && action != MoveEnd) || !modifiers.testFlag(Qt::ControlModifier))
+    return QTreeView::moveCursor(action, modifiers);
+  return firstOrLastRow(*this, action == MoveEnd);
+}
+
 QItemSelectionModel::SelectionFlags TreeView::selectionCommand(const QModelIndex& index,
                                                                const QEvent* event) const {
   return rowSelectionCommand(*this, QTreeView::selectionCommand(index, event), event);

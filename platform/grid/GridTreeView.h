@@ -30,6 +30,7 @@ class TreeView : public QTreeView {
                const QModelIndex& index) const override;
   // ... and looks for a spanning row's expander in column 0 too.
   void mousePressEvent(QMouseEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
 };

@@ -13,6 +13,7 @@
 #include "platform/grid/GridView.h"
 #include "shell/fMain.h"
 #include "shell/uWindowServices.h"
+#include "tests/shell/ProgramRunSupport.h"
 #include "tests/shell/ShellTestDatabase.h"
 #include "tests/shell/StartupTestSupport.h"
 #include "tests/support/PostedClick.h"
@@ -37,58 +38,16 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <future>
+#include <optional>
 #include <ostream>
 
 namespace test_program_services {
 
-// The window that the program shows on top and would wait in for somebody at the screen.
-QWidget* VisibleWindow(const char* className) {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible() && widget->inherits(className)) return widget;
-  return nullptr;
-}
+using programrun::VisibleWindow;
 
-class ProgramServicesTest : public startuptest::StartupTest {
+class ProgramServicesTest : public programrun::ProgramTest {
  protected:
-  void SetUp() override {
-    StartupTest::SetUp();
-    qdl::installWindowServices();
-    // Qt's message boxes would wait for an answer; the recording service gives it.
-    qdl::setMessageDialogService(dialogs_);
-  }
-  void TearDown() override {
-    qdl::uninstallProgressWindows();
-    qdl::setCancellableRunner({});
-    grid::setLayoutSettingsList({});
-    StartupTest::TearDown();
-  }
-
-  // Runs the program as its start does; once the main window shows, `drive` is called at every
-  // turn of whichever event loop runs (the main window's, a dialog's, the progress window's
-  // pending messages) until it answers true, and the program then ends.
-  int RunProgram(const std::function<bool(TfmMain&)>& drive) {
-    QTimer driver;
-    driver.setInterval(0);
-    const QDeadlineTimer deadline(120000);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      auto* main = qobject_cast<TfmMain*>(VisibleWindow("TfmMain"));
-      if (!main) return;
-      if (deadline.hasExpired()) {
-        ADD_FAILURE() << "the program did not get there within two minutes";
-      } else if (!drive(*main)) {
-        return;
-      }
-      driver.stop();
-      QCoreApplication::quit();  // ends the loops of open dialogs too
-    });
-    driver.start();
-    qdl::ProgramStart start;
-    start.prepareDataModule = [this](TdmDaten& dataModule) { Prepare(dataModule); };
-    return qdl::runProgram(start);
-  }
-
   // Twenty persons in March 2026, each with an open attendance of one course, an open
   // sports expense and an unpaid sports participation.
   void InsertMonthOfAttendances() {
@@ -127,14 +86,6 @@ class ProgramServicesTest : public startuptest::StartupTest {
   // `attendances` is the table that holds them.
   void StopCourseBill(const std::function<bool()>& running,
                       const QString& attendances = QStringLiteral("KURS_TEILNEHMER_ANWESEND"));
-
-  // A main-window action run from an event loop turn of its own, so that the driver goes on
-  // inside the modal dialog it may open.
-  static void TriggerSoon(TfmMain& main, const char* action) {
-    QAction* found = main.FindAction(QString::fromLatin1(action));
-    ASSERT_NE(found, nullptr) << action;
-    QTimer::singleShot(0, found, &QAction::trigger);
-  }
 };
 
 // The course bill is started from the main menu on a month of open attendances: its preparation

@@ -683,12 +683,14 @@ TEST_F(BaseSearchTest, SavedRecordUpdatesItsRowOrGainsOne) {
 }
 
 // The keys and the mouse on the rows of the list, with several rows to select and with one:
-// "Ändern" opens and "Löschen" deletes the one row highlighted, the row the key or click reached.
+// "Ändern" opens and "Löschen" deletes the one row highlighted, the row the key or click reached
+// (with several, Ctrl+Down moves the current row only and leaves the row marked highlighted).
 struct ListMove {
   const char* name;
   int key;  // 0: a click on row 3 instead
   Qt::KeyboardModifiers modifiers;
   int expectedRow;  // of 5 rows, from row 1
+  bool keepsMarks = false;
 };
 
 void PrintTo(const ListMove& move, std::ostream* out) { *out << move.name; }
@@ -721,7 +723,7 @@ TEST_P(BaseSearchRowMoves, ChangeAndDeleteTakeTheRowHighlighted) {
   const QModelIndexList highlighted = view->selectionModel()->selectedRows();
   ASSERT_EQ(highlighted.size(), 1);
   const int shown = model->Key(highlighted.front().row()).toInt();
-  EXPECT_EQ(model->Key(move.expectedRow).toInt(), shown);
+  EXPECT_EQ(model->Key(several && move.keepsMarks ? 1 : move.expectedRow).toInt(), shown);
 
   person->SetID(-1);
   form->acChange->trigger();  // no edit window is registered: the record is positioned only
@@ -746,7 +748,7 @@ const ListMove kListMoves[] = {
     {"PageDown", Qt::Key_PageDown, Qt::NoModifier, 4},
     {"Down", Qt::Key_Down, Qt::NoModifier, 2},
     {"Up", Qt::Key_Up, Qt::NoModifier, 0},
-    {"CtrlDown", Qt::Key_Down, Qt::ControlModifier, 2},
+    {"CtrlDown", Qt::Key_Down, Qt::ControlModifier, 2, true},
     {"Click", 0, Qt::NoModifier, 3},
 };
 

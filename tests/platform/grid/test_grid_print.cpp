@@ -1014,8 +1014,8 @@ TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {
   EXPECT_FALSE(QFile::exists(folder.filePath("liste.xls")));
   const QString sheet = ReadZipMember(fileName, "xl/worksheets/sheet1.xml");
   const QString styles = ReadZipMember(fileName, "xl/styles.xml");
-  // header, 4 groups with 200 rows and 4 footers, then the total in row 210
-  const QRegularExpression total(QStringLiteral("<c r=\"C210\" s=\"\\d+\"><v>30150</v></c>"));
+  // header, 4 groups with 200 rows and 4 footers, a blank row, then the total in row 211
+  const QRegularExpression total(QStringLiteral("<c r=\"C211\" s=\"\\d+\"><v>30150</v></c>"));
   EXPECT_TRUE(total.match(sheet).hasMatch()) << sheet.right(600);
   EXPECT_TRUE(styles.contains("formatCode=\"&quot;Summe: &quot;#,##0.00\"")) << styles;
 
@@ -1118,6 +1118,51 @@ TEST(GridPrintDataWorkbook, HoldsOneHeaderAndARowPerRecordWithWholeValues) {
     EXPECT_EQ(sheet.At(row, 4 + kFillers)->Text,
               QStringLiteral("Inhalt %1 der Zeile %2").arg(kFillers).arg(record));
   }
+}
+
+// The preview's "nur Daten" of a list with a count under its number column, as the member
+// overview has: the block a spreadsheet's autofilter or sort takes (the rows from the header down
+// to the first empty one) holds the header and the records only; the count stands apart below a
+// blank row. The full workbook keeps its footer under the last row as printed.
+TEST(GridPrintDataWorkbook, TheTotalsStandApartFromTheRecords) {
+  constexpr int kRows = 30;
+  grid::View view("dxDBGrid");
+  grid::Column* nummer = view.State().AddColumn("dxDBGridNR", "NR", "Mitgl. Nr.");
+  nummer->SummaryKind = grid::SummaryKind::skCount;
+  view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
+  grid::MemoryModel* model = view.UseMemoryMode();
+  model->SetFields({"NR", "NAME1"});
+  for (int record = 1; record <= kRows; ++record)
+    model->AppendRow({record, QStringLiteral("Mitglied %1").arg(record)});
+  model->Rebuild();
+  const report::Document document = grid::buildPrintDocument(view, "Mitglieder");
+  QTemporaryDir folder;
+  for (const char* device : {"XLSData", "XLSReport"})
+    report::writeDocument(document, *report::findFileDevice(device),
+                          folder.filePath(device) + ".xlsx");
+
+  const testsupport::WorkbookSheet data =
+      testsupport::ReadWorkbookSheet(folder.filePath("XLSData.xlsx"), 1);
+  EXPECT_TRUE(data.Errors.isEmpty()) << data.Errors.join(u'\n').toStdString();
+  int block = 0;
+  while (data.Rows.count(block)) ++block;
+  ASSERT_EQ(block, kRows + 1) << "the header and the records";
+  for (int row = 1; row <= kRows; ++row)
+    EXPECT_EQ(data.RowTexts(row),
+              (QStringList{QString::number(row), "Mitglied " + QString::number(row)}));
+  ASSERT_TRUE(data.At(kRows + 2, 0)) << "the count after a blank row";
+  EXPECT_EQ(data.At(kRows + 2, 0)->Text, QString::number(kRows));
+  EXPECT_EQ(data.At(kRows + 2, 0)->Format, "\"Anzahl: \"0");
+
+  const testsupport::WorkbookSheet full =
+      testsupport::ReadWorkbookSheet(folder.filePath("XLSReport.xlsx"), 1);
+  auto last = full.Rows.begin();
+  while (last != full.Rows.end() && !full.RowTexts(last->first).contains("Mitglied 30")) ++last;
+  ASSERT_NE(last, full.Rows.end());
+  const int footer = last->first + 1;
+  ASSERT_TRUE(full.Rows.count(footer)) << "the count right under the last record";
+  EXPECT_TRUE(full.RowTexts(footer).contains(QString::number(kRows)))
+      << full.RowTexts(footer).join(u'|').toStdString();
 }
 
 // NaN and infinity in a number column, and the total they make, show as nothing wherever the

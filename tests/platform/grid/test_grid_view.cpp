@@ -98,12 +98,15 @@ TEST(GridView, SelectionReportsStoredRowsOfWholeRows) {
 }
 
 // The keys and the mouse on a grid's rows, in each shape a list shows them in: the row reached
-// is the one row highlighted, and the one an action on a single record takes.
+// is the one row highlighted, and the one an action on a single record takes, in the column it
+// was in; where several rows may be selected, Ctrl with an arrow or a page key moves the current
+// row only and keeps the row marked, and Ctrl+Space then marks the row reached as well.
 struct RowMove {
   const char* name;
   int key;  // 0: a click on row 3 instead
   Qt::KeyboardModifiers modifiers;
-  int expectedRow;  // of 12 rows, from row 1
+  int expectedRow;          // of 12 rows, from row 1
+  bool keepsMarks = false;  // with several rows to select: the current row moves alone
 };
 
 void PrintTo(const RowMove& move, std::ostream* out) { *out << move.name; }
@@ -129,8 +132,9 @@ TEST_P(GridRowMoves, TheRowReachedIsTheOneSelected) {
   overview.window.show();
   QAbstractItemView* view = overview.grid->ActiveView();
   ASSERT_EQ(view->model()->rowCount(), 12);
+  // In the middle column: Qt's table takes Ctrl+Home and Ctrl+End to the first and last.
   const auto clickRow = [view](int row) {
-    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    const QRect rect = view->visualRect(view->model()->index(row, 1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
   };
   clickRow(1);
@@ -145,23 +149,33 @@ TEST_P(GridRowMoves, TheRowReachedIsTheOneSelected) {
     EXPECT_EQ(current.row(), move.expectedRow);
   else
     EXPECT_GT(current.row(), 1) << "the key moved down";
+  EXPECT_EQ(current.column(), 1);
+  const bool kept = move.keepsMarks && shape != Shape::SingleTable;
+  const int marked = kept ? 1 : current.row();
   const QModelIndexList highlighted = view->selectionModel()->selectedRows();
   ASSERT_EQ(highlighted.size(), 1);
-  EXPECT_EQ(highlighted.front().row(), current.row());
-  const int storeRow = current.row();  // unsorted: the rows stand as they were added
-  EXPECT_EQ(overview.grid->SelectedRows(), std::vector<int>{storeRow});
-  EXPECT_EQ(overview.grid->FocusedSelectedRow(), storeRow);
+  EXPECT_EQ(highlighted.front().row(), marked);
+  // unsorted: the rows stand as they were added
+  EXPECT_EQ(overview.grid->SelectedRows(), std::vector<int>{marked});
+  EXPECT_EQ(overview.grid->FocusedSelectedRow(), marked);
+
+  if (!kept) return;
+  QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(view->currentIndex(), current);
+  EXPECT_EQ(overview.grid->SelectedRows(),
+            (std::vector<int>{std::min(1, current.row()), std::max(1, current.row())}));
+  EXPECT_EQ(overview.grid->FocusedSelectedRow(), current.row());
 }
 
 const RowMove kRowMoves[] = {
     {"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 11},
     {"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 0},
     {"PageDown", Qt::Key_PageDown, Qt::NoModifier, -1},
-    {"CtrlPageDown", Qt::Key_PageDown, Qt::ControlModifier, -1},
+    {"CtrlPageDown", Qt::Key_PageDown, Qt::ControlModifier, -1, true},
     {"Down", Qt::Key_Down, Qt::NoModifier, 2},
     {"Up", Qt::Key_Up, Qt::NoModifier, 0},
-    {"CtrlDown", Qt::Key_Down, Qt::ControlModifier, 2},
-    {"CtrlUp", Qt::Key_Up, Qt::ControlModifier, 0},
+    {"CtrlDown", Qt::Key_Down, Qt::ControlModifier, 2, true},
+    {"CtrlUp", Qt::Key_Up, Qt::ControlModifier, 0, true},
     {"Click", 0, Qt::NoModifier, 3},
 };
 

@@ -1,0 +1,78 @@
+#pragma once
+// The program run as its start runs it, with the services of its windows installed: a test
+// drives it from the turns of whichever event loop runs once the main window shows.
+
+#include "base/CancellableWork.h"
+#include "framework/ui/fProgress.h"
+#include "platform/grid/GridLayout.h"
+#include "shell/fMain.h"
+#include "shell/uWindowServices.h"
+#include "tests/shell/StartupTestSupport.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace programrun {
+
+// The window that the program shows on top and would wait in for somebody at the screen.
+inline QWidget* VisibleWindow(const char* className) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->inherits(className)) return widget;
+  return nullptr;
+}
+
+class ProgramTest : public startuptest::StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    qdl::installWindowServices();
+    // Qt's message boxes would wait for an answer; the recording service gives it.
+    qdl::setMessageDialogService(dialogs_);
+  }
+  void TearDown() override {
+    qdl::uninstallProgressWindows();
+    qdl::setCancellableRunner({});
+    grid::setLayoutSettingsList({});
+    StartupTest::TearDown();
+  }
+
+  // Runs the program as its start does; once the main window shows, `drive` is called at every
+  // turn of whichever event loop runs (the main window's, a dialog's, the progress window's
+  // pending messages) until it answers true, and the program then ends.
+  int RunProgram(const std::function<bool(TfmMain&)>& drive) {
+    QTimer driver;
+    driver.setInterval(0);
+    const QDeadlineTimer deadline(120000);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      auto* main = qobject_cast<TfmMain*>(VisibleWindow("TfmMain"));
+      if (!main) return;
+      if (deadline.hasExpired()) {
+        ADD_FAILURE() << "the program did not get there within two minutes";
+      } else if (!drive(*main)) {
+        return;
+      }
+      driver.stop();
+      QCoreApplication::quit();  // ends the loops of open dialogs too
+    });
+    driver.start();
+    qdl::ProgramStart start;
+    start.prepareDataModule = [this](TdmDaten& dataModule) { Prepare(dataModule); };
+    return qdl::runProgram(start);
+  }
+
+  // A main-window action run from an event loop turn of its own, so that the driver goes on
+  // inside the modal dialog it may open.
+  static void TriggerSoon(TfmMain& main, const char* action) {
+    QAction* found = main.FindAction(QString::fromLatin1(action));
+    ASSERT_NE(found, nullptr) << action;
+    QTimer::singleShot(0, found, &QAction::trigger);
+  }
+};
+
+}  // namespace programrun
