@@ -73,8 +73,12 @@ class QueryModel : public QAbstractTableModel {
   QString BuildOrder() const;
   void BindFields();
   int FetchRows(int limit);  // -1 = all; returns the number of rows fetched
+  static int FetchRows(db::Statement& statement, RowStore& store, bool& atEnd, int limit);
   void Requery();
-  void AnnounceRows(int first);  // tells the views about the rows fetched from `first` on
+  void AnnounceRows(int first);
+  // A fetch failed: the rows so far stay, and the list ends.
+  void EndFetching(
+      const std::exception& error);  // tells the views about the rows fetched from `first` on
 
   ViewState* view_;
   db::Connection* connection_ = nullptr;

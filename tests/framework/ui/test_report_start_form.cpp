@@ -290,9 +290,9 @@ bool ReadingRuns(db::Connection& monitor, const QVariant& programAttachment) {
 // Statements that the server computes for hours before their first row, a plain count and the
 // reports' shapes (grouped, sorted, sorting every row), read by a seat whose account is no
 // administrator: "Abbrechen", pressed once one has run for seconds, ends it there within moments
-// (2 s embedded, 5 s on a server); the reading ends as stopped (no report, no message). Meanwhile the window's events use the program's connection as they
-// like (a look-up, an UPDATE, a second stoppable reading, a close and open again), and it serves
-// on afterwards.
+// (2 s embedded, 5 s on a server); the reading ends as stopped (no report, no message). Meanwhile
+// the window's events use the program's connection as they like (a look-up, an UPDATE, a second
+// stoppable reading, a close and open again), and it serves on afterwards.
 TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheProgramsConnection) {
   const testsupport::PlainAccount account(Params);
   {
@@ -672,7 +672,7 @@ TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsR
   EXPECT_FALSE(watchdog.get()) << "the call waited for the silent server";
   EXPECT_FALSE(read);
   ASSERT_TRUE(refusal.has_value());
-  EXPECT_EQ(refusal->kind(), db::ErrorKind::Misuse);
+  EXPECT_EQ(refusal->kind(), db::ErrorKind::Busy);
   EXPECT_EQ(refusal->message(), QStringLiteral("Die Datenbankverbindung wartet noch auf die "
                                                "Antwort des Servers. Bitte versuchen Sie es "
                                                "danach noch einmal."));
