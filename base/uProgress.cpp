@@ -153,13 +153,12 @@ std::stop_token progressStopToken() {
 }
 
 // A window opened before the run and offering "Abbrechen" is a run already: this one joins it.
-ProgressRun::ProgressRun() { enterRun(); }
+ProgressRun::ProgressRun() : stop_(std::nostopstate) {
+  enterRun();
+  stop_ = *module().run;
+}
 
 ProgressRun::~ProgressRun() { leaveRun(); }
-
-std::stop_token ProgressRun::Token() const { return module().run->get_token(); }
-
-void ProgressRun::Stop() { module().run->request_stop(); }
 
 ProgressScope::ProgressScope(const QString& message, bool cancellable)
     : opened_(!progressVisible()) {

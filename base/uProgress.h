@@ -90,17 +90,21 @@ bool progressUncounted(const QString& message = QString());
 // without a window. A report's run spans reading, preparing, building the pages and the output,
 // so that nothing is shown, asked or marked after it. Runs nest: an inner run, and a window
 // offering "Abbrechen" within one, share the outermost's stop. The run owns that stop (a
-// std::stop_source), which every part of it takes through Token().
+// std::stop_source), which every part of it takes through Token(). It is made on the thread
+// whose windows show it; Token, Stop and Stopped may be called from any thread.
 class ProgressRun {
  public:
   ProgressRun();
   ~ProgressRun();
   ProgressRun(const ProgressRun&) = delete;
   ProgressRun& operator=(const ProgressRun&) = delete;
-  bool Stopped() const { return progressCancelled(); }
-  std::stop_token Token() const;
+  bool Stopped() const { return stop_.stop_requested(); }
+  std::stop_token Token() const { return stop_.get_token(); }
   // Stops the run as "Abbrechen" does.
-  void Stop();
+  void Stop() { stop_.request_stop(); }
+
+ private:
+  std::stop_source stop_;  // shares its state with the outermost run's
 };
 
 // The progress window for the lifetime of the object: opened with `message` (and "Abbrechen"

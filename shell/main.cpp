@@ -6,6 +6,7 @@
 #include "base/uFormatSettings.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/ReaderAccount.h"
+#include "framework/ui/Application.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/TerminationSignals.h"
 #include "shell/UnattendedStart.h"
@@ -75,7 +76,7 @@ int run(int argc, char* argv[]) {
   // fontconfig reads its configuration (dozens of XML files) when the first text is drawn, the
   // splash's; the start has it read meanwhile, while the application object comes up.
   std::thread fontConfiguration([] { FcInit(); });
-  QApplication app(argc, argv);
+  qdl::Application app(argc, argv);
   // A logout or `kill` ends the program in order (windows closed, settings written), also during
   // the start; before any database is opened, whose client installs its own handlers.
   qdl::watchTerminationSignals(&qdl::requestTermination);

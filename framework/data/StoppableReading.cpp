@@ -80,7 +80,8 @@ StoppableReading::StoppableReading(db::Connection& main, std::stop_token stop) :
       },
       params.database, stop);
   reader_ = own_.get();
-  waits_ = std::make_unique<db::StoppableServerWaits>(*own_, stop);
+  // The stop reaches the reader once, through Watch's callback.
+  waits_ = std::make_unique<db::StoppableServerWaits>(*own_, std::stop_token());
   Watch(params, opened->attachment, std::move(stop));
 }
 
@@ -117,18 +118,18 @@ bool StoppableReading::Cancelled() const { return stopped_ || (waits_ && waits_-
 StoppableReading::Escalation::Escalation(const db::ConnectionParams& main, db::Connection& reader,
                                          const QVariant& attachment)
     : attachment_(attachment),
-      ladder_(
-          db::CallLadder::Steps{
-              {},  // the reader's own cancel went before
-              [&reader] {
-                stoppablereading::tell(Step::AttachmentEnded);
-                reader.abortOperation();
-              },
-              [main, attachment](std::function<void()> gaveUp) {
-                stoppablereading::endStatementsAside(main, attachment, std::move(gaveUp));
-              },
-              stoppablereading::kOwnCancel, stoppablereading::kOwnCancel + stoppablereading::kStatementEnd},
-          std::chrono::milliseconds::zero(), start_.get_token()) {}
+      ladder_(db::CallLadder::Steps{{},  // the reader's own cancel went before
+                                    [&reader] {
+                                      stoppablereading::tell(Step::AttachmentEnded);
+                                      reader.abortOperation();
+                                    },
+                                    [main, attachment](std::function<void()> gaveUp) {
+                                      stoppablereading::endStatementsAside(main, attachment,
+                                                                           std::move(gaveUp));
+                                    },
+                                    stoppablereading::kOwnCancel,
+                                    stoppablereading::kOwnCancel + stoppablereading::kStatementEnd},
+              std::chrono::milliseconds::zero(), start_.get_token()) {}
 
 StoppableReading::Escalation::~Escalation() { ended(); }
 

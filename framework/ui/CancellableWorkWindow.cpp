@@ -1,6 +1,7 @@
 #include "framework/ui/CancellableWorkWindow.h"
 
 #include "base/CancellableWork.h"
+#include "framework/ui/JobRunner.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -12,6 +13,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 
@@ -31,6 +33,7 @@ class WorkWindow final : public QDialog {
     setObjectName(QStringLiteral("fmCancellableWork"));
     setWindowTitle(QCoreApplication::applicationName());
     setWindowModality(Qt::ApplicationModal);
+    qdl::markJobView(*this);
     laMSG_ = new QLabel(message, this);
     laMSG_->setObjectName(QStringLiteral("laMSG"));
     laMSG_->setWordWrap(true);
@@ -46,8 +49,6 @@ class WorkWindow final : public QDialog {
     layout->addLayout(buttons);
   }
 
-  // The work has ended (posted from its thread).
-  void Finish() { done(QDialog::Accepted); }
   // Escape asks to stop; only the end of the work closes the window.
   void reject() override { Cancel(); }
 
@@ -72,11 +73,10 @@ class WorkWindow final : public QDialog {
   bool cancelled_ = false;
 };
 
-void runInWindow(const QString& message, const qdl::StoppableWork& work, qdl::ProgressRun& run) {
-  // Made before the work starts, so that the work's end is never posted before it exists;
-  // events posted to it wait for its loop, and go with it when no loop was needed.
+void runOnThread(const QString& message, const qdl::StoppableWork& work, qdl::ProgressRun& run) {
   WorkWindow window(message, run);
   std::exception_ptr failure;
+  std::atomic<bool> ended = false;
   // Taken here: the run belongs to this thread, its token to any.
   const std::stop_token stop = run.Token();
   QThread* thread = QThread::create([&] {
@@ -85,15 +85,18 @@ void runInWindow(const QString& message, const qdl::StoppableWork& work, qdl::Pr
     } catch (...) {
       failure = std::current_exception();
     }
-    QMetaObject::invokeMethod(&window, [&window] { window.Finish(); }, Qt::QueuedConnection);
+    ended.store(true);
   });
   thread->start();
   if (!thread->wait(kQuietMilliseconds)) {
     openWindow = &window;
-    window.exec();
+    window.show();
+    // The window's "Abbrechen" stops the run the work holds the token of.
+    qdl::runJobWait({[&ended] { return ended.load(); }, {}, {}, {}});
     openWindow = nullptr;
-    thread->wait();
+    window.hide();
   }
+  thread->wait();
   delete thread;
   if (failure) std::rethrow_exception(failure);
 }
@@ -102,9 +105,7 @@ void runInWindow(const QString& message, const qdl::StoppableWork& work, qdl::Pr
 
 namespace qdl {
 
-void installCancellableWorkWindow() {
-  setCancellableRunner(&cancellableworkwindow::runInWindow);
-}
+void installCancellableWorkWindow() { setCancellableRunner(&cancellableworkwindow::runOnThread); }
 
 void uninstallCancellableWorkWindow() { setCancellableRunner({}); }
 

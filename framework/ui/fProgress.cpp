@@ -1,7 +1,7 @@
 #include "framework/ui/fProgress.h"
 
 #include "base/uProgress.h"
-#include "platform/sql/StoppableServerWaits.h"
+#include "framework/ui/JobRunner.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
@@ -19,7 +19,7 @@ namespace {
 
 QPointer<QDialog> openProgressWindow;
 QPointer<QDialog> openWaitMessageWindow;
-QPointer<QDialog> openServerWaitWindow;
+QPointer<QDialog> openServerWait;
 
 QDialog* visibleOrNull(QDialog* window) {
   if (window == nullptr) return nullptr;
@@ -84,6 +84,7 @@ class ProgressWindowView final : public qdl::ProgressView {
     pbProgress_->setGeometry(4, 44, 237, 21);
     pbProgress_->setTextVisible(false);
     SetRange(max, position);
+    qdl::markJobView(*window_);
     openProgressWindow = window_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     window_->show();
@@ -157,7 +158,7 @@ class WaitMessageWindowView final : public qdl::WaitMessageView {
 };
 
 // A call that waits on a server: what it waits for, a busy bar, and "Abbrechen".
-class ServerWaitWindowView final : public db::ServerWaitView {
+class ServerWaitWindowView final {
  public:
   ServerWaitWindowView(const QString& server, std::function<void()> stop) {
     window_ = new FixedDialog(QStringLiteral("Warten auf den Server"), 300, 112, true);
@@ -183,22 +184,17 @@ class ServerWaitWindowView final : public db::ServerWaitView {
       laMSG_->setText(QStringLiteral("Wird abgebrochen …"));
       window_->repaint();
       stop();
-      // The work the call belongs to stops with it, where its window offers that (a report's
-      // reading, whose own stop also ends its link).
-      if (QDialog* progress = qdl::progressWindow())
-        if (auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
-            cancel && cancel->isEnabled())
-          cancel->click();
     });
     window_->onClose = [button = QPointer<QPushButton>(button)] {
       QPushButton* const live = button.data();
       if (live != nullptr && live->isEnabled()) live->click();
     };
-    openServerWaitWindow = window_;
+    qdl::markJobView(*window_);
+    openServerWait = window_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     showAndRefresh(window_);
   }
-  ~ServerWaitWindowView() override {
+  ~ServerWaitWindowView() {
     QApplication::restoreOverrideCursor();
     closeAndRelease(window_);
   }
@@ -213,9 +209,7 @@ class ServerWaitWindowView final : public db::ServerWaitView {
 namespace qdl {
 
 void installProgressWindows() {
-  db::setServerWaitView([](const QString& server, std::function<void()> stop) {
-    return std::make_unique<ServerWaitWindowView>(server, std::move(stop));
-  });
+  installJobRunner();
   qdl::setProgressViewFactory([](const QString& message, const QString& remainingText, int max,
                                  int position) -> std::unique_ptr<qdl::ProgressView> {
     return std::make_unique<ProgressWindowView>(message, remainingText, max, position);
@@ -227,7 +221,7 @@ void installProgressWindows() {
 }
 
 void uninstallProgressWindows() {
-  db::setServerWaitView({});
+  uninstallJobRunner();
   qdl::setProgressViewFactory({});
   qdl::setWaitMessageViewFactory({});
 }
@@ -236,6 +230,11 @@ QDialog* progressWindow() { return visibleOrNull(openProgressWindow.data()); }
 
 QDialog* waitMessageWindow() { return visibleOrNull(openWaitMessageWindow.data()); }
 
-QDialog* serverWaitWindow() { return visibleOrNull(openServerWaitWindow.data()); }
+std::function<void()> openServerWaitWindow(const QString& server, std::function<void()> stop) {
+  auto view = std::make_shared<ServerWaitWindowView>(server, std::move(stop));
+  return [view]() mutable { view.reset(); };
+}
+
+QDialog* serverWaitWindow() { return visibleOrNull(openServerWait.data()); }
 
 }  // namespace qdl

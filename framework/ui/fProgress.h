@@ -2,12 +2,17 @@
 // The progress window and the wait-message window behind ShowProgress and ShowWaitMessage.
 //
 // The server-wait window shows while a call of the program's windows has waited on a database
-// server for about two seconds (db::setServerWaitView): it names the server, shows that it is
-// busy, and its "Abbrechen" stops the call; application-modal like the progress window.
+// server for about two seconds (qdl::runJobWait): it names the server, shows that it is busy,
+// and its "Abbrechen" stops the job the call belongs to; application-modal like the progress
+// window.
 //
 // The progress window is application-modal while it is open: pending window messages run
 // during a long loop (repaints, timers), but no other window takes input, so a button that
 // started the work cannot start it again meanwhile. The wait cursor shows while it is open.
+
+#include <QtCore/QString>
+
+#include <functional>
 
 class QDialog;
 
@@ -18,6 +23,10 @@ namespace qdl {
 void installProgressWindows();
 // Back to counting only (tests, program end).
 void uninstallProgressWindows();
+
+// Opens the server-wait window for `server`, whose "Abbrechen" calls `stop`; the function
+// returned closes it.
+std::function<void()> openServerWaitWindow(const QString& server, std::function<void()> stop);
 
 // The open windows, or nullptr.
 QDialog* progressWindow();

@@ -41,8 +41,16 @@ int MemoryModel::AppendRow(const QVariantList& values) { return store_.AppendRow
 void MemoryModel::LoadFrom(db::Statement& statement) {
   QStringList fields;
   for (int i = 0; i < statement.fieldCount(); ++i) fields << statement.fieldName(i);
-  SetFields(fields);
-  store_.AppendRowsOf(statement);
+  // The rows first, into a store of their own: a view that paints while the server is waited
+  // for reads the rows it showed before.
+  RowStore rows(fields);
+  rows.AppendRowsOf(statement);
+  beginResetModel();
+  store_ = std::move(rows);
+  visibleRows_.clear();
+  nodes_.assign(1, Node());
+  BindFields();
+  endResetModel();
   Rebuild();
 }
 

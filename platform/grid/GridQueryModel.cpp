@@ -55,28 +55,32 @@ void QueryModel::BindFields() {
 
 void QueryModel::Open() {
   if (!connection_) throw std::logic_error("Grid query without connection");
-  beginResetModel();
-  statement_.reset();
-  store_.SetFields({});
-  atEnd_ = true;
+  // The server's work first, into rows of their own: a view that paints while the server is
+  // waited for reads the rows it showed before, never a half-reset model.
+  RowStore store;
+  std::unique_ptr<db::Statement> statement;
+  bool atEnd = true;
+  const QString order = BuildOrder();
   try {
-    order_ = BuildOrder();
-    auto statement = connection_->prepare(CurrentSql());
+    statement = connection_->prepare(select_ + order);
     statement->open();
     QStringList fields;
     for (int i = 0; i < statement->fieldCount(); ++i) fields << statement->fieldName(i);
-    store_.SetFields(fields);
-    statement_ = std::move(statement);
-    atEnd_ = false;
-    BindFields();
-    FetchRows(PacketSize);
-    shownRows_ = store_.RowCount();
+    store.SetFields(fields);
+    atEnd = false;
+    FetchRows(*statement, store, atEnd, PacketSize);
   } catch (...) {
-    shownRows_ = store_.RowCount();
-    BindFields();
-    endResetModel();
+    Close();
     throw;
   }
+  // The old cursor closes after the reset.
+  const std::unique_ptr<db::Statement> old = std::exchange(statement_, std::move(statement));
+  beginResetModel();
+  order_ = order;
+  store_ = std::move(store);
+  atEnd_ = atEnd;
+  shownRows_ = store_.RowCount();
+  BindFields();
   endResetModel();
 }
 
@@ -98,20 +102,22 @@ void QueryModel::Close() {
   endResetModel();
 }
 
-int QueryModel::FetchRows(int limit) {
+int QueryModel::FetchRows(int limit) { return FetchRows(*statement_, store_, atEnd_, limit); }
+
+int QueryModel::FetchRows(db::Statement& statement, RowStore& store, bool& atEnd, int limit) {
   int fetched = 0;
-  const int fields = store_.FieldCount();
-  while ((limit < 0 || fetched < limit) && !atEnd_) {
-    if (!statement_->next()) {
-      atEnd_ = true;
-      statement_->close();  // ends the cursor's transaction
-      store_.Squeeze();
+  const int fields = store.FieldCount();
+  while ((limit < 0 || fetched < limit) && !atEnd) {
+    if (!statement.next()) {
+      atEnd = true;
+      statement.close();  // ends the cursor's transaction
+      store.Squeeze();
       break;
     }
-    const int row = store_.AppendEmptyRow();
+    const int row = store.AppendEmptyRow();
     for (int field = 0; field < fields; ++field) {
-      const QVariant& value = statement_->valueRef(field);
-      if (!value.isNull()) store_.SetValue(row, field, value);
+      const QVariant& value = statement.valueRef(field);
+      if (!value.isNull()) store.SetValue(row, field, value);
     }
     ++fetched;
   }
@@ -146,6 +152,9 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
   const int first = store_.RowCount();
   try {
     FetchRows(PacketSize);
+  } catch (const db::SqlError& error) {
+    // The connection still waits for a call of its own: the rows come at the next fetch.
+    if (error.kind() != db::ErrorKind::Busy) EndAfterFailure(error);
   } catch (const std::exception& error) {
     EndAfterFailure(error);
   }
@@ -160,6 +169,10 @@ bool QueryModel::FetchRest(const std::function<bool()>& goOn) {
       FetchRows(PacketSize);
       if (!atEnd_) going = goOn();
     }
+  } catch (const db::SqlError& error) {
+    // The connection still waits for a call of its own: the list keeps its rows and stays open.
+    if (error.kind() != db::ErrorKind::Busy) EndAfterFailure(error);
+    going = false;
   } catch (const std::exception& error) {
     EndAfterFailure(error);
     going = false;

@@ -78,6 +78,7 @@ class QueryModel : public QAbstractTableModel {
   QString BuildOrder() const;
   void BindFields();
   int FetchRows(int limit);  // -1 = all; returns the number of rows fetched
+  static int FetchRows(db::Statement& statement, RowStore& store, bool& atEnd, int limit);
   void Requery();
   void AnnounceRows(int first);  // tells the views about the rows fetched from `first` on
   // Ends the list at the rows fetched after a failed fetch, and reports the failure.

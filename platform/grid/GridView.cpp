@@ -1,5 +1,6 @@
 #include "platform/grid/GridView.h"
 
+#include "base/uMessageDialogs.h"
 #include "platform/grid/GridBandHeader.h"
 #include "platform/grid/GridColumnFit.h"
 #include "platform/grid/GridCustomFilterDialog.h"
@@ -159,6 +160,16 @@ QString View::ViewPath() const {
 QueryModel* View::UseGridMode() {
   if (!queryModel_) {
     queryModel_ = new grid::QueryModel(&state_, this);
+    // Told once the call that met it is over, not from inside a paint or a scroll.
+    connect(
+        queryModel_, &QueryModel::FetchFailed, this,
+        [](const QString& message) {
+          qdl::messageDlg(
+              QStringLiteral("Die weiteren Zeilen der Liste konnten nicht gelesen werden:\n") +
+                  message,
+              qdl::MsgDlgType::mtError, qdl::mbOK);
+        },
+        Qt::QueuedConnection);
     state_.GridMode = true;
     table_->setModel(queryModel_);
     FitColumnsWhenRowsCome(queryModel_);

@@ -115,7 +115,7 @@ void Session::refuseIfWaiting(const QString& statement) const {
   if (waiter_.load() == std::this_thread::get_id())
     throw SqlError(QStringLiteral("Die Datenbankverbindung wartet noch auf die Antwort des "
                                   "Servers. Bitte versuchen Sie es danach noch einmal."),
-                   ErrorKind::Misuse, {}, 0, statement);
+                   ErrorKind::Busy, {}, 0, statement);
 }
 
 void Session::waitInWindow(const std::function<void()>& call) {

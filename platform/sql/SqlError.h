@@ -22,6 +22,7 @@ enum class ErrorKind {
   LostConnection,  // the attachment or the network connection is gone
   Cancelled,       // the call was cancelled from another thread (Connection::cancelOperation)
   Misuse,          // the program asked something impossible (unknown parameter, no cursor, ...)
+  Busy,            // the connection still waits for a call of its own; asked again after it
 };
 
 class SqlError : public std::runtime_error {

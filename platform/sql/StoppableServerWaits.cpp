@@ -2,11 +2,6 @@
 
 #include "platform/sql/FbConnection_p.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QEventLoop>
-#include <QtCore/QTimer>
-
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -21,8 +16,6 @@ thread_local StoppableServerWaits* currentWaits = nullptr;
 
 // A call that ends sooner runs no events: a look-up per row would otherwise run them per row.
 constexpr std::chrono::milliseconds kQuiet(50);
-// A call of the program's windows that waits longer shows the wait window.
-constexpr std::chrono::milliseconds kShowWait(2000);
 // How often the waiting thread looks for the end of the call and for a stop.
 constexpr int kPollMilliseconds = 20;
 // How long each side of a hand-over spins for the other before it sleeps.
@@ -182,16 +175,70 @@ bool StoppableServerWaits::Cancelled() const { return cancelled_; }
 
 StoppableServerWaits* StoppableServerWaits::current() { return currentWaits; }
 
+namespace {
+
+// The waiter of the thread of the program's windows.
+thread_local CallWaiter callWaiter;
+
+// Once `helper` has run the call a moment: the waiter, where the thread has one, waits with its
+// events; then (without one, or where it raised or gave up as the program quits) the thread
+// waits here, still looking. No way out of here leaves the call running.
+void waitFor(StoppableServerWaits::Helper& helper, WaitingCall& waiting) {
+  if (callWaiter) {
+    try {
+      callWaiter(waiting);
+    } catch (...) {
+      // A waiter shows what the events raised itself; nothing of it leaves a call running.
+    }
+  }
+  while (!helper.WaitFor(std::chrono::milliseconds(kPollMilliseconds))) waiting.Look();
+}
+
+// A reading's or a posting's call: its own stop token ends it.
+class TokenCall final : public WaitingCall {
+ public:
+  TokenCall(const StoppableServerWaits::Helper& helper, std::function<void()> look)
+      : helper_(helper), look_(std::move(look)) {}
+  bool Done() const override { return helper_.Done(); }
+  void Stop() override {}
+  void Look() override { look_(); }
+  QString Server() const override { return {}; }
+
+ private:
+  const StoppableServerWaits::Helper& helper_;
+  std::function<void()> look_;
+};
+
+// A call of the program's windows on a server: the operator's stop steps its bound down.
+class WindowCall final : public WaitingCall {
+ public:
+  WindowCall(const StoppableServerWaits::Helper& helper, const std::function<void()>& stop,
+             QString server)
+      : helper_(helper), stop_(stop), server_(std::move(server)) {}
+  bool Done() const override { return helper_.Done(); }
+  void Stop() override {
+    if (!std::exchange(stopped_, true)) stop_();
+  }
+  void Look() override {}
+  QString Server() const override { return server_; }
+
+ private:
+  const StoppableServerWaits::Helper& helper_;
+  const std::function<void()>& stop_;
+  QString server_;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
 void StoppableServerWaits::Run(const std::function<void()>& call,
                                const std::function<void()>& cancel, std::function<void()> settle) {
   // Reached from the events run while the helper works: the helper holds the attachment, and
   // waiting here for it would keep "Abbrechen" from ever being taken.
   if (running_)
-    throw SqlError(
-        QStringLiteral("Die Datenbankverbindung liest noch für einen anderen Vorgang. Bitte "
-                       "warten Sie, bis er fertig ist, oder brechen Sie ihn ab, und "
-                       "versuchen Sie es danach noch einmal."),
-        ErrorKind::Misuse);
+    throw SqlError(QStringLiteral("Die Datenbankverbindung wartet noch auf die Antwort des "
+                                  "Servers. Bitte versuchen Sie es danach noch einmal."),
+                   ErrorKind::Busy);
   // The home's call that runs meanwhile is the task's, whose link this is.
   if (home_ && !home_->Done())
     throw SqlError(QStringLiteral("Die Datenbankverbindung arbeitet noch für einen anderen "
@@ -202,29 +249,14 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
   helper.Start(call);
   if (!helper.WaitFor(kQuiet)) {
     bool stopped = false;
-    const auto stopIfRequested = [&] {
+    TokenCall waiting(helper, [&] {
       if (meanwhile_ && !stopped) meanwhile_();
       if (stopped || !stop_.stop_requested()) return;
       stopped = cancelled_ = true;
       cancel();
       settles_.push_back(settle);
-    };
-    if (QCoreApplication::instance()) {
-      QEventLoop loop;
-      QTimer poll;
-      poll.setInterval(kPollMilliseconds);
-      QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (helper.Done())
-          loop.quit();
-        else
-          stopIfRequested();
-      });
-      poll.start();
-      loop.exec();
-    }
-    // Without an event loop, or when one was ended from outside (the program quits), this
-    // thread waits here, still taking the stop.
-    while (!helper.WaitFor(std::chrono::milliseconds(kPollMilliseconds))) stopIfRequested();
+    });
+    waitFor(helper, waiting);
   }
   running_ = false;
   if (std::exception_ptr failure = helper.Failure()) std::rethrow_exception(failure);
@@ -232,17 +264,16 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
 
 namespace {
 
-// The window of the thread of the program's windows, and a helper per nested wait: the events
-// of one wait may make a call on another connection, which waits in turn.
-thread_local ServerWaitViewFactory serverWaitView;
+// A helper per nested wait: the events of one wait may make a call on another connection,
+// which waits in turn.
 thread_local std::vector<std::unique_ptr<StoppableServerWaits::Helper>> windowHelpers;
 thread_local std::size_t windowWaitDepth = 0;
 
 }  // namespace
 
-void setServerWaitView(ServerWaitViewFactory factory) { serverWaitView = std::move(factory); }
+void setCallWaiter(CallWaiter waiter) { callWaiter = std::move(waiter); }
 
-bool StoppableServerWaits::InWindow() { return static_cast<bool>(serverWaitView); }
+bool StoppableServerWaits::InWindow() { return static_cast<bool>(callWaiter); }
 
 void StoppableServerWaits::RunInWindow(const std::function<void()>& call,
                                        const std::function<void()>& stop, const QString& server) {
@@ -253,27 +284,10 @@ void StoppableServerWaits::RunInWindow(const std::function<void()>& call,
     ~Leave() { --windowWaitDepth; }
   } leave;
   helper.Start(call);
-  if (!helper.WaitFor(kQuiet) && QCoreApplication::instance()) {
-    QElapsedTimer waited;
-    waited.start();
-    std::unique_ptr<ServerWaitView> view;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(kPollMilliseconds);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (helper.Done() || (!view && waited.elapsed() >= kShowWait.count())) loop.quit();
-    });
-    poll.start();
-    // Until the window shows, the input waits: nothing the user does starts another call.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!helper.Done() && serverWaitView) {
-      // Application-modal: it alone takes the input now.
-      view = serverWaitView(server, stop);
-      loop.exec();
-    }
+  if (!helper.WaitFor(kQuiet)) {
+    WindowCall waiting(helper, stop, server);
+    waitFor(helper, waiting);
   }
-  // Without an event loop, or when one was ended from outside (the program quits).
-  while (!helper.WaitFor(std::chrono::milliseconds(kPollMilliseconds))) continue;
   if (std::exception_ptr failure = helper.Failure()) std::rethrow_exception(failure);
 }
 

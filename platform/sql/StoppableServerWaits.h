@@ -3,11 +3,11 @@
 // is computed, up to a second on a year's data, and a server that stops answering keeps it
 // waiting at any fetch. While an object of this class lives on a thread, a cursor's open and
 // every fetch on the object's connection made there run on a helper thread instead, and the
-// calling thread keeps its events going meanwhile (a progress window repaints and takes
-// "Abbrechen"). Once `stop` is requested, the running call is cancelled on the server and fails
-// with ErrorKind::Cancelled; a cancel that came too late for it fails the connection's next
-// call, and whatever of it is left when the object goes is cleared, so that the connection
-// serves as before.
+// calling thread waits for it through its waiter (setCallWaiter: a progress window repaints and
+// takes "Abbrechen"), or without events where it has none. Once `stop` is requested, the running
+// call is cancelled on the server and fails with ErrorKind::Cancelled; a cancel that came too late
+// for it fails the connection's next call, and whatever of it is left when the object goes is
+// cleared, so that the connection serves as before.
 //
 // The connection must be the reading's own (an attachment of its own): the events run
 // meanwhile may do anything on every other connection, the program's included, but nothing on
@@ -53,16 +53,14 @@ class StoppableServerWaits {
   void Run(const std::function<void()>& call, const std::function<void()>& cancel,
            std::function<void()> settle);
 
-  // Whether the calling thread shows its waits on a server (setServerWaitView): the thread of
-  // the program's windows.
+  // Whether the calling thread waits for its calls with its events (setCallWaiter): the thread
+  // of the program's windows.
   static bool InWindow();
   // For the connections' backends, on such a thread: runs `call`, a call on the server
   // `server`, on a helper thread. A call that ends within a moment runs no events; after that
-  // the thread runs its events without the user's input (timers, repaints; input waits until
-  // the call is over), and once the call has waited about two seconds the installed window
-  // shows, application-modal, and its "Abbrechen" calls `stop` (on this thread). What the call
-  // raises is raised here. Nothing of the connection may be used from the events meanwhile: the
-  // backend refuses it.
+  // the installed waiter waits for it (the operator's stop calls `stop`, on this thread). What
+  // the call raises is raised here. Nothing of the connection may be used from the events
+  // meanwhile: the backend refuses it.
   static void RunInWindow(const std::function<void()>& call, const std::function<void()>& stop,
                           const QString& server);
 
@@ -82,20 +80,32 @@ class StoppableServerWaits {
   std::vector<std::function<void()>> settles_;
 };
 
-// What the thread of the program's windows shows while one of its calls waits on a server: a
-// window saying what it waits for, with "Abbrechen", for as long as the object lives.
-class ServerWaitView {
+// A call handed to a helper thread, as the thread that waits for it sees it.
+class WaitingCall {
  public:
-  virtual ~ServerWaitView() = default;
+  virtual ~WaitingCall() = default;
+  // Whether the call has ended.
+  virtual bool Done() const = 0;
+  // The operator's stop reached the call: a call of the program's windows steps its bound down
+  // (the cancel, unanswered the end of its link). Once; a call that its own stop token ends
+  // (a reading, a posting) does nothing here, so that its link is cancelled once.
+  virtual void Stop() = 0;
+  // What the caller runs at each look (a progress window's refresh) and the look at the call's
+  // own stop token.
+  virtual void Look() = 0;
+  // The server a call of the program's windows waits on, for the window that says so; empty
+  // for a call whose work shows its own progress.
+  virtual QString Server() const = 0;
 };
 
-// Makes `server` (the host) and `stop` ("Abbrechen") a window.
-using ServerWaitViewFactory = std::function<std::unique_ptr<ServerWaitView>(
-    const QString& server, std::function<void()> stop)>;
+// Waits until `call` is done with the thread's events going on, calling Look every few
+// milliseconds; must raise nothing. The thread of the program's windows installs one
+// (setCallWaiter); a thread without one waits without events, still looking.
+using CallWaiter = std::function<void(WaitingCall& call)>;
 
-// Installs the window for the calling thread, from then on the one whose calls on a server run
-// as RunInWindow describes; an empty factory ends that (the calls run on the thread again).
-void setServerWaitView(ServerWaitViewFactory factory);
+// Installs the waiter for the calling thread, from then on the one whose calls on a server run
+// as RunInWindow describes; an empty waiter ends that (the calls run on the thread again).
+void setCallWaiter(CallWaiter waiter);
 
 // A helper thread of its own for the connections of one task, for drivers that allow a
 // connection's use only from the thread that made it (Qt SQL's plugins): the task makes its

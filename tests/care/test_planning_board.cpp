@@ -10,6 +10,7 @@
 #include "care/PlanningBoard.h"
 #include "care/fBetreuungPlanungsuebersicht.h"
 #include "framework/data/StoppableReading.h"
+#include "framework/ui/JobRunner.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportDocumentExport.h"
@@ -18,7 +19,9 @@
 #include "tests/care/CareTestDatabase.h"
 #include "tests/support/LongStatements.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -378,26 +381,31 @@ TEST_F(CarePlanningBoard, OpensDrawnAndTheTrackBarRedrawsAfterAPause) {
 }
 
 // While a report's reading waits for the first row of a grouped statement, the board is resized:
-// its redraw reads over the program's connection from the reading's events, and the stop that
-// follows still ends the statement.
-TEST_F(CarePlanningBoard, AResizeRedrawsTheBoardWhileAStoppableReadingWaits) {
+// its redraw waits until the wait is over (a second refresh would take the image from under the
+// first one's painter), comes then, and the stop still ends the statement.
+TEST_F(CarePlanningBoard, AResizeRedrawsTheBoardAfterAStoppableReadingsWait) {
+  qdl::installJobRunner();
+  const auto noRunner = qScopeGuard([] { qdl::uninstallJobRunner(); });
   auto window = openWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Bitmap.isNull(); }, 60000));  // hang bound
   const QSize before = window->Bitmap.size();
-  bool resized = false;
+  bool redrawnWhileWaiting = false;
   std::optional<db::SqlError> error;
   {
     std::stop_source stop;
     qdl::StoppableReading reading(db.connection(), stop.get_token());
-    // Runs from the events while the statement computes.
+    // The test's own, outside the window: runs while the statement computes.
+    QElapsedTimer sinceResize;
     QTimer events;
     events.setInterval(20);
     QObject::connect(&events, &QTimer::timeout, [&] {
-      if (!resized) {
+      if (!sinceResize.isValid()) {
         window->resize(window->size() + QSize(100, 0));
-        resized = true;
+        sinceResize.start();
       }
-      if (window->Bitmap.size() != before) stop.request_stop();
+      if (window->Bitmap.size() != before) redrawnWhileWaiting = true;
+      // Four times the board's resize delay: its timer would have fired.
+      if (sinceResize.elapsed() >= 1000) stop.request_stop();
     });
     events.start();
     auto grouped =
@@ -412,7 +420,10 @@ TEST_F(CarePlanningBoard, AResizeRedrawsTheBoardWhileAStoppableReadingWaits) {
   }
   ASSERT_TRUE(error.has_value()) << "the statement ended on its own";
   EXPECT_TRUE(error->isCancelled() || error->isLostConnection()) << error->message().toStdString();
-  EXPECT_EQ(window->Bitmap.size(), before + QSize(100, 0));
+  EXPECT_FALSE(redrawnWhileWaiting) << "the window's timer ran while the reading waited";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->Bitmap.size() == before + QSize(100, 0); },
+                              60000))  // hang bound
+      << "the resize was dropped";
   EXPECT_EQ(window->Board.RowTotal, 2);
   EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join(u'\n');
 }
@@ -524,14 +535,16 @@ TEST_F(CarePlanningBoard, PrintGoesToThePreviewAndItsPdfHoldsTheBoardAsShown) {
   EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(u'\n').size(), 2)
       << "header and rule, no picture of the screen";
   QProcess pdfText;
-  pdfText.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+  pdfText.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), file, QStringLiteral("-")});
   ASSERT_TRUE(pdfText.waitForFinished(30000));
   const std::string words = QString::fromUtf8(pdfText.readAllStandardOutput()).toStdString();
   for (const char* expected : {"Betreuter", "Rossi", "Bianchi", "KW10", "Mo", "06.03.", "12.03."})
     EXPECT_THAT(words, HasSubstr(expected));
   EXPECT_THAT(words, testing::Not(HasSubstr("13.0")));
   EXPECT_THAT(words, testing::Not(HasSubstr("Di Mi")));
-  EXPECT_EQ(messages->texts, QStringList{QStringLiteral("Die Datei %1 wurde gespeichert.").arg(file)});
+  EXPECT_EQ(messages->texts,
+            QStringList{QStringLiteral("Die Datei %1 wurde gespeichert.").arg(file)});
 }
 
 }  // namespace test_planning_board

@@ -2,6 +2,8 @@
 // Widget tests: one QApplication per test program (created on first use unless one exists),
 // and key and focus events sent straight to a widget.
 
+#include "framework/ui/Application.h"
+
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -10,7 +12,7 @@ inline QApplication& TestApplication() {
   static int argc = 1;
   static char name[] = "test_framework_ui";
   static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
+  if (!QApplication::instance()) new qdl::Application(argc, argv);
   return *qobject_cast<QApplication*>(QApplication::instance());
 }
 

@@ -6,12 +6,15 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/MailMergeHook.h"
 #include "framework/ui/fBaseSearch.h"
+#include "framework/ui/fProgress.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/RecordConfig.h"
+#include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -178,6 +181,20 @@ class BaseSearchTest : public ::testing::Test {
   void SetUp() override {
     TestApplication();
     connection = database.connect();
+    Fill([this](const QString& sql) { database.execute(sql); });
+    testsupport::UseForRecords(connection.get());
+    qdl::setMessageDialogService(dialogs);
+    person = qdl::createRecord<TSPerson>();
+  }
+  void TearDown() override {
+    person.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qdl::setMessageDialogService(nullptr);
+    qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmSPersonSearch"));
+  }
+
+  // The tables and their five persons.
+  static void Fill(const std::function<void(const QString&)>& execute) {
     for (const char* sql : {
              "CREATE GENERATOR G_COMMON_ID",
              "SET GENERATOR G_COMMON_ID TO 100",
@@ -186,9 +203,7 @@ class BaseSearchTest : public ::testing::Test {
              "CREATE TABLE SNOTIZ (ID INTEGER NOT NULL PRIMARY KEY, "
              "SPERSON_ID INTEGER NOT NULL REFERENCES SPERSON(ID))",
          })
-      database.execute(QString::fromUtf8(sql));
-    testsupport::UseForRecords(connection.get());
-    qdl::setMessageDialogService(dialogs);
+      execute(QString::fromUtf8(sql));
     int id = 0;
     for (const auto& [name, ort] :
          std::initializer_list<std::pair<const char*, const char*>>{{"Anna", "Berlin"},
@@ -197,17 +212,10 @@ class BaseSearchTest : public ::testing::Test {
                                                                     {"Carl", "Hamburg"},
                                                                     {"Anna", "Köln"}}) {
       ++id;
-      database.execute(QStringLiteral("INSERT INTO SPERSON VALUES (%1, 1, 'P%1', '%2', '%3')")
-                           .arg(id)
-                           .arg(QString::fromUtf8(name), QString::fromUtf8(ort)));
+      execute(QStringLiteral("INSERT INTO SPERSON VALUES (%1, 1, 'P%1', '%2', '%3')")
+                  .arg(id)
+                  .arg(QString::fromUtf8(name), QString::fromUtf8(ort)));
     }
-    person = qdl::createRecord<TSPerson>();
-  }
-  void TearDown() override {
-    person.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    qdl::setMessageDialogService(nullptr);
-    qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmSPersonSearch"));
   }
 
   std::unique_ptr<TfmSPersonSearch> openList(const QString& preset = {}, SearchSetup setup = {}) {
@@ -589,12 +597,11 @@ TEST_F(BaseSearchTest, ColumnsFitHeaderAndRowsAndDraggedWidthsStayWithTheList) {
     ASSERT_NE(table, nullptr);
     QHeaderView* header = table->horizontalHeader();
     const auto& columns = form->dxDBGrid->State().Columns();
-    const int name = static_cast<int>(std::find(columns.begin(), columns.end(),
-                                                form->Column("dxDBGridNAME")) -
-                                      columns.begin());
-    const int ort = static_cast<int>(std::find(columns.begin(), columns.end(),
-                                               form->Column("dxDBGridNameOrt")) -
-                                     columns.begin());
+    const int name = static_cast<int>(
+        std::find(columns.begin(), columns.end(), form->Column("dxDBGridNAME")) - columns.begin());
+    const int ort = static_cast<int>(
+        std::find(columns.begin(), columns.end(), form->Column("dxDBGridNameOrt")) -
+        columns.begin());
     EXPECT_GE(header->sectionSize(ort), header->sectionSizeHint(ort));  // "Name, Ort" whole
     if (!reopened) {
       EXPECT_GT(header->sectionSize(name),  // the long name whole
@@ -759,6 +766,121 @@ std::string ListMoveName(const testing::TestParamInfo<std::tuple<bool, ListMove>
 INSTANTIATE_TEST_SUITE_P(Moves, BaseSearchRowMoves,
                          testing::Combine(testing::Bool(), testing::ValuesIn(kListMoves)),
                          ListMoveName);
+
+// The list on a server reached through a link the test can silence, with the program's
+// windows and their waits.
+class BaseSearchOnAServerTest : public BaseSearchTest {
+ protected:
+  void SetUp() override {
+    server = testsupport::TestServerDatabase::create();
+    if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+    TestApplication();
+    Fill([this](const QString& sql) { server->execute(sql); });
+    proxy = std::make_unique<testsupport::SilentProxy>(server->params().database);
+    db::ConnectionParams through = server->params();
+    through.database = proxy->database();
+    connection = db::createConnection(through);
+    connection->open();
+    testsupport::UseForRecords(connection.get());
+    qdl::setMessageDialogService(dialogs);
+    qdl::installProgressWindows();
+    person = qdl::createRecord<TSPerson>();
+  }
+  void TearDown() override {
+    if (!server) return;
+    proxy->resume();
+    qdl::uninstallProgressWindows();
+    BaseSearchTest::TearDown();
+  }
+
+  std::optional<testsupport::TestServerDatabase> server;
+  std::unique_ptr<testsupport::SilentProxy> proxy;
+};
+
+// What runs while the server pauses for three seconds in a list's refresh.
+enum class Meanwhile { Paints, WindowTimerReads, HandlerRaises };
+
+// A list that shows a row is filtered anew while the server stops answering for three seconds:
+// the waiting window shows, the list shows its old row meanwhile and its new rows afterwards;
+// a timer of the window (one that reads the same connection) runs only after the wait, and an
+// error raised by a handler meanwhile ends no wait and is told in German once it is over.
+TEST_F(BaseSearchOnAServerTest, AListRefreshedWhileTheServerPausesStaysWholeAndTheProgramGoesOn) {
+  for (const Meanwhile meanwhile :
+       {Meanwhile::Paints, Meanwhile::WindowTimerReads, Meanwhile::HandlerRaises}) {
+    SCOPED_TRACE(static_cast<int>(meanwhile));
+    auto form = openList({}, {.quickFilters = false});
+    form->resize(640, 400);
+    form->show();
+    form->edName->setText(QStringLiteral("Carl"));
+    form->sbStartFilterClick();
+    ASSERT_EQ(form->Names(), QStringList{QStringLiteral("Carl")});
+    dialogs->texts.clear();
+
+    bool waited = false;
+    QStringList seen;  // what the list showed while the server was silent
+    int windowTicksWhileSilent = 0;
+    int windowTicks = 0;
+    std::optional<db::SqlError> windowFailure;
+    QTimer windowTimer(form.get());  // a timer of the window, reading its connection
+    windowTimer.setInterval(20);
+    QObject::connect(&windowTimer, &QTimer::timeout, [&] {
+      ++windowTicks;
+      if (waited && !qdl::serverWaitWindow()) return;
+      if (qdl::serverWaitWindow()) ++windowTicksWhileSilent;
+      try {
+        auto look = connection->prepare(QStringLiteral("select count(*) from SPERSON"));
+        look->open();
+        look->next();
+      } catch (const db::SqlError& error) {
+        windowFailure = error;
+      }
+    });
+    QTimer driver;  // the test's own, outside every window
+    driver.setInterval(20);
+    bool raised = false;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      if (!qdl::serverWaitWindow()) return;
+      waited = true;
+      form->dxDBGrid->ActiveView()->viewport()->repaint();
+      const QStringList names = form->Names();
+      if (!seen.contains(names.join(u','))) seen << names.join(u',');
+      if (meanwhile == Meanwhile::HandlerRaises && !raised) {
+        raised = true;
+        throw std::runtime_error("Fehler im Ereignis");
+      }
+    });
+    driver.start();
+    if (meanwhile == Meanwhile::WindowTimerReads) windowTimer.start();
+    proxy->silence();
+    QTimer::singleShot(3000, [this] { proxy->resume(); });
+    const QDeadlineTimer hang(std::chrono::seconds(40));  // the bound of a hang
+    form->edName->setText(QStringLiteral("Anna"));
+    form->sbStartFilterClick();
+    driver.stop();
+    EXPECT_FALSE(hang.hasExpired());
+    EXPECT_TRUE(waited) << "the waiting window did not show";
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Carl")}) << "the list changed while it waited";
+    EXPECT_EQ(form->Names(), QStringList({"Anna", "Anna", "Anna"}));
+    EXPECT_EQ(windowTicksWhileSilent, 0) << "the window's timer ran while its call waited";
+    EXPECT_FALSE(windowFailure.has_value()) << windowFailure->message().toStdString();
+    if (meanwhile == Meanwhile::WindowTimerReads) {
+      const QDeadlineTimer late(std::chrono::seconds(10));
+      while (windowTicks == 0 && !late.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      EXPECT_GT(windowTicks, 0) << "the window's timer was dropped";
+    }
+    windowTimer.stop();
+    QCoreApplication::processEvents();  // the message comes once the call is over
+    if (meanwhile == Meanwhile::HandlerRaises) {
+      EXPECT_EQ(dialogs->texts,
+                std::vector<QString>{QStringLiteral("Während auf die Datenbank gewartet wurde, "
+                                                    "ist ein Fehler aufgetreten:\nFehler im "
+                                                    "Ereignis")});
+    } else {
+      EXPECT_TRUE(dialogs->texts.empty()) << dialogs->texts.front().toStdString();
+    }
+  }
+}
 
 }  // namespace test_base_search
 

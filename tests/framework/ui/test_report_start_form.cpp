@@ -713,7 +713,7 @@ TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsR
   EXPECT_FALSE(watchdog.get()) << "the call waited for the silent server";
   EXPECT_FALSE(read);
   ASSERT_TRUE(refusal.has_value());
-  EXPECT_EQ(refusal->kind(), db::ErrorKind::Misuse);
+  EXPECT_EQ(refusal->kind(), db::ErrorKind::Busy);
   EXPECT_EQ(refusal->message(), QStringLiteral("Die Datenbankverbindung wartet noch auf die "
                                                "Antwort des Servers. Bitte versuchen Sie es "
                                                "danach noch einmal."));

@@ -10,6 +10,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTime>
 #include <QtCore/QTimer>
 
@@ -653,6 +655,14 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
   char name[] = "test";
   char* argv[] = {name, nullptr};
   const QCoreApplication application(argc, argv);  // the event loop a program has
+  // The waiter a program's windows install: the events go on until the call is over.
+  db::setCallWaiter([](db::WaitingCall& call) {
+    while (!call.Done()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      call.Look();
+    }
+  });
+  const auto noWaiter = qScopeGuard([] { db::setCallWaiter({}); });
   auto connection = connect();
   const QVariant attachment = attachmentID(*connection);
   auto monitor = connect();
@@ -702,7 +712,7 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
   EXPECT_TRUE(error->isCancelled()) << error->message().toStdString();
   EXPECT_TRUE(eventsRan);
   ASSERT_TRUE(busy.has_value()) << "a call on the waiting connection ran from the events";
-  EXPECT_EQ(busy->kind(), ErrorKind::Misuse);
+  EXPECT_EQ(busy->kind(), ErrorKind::Busy);
   EXPECT_EQ(count(*connection, "parent"), 1);
   EXPECT_EQ(count(*connection, "parent"), 1);
 }

@@ -1,0 +1,182 @@
+#include "framework/ui/JobRunner.h"
+
+#include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
+#include "framework/ui/fProgress.h"
+#include "platform/sql/StoppableServerWaits.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <chrono>
+#include <exception>
+#include <utility>
+
+namespace jobrunner {
+
+// How often the wait looks at its call and at the job's stop.
+constexpr int kLookMilliseconds = 20;
+// A call on a server that waits longer shows the server's waiting window.
+constexpr qint64 kShowServerWait = 2000;
+
+const char* const kJobView = "qdlJobView";
+
+// The top-level window `object` belongs to (itself, a child, or an object owned by one), unless
+// that is a view of the job; null for objects outside every window.
+QWidget* heldWindowOf(QObject* object) {
+  for (QObject* owner = object; owner != nullptr; owner = owner->parent()) {
+    if (!owner->isWidgetType()) continue;
+    QWidget* window = static_cast<QWidget*>(owner)->window();
+    return window->property(kJobView).toBool() ? nullptr : window;
+  }
+  return nullptr;
+}
+
+bool jobViewShown() {
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->property(kJobView).toBool()) return true;
+  return false;
+}
+
+// Keeps the windows' timers and closes from running while it lives. A timer held fires again
+// at its next interval; a close is made once the wait is over.
+class WindowEventsHeld final : public QObject {
+ public:
+  WindowEventsHeld() { QCoreApplication::instance()->installEventFilter(this); }
+  ~WindowEventsHeld() override {
+    QCoreApplication::instance()->removeEventFilter(this);
+    for (const QPointer<QWidget>& window : closes_)
+      if (window)
+        QMetaObject::invokeMethod(
+            window, [window] { window->close(); }, Qt::QueuedConnection);
+  }
+  WindowEventsHeld(const WindowEventsHeld&) = delete;
+  WindowEventsHeld& operator=(const WindowEventsHeld&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer) return heldWindowOf(watched) != nullptr;
+    if (event->type() != QEvent::Close || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!widget->isWindow() || heldWindowOf(widget) == nullptr) return false;
+    event->ignore();
+    if (!closes_.contains(widget)) closes_.push_back(widget);
+    return true;
+  }
+
+ private:
+  QList<QPointer<QWidget>> closes_;
+};
+
+// The failures kept by the innermost wait that runs, else null.
+QStringList* keptFailures = nullptr;
+
+QString failureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(error.what());
+  } catch (...) {
+    return QStringLiteral("unbekannter Fehler");
+  }
+}
+
+const QString kDuringWait =
+    QStringLiteral("Während auf die Datenbank gewartet wurde, ist ein Fehler aufgetreten:\n");
+const QString kInHandler = QStringLiteral("Folgender interner Fehler ist aufgetreten:\n");
+
+// Shown once the window's call has returned to its event loop.
+void showFailures(const QString& lead, const QStringList& texts) {
+  if (texts.isEmpty()) return;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [text = lead + texts.join(u'\n')] {
+        qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace jobrunner
+
+namespace qdl {
+
+void runJobWait(const JobWait& wait) {
+  ProgressRun run;
+  // A job stopped before the wait began (its clean-up after "Abbrechen") stops none of its
+  // calls for that; the waiting window then stops this call alone.
+  std::stop_source own;
+  const bool stoppedBefore = run.Stopped();
+  const std::stop_token stop = stoppedBefore ? own.get_token() : run.Token();
+  const auto stopJob = [&] {
+    if (stoppedBefore)
+      own.request_stop();
+    else
+      run.Stop();
+  };
+  bool stopped = false;
+  std::function<void()> closeServerWait;
+  QStringList failures;
+  QStringList* const outerFailures = std::exchange(jobrunner::keptFailures, &failures);
+  {
+    const jobrunner::WindowEventsHeld held;
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(jobrunner::kLookMilliseconds);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+      if (wait.look) wait.look();
+      if (!stopped && stop.stop_requested()) {
+        stopped = true;
+        if (wait.stop) wait.stop();
+      }
+      if (wait.done()) {
+        loop.quit();
+      } else if (!closeServerWait && !wait.server.isEmpty() &&
+                 waited.elapsed() >= jobrunner::kShowServerWait) {
+        closeServerWait = openServerWaitWindow(wait.server, stopJob);
+        loop.quit();  // the input goes to it now
+      }
+    });
+    look.start();
+    while (!wait.done()) {
+      const auto events =
+          jobrunner::jobViewShown() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+      try {
+        // The program is ending: the caller waits on without events.
+        if (loop.exec(events) < 0) break;
+      } catch (...) {
+        failures << jobrunner::failureText(std::current_exception());
+      }
+    }
+    if (closeServerWait) closeServerWait();
+  }
+  jobrunner::keptFailures = outerFailures;
+  jobrunner::showFailures(jobrunner::kDuringWait, failures);
+}
+
+void handlerFailed(const std::exception_ptr& failure) {
+  if (jobrunner::keptFailures)
+    *jobrunner::keptFailures << jobrunner::failureText(failure);
+  else
+    jobrunner::showFailures(jobrunner::kInHandler, {jobrunner::failureText(failure)});
+}
+
+void markJobView(QWidget& window) { window.setProperty(jobrunner::kJobView, true); }
+
+void installJobRunner() {
+  db::setCallWaiter([](db::WaitingCall& call) {
+    runJobWait({[&call] { return call.Done(); }, [&call] { call.Look(); }, [&call] { call.Stop(); },
+                call.Server()});
+  });
+}
+
+void uninstallJobRunner() { db::setCallWaiter({}); }
+
+}  // namespace qdl

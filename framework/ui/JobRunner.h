@@ -1,0 +1,53 @@
+#pragma once
+// The one place where the thread of the program's windows waits with its events going on: for a
+// call of a window on a server and for a reading's or a posting's call (db::setCallWaiter), and
+// for the cancellable work of a window. The wait is a part of the job that lives (a
+// qdl::ProgressRun, made here where none does): the windows that show it (the progress window,
+// the cancellable work's window, the server's waiting window) are views of the job, and their
+// "Abbrechen" is the job's stop, which reaches the call waited for once.
+//
+// While it waits, none of the windows' own code runs: their timers and their closes wait until
+// the wait is over (then the timers fire again and the closes are made); the events of the
+// job's views, of objects outside every window, and repaints still run, and until a view shows,
+// the input waits. What an event raises meanwhile ends no wait: once the wait is over it is
+// shown in German, and the program goes on.
+
+#include <QtCore/QString>
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace qdl {
+
+// Makes the waits of the calling thread's calls on a server run here (called once at program
+// start, on the thread of the program's windows, with the progress windows).
+void installJobRunner();
+// Back to waiting without events (tests, program end).
+void uninstallJobRunner();
+
+// What a wait waits for.
+struct JobWait {
+  // Whether it is over.
+  std::function<bool()> done;
+  // Run at each look, every few milliseconds; may be empty.
+  std::function<void()> look;
+  // The job's stop reached the wait; called once, may be empty.
+  std::function<void()> stop;
+  // A call on this server shows the server's waiting window after about two seconds; empty:
+  // none (the work shows a view of its own).
+  QString server;
+};
+
+// Waits as described until `wait.done()`.
+void runJobWait(const JobWait& wait);
+
+// What an event handler raised (qdl::Application): kept by the wait that runs, else shown at once
+// after the event.
+void handlerFailed(const std::exception_ptr& failure);
+
+// Marks `window` a view of the job, whose events run while a job waits.
+void markJobView(QWidget& window);
+
+}  // namespace qdl
