@@ -48,20 +48,17 @@ bool Write(const QString& target, const QByteArray& bytes, QString* refusal = nu
 }
 
 // Writes `bytes` as a file that must be new; the error where it is not written.
-bool WriteNew(const QString& target, const QByteArray& bytes, QString* error,
-              bool handleOnly = false) {
-  qdl::ReplacingFile file(target);
-  file.SetPlacing(qdl::Placing::NewOnly);
-  if (handleOnly) file.ThroughHandleOnly();
+bool WriteNew(const QString& target, const QByteArray& bytes, QString* error) {
+  qdl::ReplacingFile file(target, qdl::Placing::NewOnly);
   const bool written = file.Open() && file.File().write(bytes) == bytes.size() && file.Commit();
   *error = file.ErrorText();
   EXPECT_EQ(file.NameTaken(), !written && QFileInfo(target).exists()) << error->toStdString();
   return written;
 }
 
-// The folder the new file is written in, its /proc name resolved.
-QString FolderOf(const qdl::ReplacingFile& file) {
-  return QFileInfo(QFileInfo(file.Path()).path()).canonicalFilePath();
+// The folder a new file written by name lies in, its /proc name resolved.
+QString FolderOf(const QString& newFile) {
+  return QFileInfo(QFileInfo(newFile).path()).canonicalFilePath();
 }
 
 // How file systems that keep no modes answer a change of one.
@@ -201,11 +198,11 @@ TEST(ReplacingFile, WhatOthersPutBesideTheTargetIsNeitherWrittenNorPutInPlace) {
     SCOPED_TRACE(asLink ? "a link" : "a file of their own");
     ASSERT_NO_FATAL_FAILURE(Put(victim, "eigenes", 0644));
     qdl::ReplacingFile file(target);
-    ASSERT_TRUE(file.Open()) << file.ErrorText();
-    file.File().close();
+    const QString newFile = file.OpenByName();
+    ASSERT_FALSE(newFile.isEmpty()) << file.ErrorText();
     // The new file lies in a folder only the writer may enter.
     struct stat folder {};
-    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(file.Path()).path()).constData(), &folder), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(newFile).path()).constData(), &folder), 0);
     EXPECT_TRUE(S_ISDIR(folder.st_mode));
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_EQ(folder.st_uid, ::geteuid());
@@ -220,7 +217,7 @@ TEST(ReplacingFile, WhatOthersPutBesideTheTargetIsNeitherWrittenNorPutInPlace) {
       ASSERT_NO_FATAL_FAILURE(Put(put, "fremd", 0666));
     }
     // As libxlsxwriter and libzip write: fopen by name.
-    FILE* library = std::fopen(QFile::encodeName(file.Path()).constData(), "wb");
+    FILE* library = std::fopen(QFile::encodeName(newFile).constData(), "wb");
     ASSERT_NE(library, nullptr);
     std::fputs("neu", library);
     ASSERT_EQ(std::fclose(library), 0);
@@ -265,10 +262,14 @@ TEST(ReplacingFile, WhereTheFileSystemKeepsNoModesTheFileIsWrittenBesideItsTarge
         const ModeSetterScope modes(fileSystem.setter);
         {
           qdl::ReplacingFile file(target);
-          ASSERT_TRUE(file.Open()) << file.ErrorText();
-          const bool besideTarget = FolderOf(file) == QFileInfo(folder).canonicalFilePath();
-          EXPECT_EQ(besideTarget, fileSystem.setter || folderMode == 0700);
-          ASSERT_EQ(file.File().write("neu"), 3);
+          const QString newFile = file.OpenByName();
+          ASSERT_FALSE(newFile.isEmpty()) << file.ErrorText();
+          const bool besideTarget = FolderOf(newFile) == QFileInfo(folder).canonicalFilePath();
+          EXPECT_EQ(besideTarget, fileSystem.setter != nullptr);
+          QFile written(newFile);
+          ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+          ASSERT_EQ(written.write("neu"), 3);
+          written.close();
           EXPECT_TRUE(file.Commit()) << file.ErrorText();
         }
         EXPECT_EQ(Read(target), "neu");
@@ -296,11 +297,8 @@ TEST(ReplacingFile, AFileThatMustBeNewNeverReplacesOne) {
                {"a document made meanwhile", Standing::CameMeanwhile}};
   int run = 0;
   for (const auto& c : cases) {
-    for (const auto& [folderMode, handleOnly] :
-         {std::pair{mode_t{0777}, false}, std::pair{mode_t{0777}, true},
-          std::pair{mode_t{0700}, false}, std::pair{mode_t{0700}, true}}) {
-      SCOPED_TRACE(testing::Message() << c.name << ", folder " << std::oct << folderMode
-                                      << (handleOnly ? ", through its handle only" : ""));
+    for (const mode_t folderMode : {mode_t{0777}, mode_t{0700}}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", folder " << std::oct << folderMode);
       const QString folder = dir.filePath(QStringLiteral("ordner%1").arg(run++));
       ASSERT_TRUE(QDir().mkdir(folder));
       ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
@@ -312,12 +310,10 @@ TEST(ReplacingFile, AFileThatMustBeNewNeverReplacesOne) {
         ASSERT_TRUE(QFile::link(QStringLiteral("weg"), target));
       }
       {
-        qdl::ReplacingFile file(target);
-        file.SetPlacing(qdl::Placing::NewOnly);
-        if (handleOnly) file.ThroughHandleOnly();
+        qdl::ReplacingFile file(target, qdl::Placing::NewOnly);
         const bool opened = file.Open();
         // It has no name until it is in place.
-        if (opened && handleOnly) {
+        if (opened) {
           EXPECT_EQ(Entries(folder), QStringList{});
         }
         bool written = opened && file.File().write("neu") == 3;
@@ -378,8 +374,8 @@ TEST(ReplacingFile, FilesAreWrittenOnAShareAndAStickThatKeepNoModes) {
     EXPECT_EQ(Read(document), "neu");
     // As a dropped document is copied.
     const QString copy = QDir(folder).filePath(QStringLiteral("Kopie.txt"));
-    EXPECT_TRUE(WriteNew(copy, "kopiert", &error, true)) << error;
-    EXPECT_FALSE(WriteNew(copy, "doppelt", &error, true));
+    EXPECT_TRUE(WriteNew(copy, "kopiert", &error)) << error;
+    EXPECT_FALSE(WriteNew(copy, "doppelt", &error));
     EXPECT_EQ(Read(copy), "kopiert");
     EXPECT_EQ(Entries(folder),
               (QStringList{QStringLiteral("Adressen.csv"), QStringLiteral("Brief.txt"),
