@@ -483,6 +483,11 @@ bool ReplacingFile::Commit() {
     return Fail(errno);
   }
   temporary_.clear();
+  // Nothing stays beside the target: the folder made for the new file goes now.
+  if (private_ >= 0) {
+    EmptyFolder(private_);
+    DropPrivateFolder();
+  }
   return true;
 }
 

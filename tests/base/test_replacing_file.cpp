@@ -17,12 +17,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace test_replacing_file {
 
@@ -382,6 +385,74 @@ TEST(ReplacingFile, FilesAreWrittenOnAShareAndAStickThatKeepNoModes) {
                            QStringLiteral("Kopie.txt")}));
   }
   if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// A writer killed while it writes (by name, as the libraries write, or through its handle) leaves
+// at most its own new file or folder; the next write of the same target removes it, in a folder
+// only the writer enters, in a shared one and on a share that keeps no modes, and what a living
+// writer of the target holds stays.
+TEST(ReplacingFile, WhatAKilledWriterLeftGoesWithTheNextWriteOfItsTarget) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString share = dir.filePath(QStringLiteral("freigabe"));
+  const testsupport::ModelessFileSystem mounted(testsupport::ModelessFileSystem::Share, share);
+  // Locks do not reach through the share's FUSE daemon: there a living writer of the same target
+  // may lose its new file, and its Commit fails.
+  struct Place {
+    const char* name;
+    QString folder;
+    mode_t mode;
+    bool locks;
+  };
+  std::vector<Place> places{{"a folder only the writer enters", dir.filePath("privat"), 0700, true},
+                            {"a shared folder", dir.filePath("geteilt"), 0777, true}};
+  if (mounted) places.push_back({"a share without modes", share, 0755, false});
+  for (const Place& place : places) {
+    for (const bool byName : {true, false}) {
+      SCOPED_TRACE(testing::Message() << place.name << (byName ? ", by name" : ", by handle"));
+      ASSERT_TRUE(QDir().mkpath(place.folder));
+      ASSERT_EQ(::chmod(QFile::encodeName(place.folder).constData(), place.mode), 0);
+      const QString target = QDir(place.folder).filePath(QStringLiteral("Bericht.xlsx"));
+      ASSERT_NO_FATAL_FAILURE(Put(target, "alt", 0644));
+      int ready[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      const pid_t writer = ::fork();
+      ASSERT_GE(writer, 0);
+      if (writer == 0) {
+        qdl::ReplacingFile file(target);
+        const bool opened = byName ? !file.OpenByName().isEmpty() : file.Open();
+        if (opened && !byName) file.File().write("halb");
+        if (opened) file.File().flush();
+        const char said = opened ? 'y' : 'n';
+        if (::write(ready[1], &said, 1) != 1) ::_exit(2);
+        ::pause();
+        ::_exit(0);
+      }
+      ::close(ready[1]);
+      char said = 0;
+      const bool heard = ::read(ready[0], &said, 1) == 1;
+      ::close(ready[0]);
+      // A living writer's new file stays.
+      qdl::ReplacingFile living(target);
+      const QString livingName = living.OpenByName();
+      EXPECT_FALSE(livingName.isEmpty()) << living.ErrorText();
+      ::kill(writer, SIGKILL);
+      int status = 0;
+      ::waitpid(writer, &status, 0);
+      ASSERT_TRUE(heard && said == 'y') << "the killed writer did not open its file";
+      EXPECT_TRUE(Write(target, "neu"));
+      if (place.locks) {
+        EXPECT_TRUE(QFileInfo::exists(livingName));
+        EXPECT_TRUE(living.Commit()) << living.ErrorText();
+        EXPECT_EQ(Read(target), "");
+      } else {
+        living.Commit();
+      }
+      EXPECT_EQ(Entries(place.folder), QStringList{QStringLiteral("Bericht.xlsx")});
+      QFile::remove(target);
+    }
+  }
+  if (!mounted) GTEST_SKIP() << "no share: " << mounted.Reason().toStdString();
 }
 
 }  // namespace test_replacing_file
