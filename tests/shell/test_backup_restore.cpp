@@ -15,6 +15,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -591,12 +592,16 @@ TEST_F(BackupRestore, KilledBackupChild) {
   WriteTestFile(gbak, "#!/bin/sh\n" + StoppingGbak(folder + QStringLiteral("/bereit")), true);
   useGbak(gbak);
   archivePath = folder + QStringLiteral("/Sicherung.zip");
+  // As the program's start: its temporary files in a folder of this run's own.
+  office::setPrivateTempFolder(folder + QStringLiteral("/privat"));
+  ASSERT_TRUE(office::claimRunTempFolder());
   dialog(*connection, true)->DoBackup();
   ADD_FAILURE() << "the backup ended before it was killed";
 }
 
 // The earlier archive stays as it was where gbak fails and where the program is killed while
-// gbak runs; a good backup replaces it whole, and nothing is left beside it.
+// gbak runs; a good backup replaces it whole, and nothing is left beside it. The part of the
+// backup the killed program left in its temporary folder goes at the next start.
 TEST_F(BackupRestore, AnEarlierArchiveStaysUntilAWholeNewOneReplacesIt) {
   const QString folder = temp.filePath(QStringLiteral("sicherungen"));
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -639,6 +644,18 @@ TEST_F(BackupRestore, AnEarlierArchiveStaysUntilAWholeNewOneReplacesIt) {
     ASSERT_TRUE(read) << "gbak never ran";
     EXPECT_EQ(ReadTestFile(archivePath), earlier);
     QFile::remove(ready);
+
+    const QString shared = folder + QStringLiteral("/privat");
+    QStringList left;
+    QDirIterator each(shared, {QStringLiteral("*.bak")}, QDir::Files, QDirIterator::Subdirectories);
+    while (each.hasNext()) left << each.next();
+    EXPECT_EQ(left.size(), 1) << "the killed backup left nothing to remove";
+    office::setPrivateTempFolder(shared);
+    ASSERT_TRUE(office::claimRunTempFolder());
+    const QStringList runs = QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(runs, QStringList{QFileInfo(office::privateTempFolder()).fileName()});
+    EXPECT_EQ(QDir(office::privateTempFolder()).entryList(QDir::Files), QStringList{"lock"});
+    ASSERT_TRUE(QDir(shared).removeRecursively());
   }
 
   useGbak(LocateGbak());
@@ -646,8 +663,11 @@ TEST_F(BackupRestore, AnEarlierArchiveStaysUntilAWholeNewOneReplacesIt) {
   const QString unpacked = temp.filePath(QStringLiteral("ausgepackt"));
   ASSERT_TRUE(QDir().mkpath(unpacked));
   EXPECT_EQ(archive::unpackFirstEntry(archivePath, unpacked).status, archive::UnpackStatus::Ok);
-  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{QStringLiteral("Sicherung.zip")});
+  QStringList beside =
+      QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  beside.removeAll(QStringLiteral("privat"));  // this run's own temporary folder
+  EXPECT_EQ(beside, QStringList{QStringLiteral("Sicherung.zip")});
+  office::setPrivateTempFolder(privateFolder);
 }
 
 }  // namespace test_backup_restore
