@@ -4,8 +4,10 @@
 
 #include <QtCore/QList>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QScopeGuard>
 
 #include <sys/file.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 #include <utility>
 
@@ -110,6 +114,22 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The names that this process's living writers made: another writer of the same target in this
+// process leaves them, whether or not the file system's locks reach it (a share through FUSE).
+std::mutex heldLock;
+std::set<QByteArray> heldNames;
+
+QByteArray HeldKey(int folder, const QByteArray& name) {
+  struct stat status {};
+  ::fstat(folder, &status);
+  return QByteArray::number(status.st_dev) + ':' + QByteArray::number(status.st_ino) + '/' + name;
+}
+
+bool HeldHere(int folder, const QByteArray& name) {
+  const std::lock_guard guard(heldLock);
+  return heldNames.count(HeldKey(folder, name)) > 0;
+}
+
 // Removes every file in the folder held by `folder`.
 void EmptyFolder(int folder) {
   ForEachEntry(folder,
@@ -133,7 +153,7 @@ void RemoveLeftovers(int folder, const QByteArray& name) {
   const QByteArray prefix = name.left(KeptOfName(folder, name));
   QList<QByteArray> found;
   ForEachEntry(folder, [&](const QByteArray& entry) {
-    if (IsWritersName(entry, prefix)) found << entry;
+    if (IsWritersName(entry, prefix) && !HeldHere(folder, entry)) found << entry;
   });
   for (const QByteArray& entry : found) {
     const int fd =
@@ -203,7 +223,18 @@ ReplacingFile::ReplacingFile(QString target, Placing placing)
 ReplacingFile::ReplacingFile(FilePlace place, FileRights rights)
     : target_(place.Path()), place_(std::move(place)), rights_(std::move(rights)) {}
 
+void ReplacingFile::Hold(int folder, const QByteArray& name) {
+  const QByteArray key = HeldKey(folder, name);
+  const std::lock_guard guard(heldLock);
+  heldNames.insert(key);
+  held_ << key;
+}
+
 ReplacingFile::~ReplacingFile() {
+  const auto release = qScopeGuard([this] {
+    const std::lock_guard guard(heldLock);
+    for (const QByteArray& key : held_) heldNames.erase(key);
+  });
   if (file_.isOpen()) file_.close();
   if (unnamed_ >= 0) ::close(unnamed_);
   if (private_ < 0) {
@@ -226,7 +257,13 @@ QString ReplacingFile::Target() const { return place_.Found() ? place_.Path() : 
 
 QString ReplacingFile::ErrorText() const {
   if (!error_.isEmpty()) return error_;
-  return fileErrorText(file_);
+  if (file_.error() != QFileDevice::NoError || !file_.isOpen()) return fileErrorText(file_);
+  // A write that stopped short sets no error in QFile: a full disk is the likely reason.
+  struct statvfs space {};
+  const bool full = ::fstatvfs(file_.handle(), &space) == 0 &&
+                    (::geteuid() == 0 ? space.f_bfree : space.f_bavail) == 0;
+  return full ? fileErrorText(ENOSPC)
+              : QStringLiteral("Die Datei konnte nicht vollständig geschrieben werden.");
 }
 
 QString ReplacingFile::FailureText(const QString& failure) const {
@@ -347,7 +384,10 @@ int ReplacingFile::MakeNewFile(int folder, mode_t mode) {
     if (fd >= 0) {
       // Locked while written; one another writer took for a leftover before it was locked is
       // gone, and another name is taken.
-      if (HoldWhole(fd)) return fd;
+      if (HoldWhole(fd)) {
+        Hold(folder, temporary_);
+        return fd;
+      }
       ::close(fd);
       continue;
     }
@@ -382,7 +422,9 @@ bool ReplacingFile::MakePrivateFolder(int& beside) {
     if (!HoldWhole(private_)) {
       ::close(private_);
       private_ = -1;
+      continue;
     }
+    Hold(folder, privateName_);
   }
   if (private_ < 0) return Fail(EEXIST);
   // Another account may have put a folder of the writer's own in its place since: it is used
@@ -434,6 +476,7 @@ bool ReplacingFile::LinkUnnamed(int folder) {
     if (::linkat(AT_FDCWD, handle.constData(), folder, temporary_.constData(), AT_SYMLINK_FOLLOW) ==
         0) {
       home_ = folder;
+      Hold(folder, temporary_);
       return true;
     }
     const int code = errno;

@@ -29,6 +29,7 @@
 #include "base/FilePlace.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <sys/stat.h>
@@ -106,6 +107,7 @@ class ReplacingFile {
   bool Fail(int code);
   bool FailTaken();
   bool GiveRights(int fd);
+  void Hold(int folder, const QByteArray& name);
   bool Prepare();
   bool OpenNamed();
   bool OpenUnnamed();
@@ -133,6 +135,7 @@ class ReplacingFile {
   struct stat old_ {};
   bool failed_ = false;
   QString error_;
+  QList<QByteArray> held_;  // the names this writer made, for the process's other writers
 };
 
 }  // namespace qdl

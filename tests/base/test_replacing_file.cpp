@@ -150,6 +150,14 @@ TEST(ReplacingFile, AnotherAccountsLinkIsRefusedAndNothingIsWritten) {
   EXPECT_TRUE(refusal.startsWith(QStringLiteral("Die Datei ") + link +
                                  QStringLiteral(" ist eine Verknüpfung des Benutzers ")))
       << refusal;
+  // The failure names the file once, then says why.
+  qdl::ReplacingFile file(link);
+  EXPECT_FALSE(file.Open());
+  const QString failure =
+      file.FailureText(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(link));
+  EXPECT_EQ(failure.count(link), 1) << failure;
+  EXPECT_TRUE(failure.contains(QStringLiteral(" Sie ist eine Verknüpfung des Benutzers ")))
+      << failure;
   EXPECT_EQ(Read(kept), "alt");
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(Entries(dir.path()),
@@ -396,17 +404,14 @@ TEST(ReplacingFile, WhatAKilledWriterLeftGoesWithTheNextWriteOfItsTarget) {
   ASSERT_TRUE(dir.isValid());
   const QString share = dir.filePath(QStringLiteral("freigabe"));
   const testsupport::ModelessFileSystem mounted(testsupport::ModelessFileSystem::Share, share);
-  // Locks do not reach through the share's FUSE daemon: there a living writer of the same target
-  // may lose its new file, and its Commit fails.
   struct Place {
     const char* name;
     QString folder;
     mode_t mode;
-    bool locks;
   };
-  std::vector<Place> places{{"a folder only the writer enters", dir.filePath("privat"), 0700, true},
-                            {"a shared folder", dir.filePath("geteilt"), 0777, true}};
-  if (mounted) places.push_back({"a share without modes", share, 0755, false});
+  std::vector<Place> places{{"a folder only the writer enters", dir.filePath("privat"), 0700},
+                            {"a shared folder", dir.filePath("geteilt"), 0777}};
+  if (mounted) places.push_back({"a share without modes", share, 0755});
   for (const Place& place : places) {
     for (const bool byName : {true, false}) {
       SCOPED_TRACE(testing::Message() << place.name << (byName ? ", by name" : ", by handle"));
@@ -441,18 +446,46 @@ TEST(ReplacingFile, WhatAKilledWriterLeftGoesWithTheNextWriteOfItsTarget) {
       ::waitpid(writer, &status, 0);
       ASSERT_TRUE(heard && said == 'y') << "the killed writer did not open its file";
       EXPECT_TRUE(Write(target, "neu"));
-      if (place.locks) {
-        EXPECT_TRUE(QFileInfo::exists(livingName));
-        EXPECT_TRUE(living.Commit()) << living.ErrorText();
-        EXPECT_EQ(Read(target), "");
-      } else {
-        living.Commit();
-      }
+      EXPECT_TRUE(QFileInfo::exists(livingName));
+      EXPECT_TRUE(living.Commit()) << living.ErrorText();
+      EXPECT_EQ(Read(target), "");
       EXPECT_EQ(Entries(place.folder), QStringList{QStringLiteral("Bericht.xlsx")});
       QFile::remove(target);
     }
   }
   if (!mounted) GTEST_SKIP() << "no share: " << mounted.Reason().toStdString();
+}
+
+// What keeps a file from being written is said in German, with what to do: a full disk, a folder
+// at the file's name, a folder that is gone.
+TEST(ReplacingFile, AFailureSaysWhyInGerman) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString small = dir.filePath(QStringLiteral("klein"));
+  const testsupport::SmallFileSystem full(small, 64 * 1024);
+  const QString folderAtName = dir.filePath(QStringLiteral("Bericht.pdf"));
+  ASSERT_TRUE(QDir().mkdir(folderAtName));
+  const struct {
+    const char* name;
+    QString target;
+    QString reason;
+  } cases[] = {
+      {"a folder at the name", folderAtName,
+       QStringLiteral("Unter diesem Namen steht ein Ordner.")},
+      {"a folder that is gone", dir.filePath(QStringLiteral("weg/Liste.csv")),
+       QStringLiteral("Die Datei oder ihr Ordner existiert nicht (mehr).")},
+      {"a full disk", QDir(small).filePath(QStringLiteral("Liste.csv")),
+       QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.target.startsWith(small) && !full) continue;  // said below
+    qdl::ReplacingFile file(c.target);
+    const QByteArray bytes(256 * 1024, 'x');
+    EXPECT_FALSE(file.Open() && file.File().write(bytes) == bytes.size() && file.Commit());
+    EXPECT_TRUE(file.ErrorText().startsWith(c.reason)) << file.ErrorText().toStdString();
+  }
+  if (!full) GTEST_SKIP() << "no full disk: " << full.Reason().toStdString();
 }
 
 }  // namespace test_replacing_file
