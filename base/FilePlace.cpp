@@ -1,5 +1,7 @@
 #include "base/FilePlace.h"
 
+#include "base/FileErrorText.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QList>
 
@@ -11,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <pwd.h>
@@ -47,32 +48,38 @@ void SplitInto(std::deque<QByteArray>& pending, const QByteArray& path) {
 }
 
 // Whether the effective user may follow a link of `linkOwner` in a folder of `folderOwner`;
-// otherwise `refusal` says why in German.
-bool MayFollow(const QByteArray& path, uid_t linkOwner, uid_t folderOwner, QString& refusal) {
+// otherwise `refusal` says why in German, and `reason` says it after a text that names the file
+// (`last`: the link is the file's own name, not a folder on its way).
+bool MayFollow(const QByteArray& path, bool last, uid_t linkOwner, uid_t folderOwner,
+               QString& refusal, QString& reason) {
   const uid_t writer = ::geteuid();
   const QString file = QFile::decodeName(path);
+  const QString what = last ? QStringLiteral("Sie ist eine Verknüpfung")
+                            : QStringLiteral("Ihr Pfad führt über %1, eine Verknüpfung").arg(file);
+  QString tail;
   if (linkOwner != writer && linkOwner != 0) {
-    refusal = QStringLiteral(
-                  "Die Datei %1 ist eine Verknüpfung des Benutzers %2. Das Programm folgt nur "
-                  "eigenen Verknüpfungen und denen des Administrators (root), damit über eine "
-                  "fremde Verknüpfung keine andere Datei ersetzt werden kann. Bitte lassen Sie "
-                  "die Verknüpfung vom Systemadministrator durch die Datei selbst oder eine "
-                  "eigene Verknüpfung ersetzen.")
-                  .arg(file, AccountName(linkOwner));
-    return false;
+    refusal = QStringLiteral("Die Datei %1 ist eine Verknüpfung").arg(file);
+    tail = QStringLiteral(
+               " des Benutzers %1. Das Programm folgt nur eigenen Verknüpfungen und denen des "
+               "Administrators (root), damit über eine fremde Verknüpfung keine andere Datei "
+               "ersetzt werden kann. Bitte lassen Sie die Verknüpfung vom Systemadministrator "
+               "durch die Datei selbst oder eine eigene Verknüpfung ersetzen.")
+               .arg(AccountName(linkOwner));
+  } else if (writer == 0 && folderOwner != linkOwner) {
+    refusal = QStringLiteral("Die Datei %1 ist eine Verknüpfung").arg(file);
+    tail = QStringLiteral(
+               " in einem Ordner des Benutzers %1. Unter dem Administratorkonto (root) folgt das "
+               "Programm einer Verknüpfung nur, wenn ihrem Besitzer auch der Ordner gehört, damit "
+               "über eine fremde Verknüpfung keine andere Datei ersetzt werden kann. Bitte lassen "
+               "Sie die Verknüpfung vom Systemadministrator durch die Datei selbst ersetzen oder "
+               "starten Sie das Programm unter einem gewöhnlichen Benutzerkonto.")
+               .arg(AccountName(folderOwner));
+  } else {
+    return true;
   }
-  if (writer == 0 && folderOwner != linkOwner) {
-    refusal = QStringLiteral(
-                  "Die Datei %1 ist eine Verknüpfung in einem Ordner des Benutzers %2. Unter dem "
-                  "Administratorkonto (root) folgt das Programm einer Verknüpfung nur, wenn "
-                  "ihrem Besitzer auch der Ordner gehört, damit über eine fremde Verknüpfung "
-                  "keine andere Datei ersetzt werden kann. Bitte lassen Sie die Verknüpfung vom "
-                  "Systemadministrator durch die Datei selbst ersetzen oder starten Sie das "
-                  "Programm unter einem gewöhnlichen Benutzerkonto.")
-                  .arg(file, AccountName(folderOwner));
-    return false;
-  }
-  return true;
+  refusal += tail;
+  reason = what + tail;
+  return false;
 }
 
 // The folder of an absolute name opened in one step where no link and no "." or ".." stands on
@@ -89,8 +96,6 @@ int OpenFolderWithoutLinks(const QByteArray& folder) {
 
 }  // namespace
 
-QString systemErrorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
-
 FilePlace::~FilePlace() { CloseFolder(folder_); }
 
 FilePlace::FilePlace(FilePlace&& other) noexcept
@@ -101,7 +106,8 @@ FilePlace::FilePlace(FilePlace&& other) noexcept
       namedByLink_(other.namedByLink_),
       missing_(other.missing_),
       error_(std::move(other.error_)),
-      refusal_(std::move(other.refusal_)) {}
+      refusal_(std::move(other.refusal_)),
+      refusalReason_(std::move(other.refusalReason_)) {}
 
 FilePlace::FilePlace(const FilePlace& other)
     : folder_(other.folder_ >= 0 ? ::fcntl(other.folder_, F_DUPFD_CLOEXEC, 0) : -1),
@@ -111,7 +117,8 @@ FilePlace::FilePlace(const FilePlace& other)
       namedByLink_(other.namedByLink_),
       missing_(other.missing_),
       error_(other.error_),
-      refusal_(other.refusal_) {}
+      refusal_(other.refusal_),
+      refusalReason_(other.refusalReason_) {}
 
 FilePlace& FilePlace::operator=(FilePlace&& other) noexcept {
   if (this != &other) {
@@ -124,6 +131,7 @@ FilePlace& FilePlace::operator=(FilePlace&& other) noexcept {
     missing_ = other.missing_;
     error_ = std::move(other.error_);
     refusal_ = std::move(other.refusal_);
+    refusalReason_ = std::move(other.refusalReason_);
   }
   return *this;
 }
@@ -136,7 +144,7 @@ QString inFolder(int folder, const QByteArray& name) {
 
 bool FilePlace::Fail(int code) {
   CloseFolder(folder_);
-  error_ = systemErrorText(code);
+  error_ = fileErrorText(code);
   return false;
 }
 
@@ -156,6 +164,7 @@ bool FilePlace::Start(bool absolute) {
 bool FilePlace::Find(const QString& fileName) {
   error_.clear();
   refusal_.clear();
+  refusalReason_.clear();
   folderMissing_ = false;
   namedByLink_ = false;
   missing_ = false;
@@ -217,7 +226,8 @@ bool FilePlace::Find(const QString& fileName) {
       if (++links > kMostLinksOnAPath) return Fail(ELOOP);
       struct stat folder {};
       if (::fstat(folder_, &folder) != 0) return Fail(errno);
-      if (!MayFollow(folderPath_ + '/' + part, status.st_uid, folder.st_uid, refusal_)) {
+      if (!MayFollow(folderPath_ + '/' + part, last, status.st_uid, folder.st_uid, refusal_,
+                     refusalReason_)) {
         CloseFolder(folder_);
         error_ = refusal_;
         return false;

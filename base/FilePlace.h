@@ -38,6 +38,8 @@ class FilePlace {
   const QString& ErrorText() const { return error_; }
   // A German text for the user where a link was refused, else empty.
   const QString& Refusal() const { return refusal_; }
+  // The same, to follow a text that names the file already.
+  const QString& RefusalReason() const { return refusalReason_; }
 
   bool Found() const { return folder_ >= 0; }
   // False when a folder on the way is missing too: nothing can be made there.
@@ -66,9 +68,7 @@ class FilePlace {
   bool missing_ = false;
   QString error_;
   QString refusal_;
+  QString refusalReason_;
 };
-
-// The system's text for an errno value.
-QString systemErrorText(int code);
 
 }  // namespace qdl

@@ -1,6 +1,13 @@
 #include "base/ReplacingFile.h"
 
+#include "base/FileErrorText.h"
+
+#include <QtCore/QList>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QScopeGuard>
+
+#include <sys/file.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +16,8 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 #include <utility>
 
@@ -35,19 +44,52 @@ mode_t ModeOf(QFileDevice::Permissions permissions) {
   return mode;
 }
 
-// The new file's name: the target's, shortened where needed so that it stays within the
-// folder's limit for a name with room for a library's own ending, and a random ending.
-QByteArray TemporaryName(int folder, const QByteArray& name) {
+// How much of the target's name the new file's name keeps: within the folder's limit for a
+// name, with room for the random ending and a library's own, and not inside a character of UTF-8.
+qsizetype KeptOfName(int folder, const QByteArray& name) {
   long limit = ::fpathconf(folder, _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
-  QByteArray ending = QByteArray::number(QRandomGenerator::global()->generate(), 36)
-                          .rightJustified(kRandomChars, '0')
-                          .right(kRandomChars);
-  ending.prepend('.');
-  qsizetype keep = std::clamp<qsizetype>(limit - ending.size() - kRoomForALibrary, 0, name.size());
-  // Not inside a character of UTF-8.
+  qsizetype keep =
+      std::clamp<qsizetype>(limit - 1 - kRandomChars - kRoomForALibrary, 0, name.size());
   while (keep > 0 && keep < name.size() && (static_cast<uchar>(name[keep]) & 0xC0) == 0x80) --keep;
-  return name.left(keep) + ending;
+  return keep;
+}
+
+// The new file's name: the target's, shortened where needed, and a random ending.
+QByteArray TemporaryName(int folder, const QByteArray& name) {
+  const QByteArray ending = QByteArray::number(QRandomGenerator::global()->generate(), 36)
+                                .rightJustified(kRandomChars, '0')
+                                .right(kRandomChars);
+  return name.left(KeptOfName(folder, name)) + '.' + ending;
+}
+
+bool EndsInRandom(const QByteArray& text, qsizetype from, bool lowerOnly) {
+  if (text.size() - from != kRandomChars + 1 || text[from] != '.') return false;
+  for (qsizetype i = from + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool lower = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    if (!lower && (lowerOnly || !(c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+// Whether `entry` is a name the writer gives a new file or folder of `name` (TemporaryName), or
+// the name a library writing by name gives its own new file beside it (libzip: ".XXXXXX").
+bool IsWritersName(const QByteArray& entry, const QByteArray& prefix) {
+  if (!entry.startsWith(prefix)) return false;
+  const qsizetype own = prefix.size() + 1 + kRandomChars;
+  return EndsInRandom(entry, prefix.size(), true) ||
+         (entry.size() > own && EndsInRandom(entry.left(own), prefix.size(), true) &&
+          EndsInRandom(entry, own, false));
+}
+
+// Takes the writer's lock on a file or folder it just made; false where another writer removed
+// it as a leftover in the moment before.
+bool HoldWhole(int fd) {
+  struct stat status {};
+  // A file system without locks has no leftovers removed either.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
 }
 
 // Calls `each` with the name of every entry of the folder held by `folder`; false where it
@@ -70,6 +112,71 @@ bool ForEachEntry(int folder, Each each) {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The names that this process's living writers made: another writer of the same target in this
+// process leaves them, whether or not the file system's locks reach it (a share through FUSE).
+std::mutex heldLock;
+std::set<QByteArray> heldNames;
+
+QByteArray HeldKey(int folder, const QByteArray& name) {
+  struct stat status {};
+  ::fstat(folder, &status);
+  return QByteArray::number(status.st_dev) + ':' + QByteArray::number(status.st_ino) + '/' + name;
+}
+
+bool HeldHere(int folder, const QByteArray& name) {
+  const std::lock_guard guard(heldLock);
+  return heldNames.count(HeldKey(folder, name)) > 0;
+}
+
+// Removes every file in the folder held by `folder`.
+void EmptyFolder(int folder) {
+  ForEachEntry(folder,
+               [folder](const QByteArray& name) { ::unlinkat(folder, name.constData(), 0); });
+}
+
+// Removes the folder `name` in `parent`, held by `held`, by its name only while the name still
+// leads to it, and only while empty.
+void RemoveFolderNamed(int parent, const QByteArray& name, int held) {
+  struct stat mine {};
+  struct stat named {};
+  if (::fstat(held, &mine) == 0 &&
+      ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      SameFile(mine, named))
+    ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+}
+
+// Removes what a writer of `name` that was stopped left in `folder`: the writer's own names for
+// it, of the writer's account, that no living writer holds locked.
+void RemoveLeftovers(int folder, const QByteArray& name) {
+  const QByteArray prefix = name.left(KeptOfName(folder, name));
+  QList<QByteArray> found;
+  ForEachEntry(folder, [&](const QByteArray& entry) {
+    if (IsWritersName(entry, prefix) && !HeldHere(folder, entry)) found << entry;
+  });
+  for (const QByteArray& entry : found) {
+    const int fd =
+        ::openat(folder, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat status {};
+    struct stat named {};
+    const bool own =
+        ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() &&
+        (S_ISREG(status.st_mode) || (S_ISDIR(status.st_mode) && (status.st_mode & 0777) == 0700));
+    // Locked by nobody: its writer is gone. Removed by its name only while it leads there.
+    if (own && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, entry.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(status, named)) {
+      if (S_ISDIR(status.st_mode)) {
+        EmptyFolder(fd);
+        RemoveFolderNamed(folder, entry, fd);
+      } else {
+        ::unlinkat(folder, entry.constData(), 0);
+      }
+    }
+    ::close(fd);
+  }
 }
 
 std::atomic<ModeSetter> modeSetter{nullptr};
@@ -110,55 +217,62 @@ mode_t newFileMode() {
   return 0600;
 }
 
-ReplacingFile::ReplacingFile(QString target) : target_(std::move(target)) {}
+ReplacingFile::ReplacingFile(QString target, Placing placing)
+    : target_(std::move(target)), newOnly_(placing == Placing::NewOnly) {}
 
-ReplacingFile::ReplacingFile(FilePlace place) : target_(place.Path()), place_(std::move(place)) {}
+ReplacingFile::ReplacingFile(FilePlace place, FileRights rights)
+    : target_(place.Path()), place_(std::move(place)), rights_(std::move(rights)) {}
+
+void ReplacingFile::Hold(int folder, const QByteArray& name) {
+  const QByteArray key = HeldKey(folder, name);
+  const std::lock_guard guard(heldLock);
+  heldNames.insert(key);
+  held_ << key;
+}
 
 ReplacingFile::~ReplacingFile() {
+  const auto release = qScopeGuard([this] {
+    const std::lock_guard guard(heldLock);
+    for (const QByteArray& key : held_) heldNames.erase(key);
+  });
   if (file_.isOpen()) file_.close();
   if (unnamed_ >= 0) ::close(unnamed_);
   if (private_ < 0) {
-    // Beside the target: the new file where it was not put in place, and the file set aside.
-    for (const QByteArray* name : {&temporary_, &replaced_})
-      if (!name->isEmpty()) ::unlinkat(home_, name->constData(), 0);
+    if (!temporary_.isEmpty()) ::unlinkat(home_, temporary_.constData(), 0);
     return;
   }
-  // Only this process enters the folder: what lies in it is the new file, a library's leftover
-  // or the file set aside.
-  ForEachEntry(private_,
-               [this](const QByteArray& name) { ::unlinkat(private_, name.constData(), 0); });
+  // Only this process enters the folder: what lies in it is the new file or a library's leftover.
+  EmptyFolder(private_);
   DropPrivateFolder();
 }
 
 void ReplacingFile::DropPrivateFolder() {
   if (private_ < 0) return;
-  // Removed by its name only while the name still leads to it, and only while empty.
-  struct stat held {};
-  struct stat named {};
-  if (::fstat(private_, &held) == 0 &&
-      ::fstatat(place_.Folder(), privateName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      SameFile(held, named))
-    ::unlinkat(place_.Folder(), privateName_.constData(), AT_REMOVEDIR);
+  RemoveFolderNamed(place_.Folder(), privateName_, private_);
   ::close(private_);
   private_ = -1;
-}
-
-void ReplacingFile::SetPermissions(QFileDevice::Permissions permissions) {
-  forced_ = ModeOf(permissions);
 }
 
 QString ReplacingFile::Target() const { return place_.Found() ? place_.Path() : target_; }
 
 QString ReplacingFile::ErrorText() const {
-  return error_.isEmpty() && file_.error() != QFileDevice::NoError ? file_.errorString() : error_;
+  if (!error_.isEmpty()) return error_;
+  if (file_.error() != QFileDevice::NoError || !file_.isOpen()) return fileErrorText(file_);
+  // A write that stopped short sets no error in QFile: a full disk is the likely reason.
+  struct statvfs space {};
+  const bool full = ::fstatvfs(file_.handle(), &space) == 0 &&
+                    (::geteuid() == 0 ? space.f_bfree : space.f_bavail) == 0;
+  return full ? fileErrorText(ENOSPC)
+              : QStringLiteral("Die Datei konnte nicht vollständig geschrieben werden.");
 }
 
-QString ReplacingFile::WithRefusal(const QString& failure) const {
-  return Refusal().isEmpty() ? failure : failure + QStringLiteral("\n\n") + Refusal();
+QString ReplacingFile::FailureText(const QString& failure) const {
+  const QString reason = place_.Refusal().isEmpty() ? ErrorText() : place_.RefusalReason();
+  return reason.isEmpty() ? failure : failure + u' ' + reason;
 }
 
 bool ReplacingFile::Fail(int code) {
-  error_ = systemErrorText(code);
+  error_ = fileErrorText(code);
   return false;
 }
 
@@ -171,8 +285,10 @@ bool ReplacingFile::FailTaken() {
 bool ReplacingFile::GiveRights(int fd) {
   const bool groupKept = !exists_ || keepOwnerOf(fd, old_);
   if (!mode_) {
-    mode_ = forced_ ? *forced_ : exists_ ? (old_.st_mode & 0777) : newFileMode();
-    if (secret_ && !forced_) {
+    mode_ = rights_.Fixed ? ModeOf(*rights_.Fixed)
+            : exists_     ? (old_.st_mode & 0777)
+                          : newFileMode();
+    if (rights_.Secret && !rights_.Fixed) {
       *mode_ &= ~S_IRWXO;
       if (!groupKept) *mode_ &= ~S_IRWXG;
     }
@@ -182,7 +298,7 @@ bool ReplacingFile::GiveRights(int fd) {
   return SetMode(fd, mode) == 0 || KeepsNone(errno) || Fail(errno);
 }
 
-bool ReplacingFile::Open() {
+bool ReplacingFile::Prepare() {
   const bool walkedNow = !place_.Found();
   if (walkedNow && !place_.Find(target_)) {
     error_ = place_.ErrorText();
@@ -204,43 +320,59 @@ bool ReplacingFile::Open() {
   if (exists_ && S_ISLNK(old_.st_mode)) exists_ = false;
   // A file its writer may not write stays as it is, though the folder would let it be replaced.
   if (exists_ && ::faccessat(folder, name.constData(), W_OK, 0) != 0) return Fail(errno);
+  RemoveLeftovers(folder, name);
   // A new file of the rule's own mode takes it as it is made, as any file the user makes: no
   // other account may read it before that either.
-  const bool asMade = !exists_ && !forced_ && !secret_;
-  int fd = -1;
-  if (newOnly_ && handleOnly_) {
-    // Held open past File()'s close, to be linked in place.
-    unnamed_ = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, asMade ? 0666 : 0600);
-    if (unnamed_ >= 0) {
-      home_ = folder;
-      if (!asMade && !GiveRights(unnamed_)) return false;
-      if (!file_.open(unnamed_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        error_ = file_.errorString();
-        return false;
-      }
-      return true;
-    }
-    // A file system without unnamed files: the new file is made as any other.
+  asMade_ = !exists_ && !rights_.Fixed && !rights_.Secret;
+  return true;
+}
+
+bool ReplacingFile::Open() {
+  if (!Prepare()) return false;
+  if (OpenUnnamed()) return true;
+  // A file system without unnamed files: the new file gets a name.
+  return error_.isEmpty() && OpenNamed();
+}
+
+QString ReplacingFile::OpenByName() {
+  byName_ = true;
+  if (!Prepare() || !OpenNamed()) return {};
+  file_.close();
+  return inFolder(home_, temporary_);
+}
+
+bool ReplacingFile::OpenUnnamed() {
+  const int fd =
+      ::openat(place_.Folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, asMade_ ? 0666 : 0600);
+  if (fd < 0) return false;
+  unnamed_ = fd;
+  home_ = place_.Folder();
+  // Locked while written, so that the link it gets in the end is no leftover to another writer.
+  ::flock(unnamed_, LOCK_EX | LOCK_NB);
+  if (!asMade_ && !GiveRights(unnamed_)) return false;
+  // Held open past File()'s close, to be linked in place.
+  if (!file_.open(unnamed_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    error_ = fileErrorText(file_);
+    return false;
   }
-  // Where another account may make names in the target's folder, the new file needs a folder of
-  // the writer's own; elsewhere nobody but the writer can swap it.
-  struct stat home {};
-  if (::fstat(folder, &home) != 0) return Fail(errno);
-  const bool othersEnter = home.st_uid != ::geteuid() || (home.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-  if (othersEnter && !MakePrivateFolder(fd)) return false;
+  return true;
+}
+
+bool ReplacingFile::OpenNamed() {
+  int fd = -1;
+  if (!MakePrivateFolder(fd)) return false;
   const bool made = fd < 0;
   if (made) {
-    home_ = private_ >= 0 ? private_ : folder;
-    fd = MakeNewFile(home_, asMade ? 0666 : 0600);
+    home_ = private_;
+    fd = MakeNewFile(home_, asMade_ ? 0666 : 0600);
     if (fd < 0) return false;
   }
-  if (((!asMade || !made) && !GiveRights(fd)) ||
+  if (((!asMade_ || !made) && !GiveRights(fd)) ||
       !file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
     if (!file_.isOpen()) ::close(fd);
-    if (error_.isEmpty()) error_ = file_.errorString();
+    if (error_.isEmpty()) error_ = fileErrorText(file_);
     return false;  // the destructor removes the new file
   }
-  path_ = inFolder(home_, temporary_);
   return true;
 }
 
@@ -249,7 +381,16 @@ int ReplacingFile::MakeNewFile(int folder, mode_t mode) {
     temporary_ = TemporaryName(folder, place_.Name());
     const int fd = ::openat(folder, temporary_.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      // Locked while written; one another writer took for a leftover before it was locked is
+      // gone, and another name is taken.
+      if (HoldWhole(fd)) {
+        Hold(folder, temporary_);
+        return fd;
+      }
+      ::close(fd);
+      continue;
+    }
     const int code = errno;
     temporary_.clear();
     if (code != EEXIST || attempt + 1 == kNameAttempts) {
@@ -257,26 +398,35 @@ int ReplacingFile::MakeNewFile(int folder, mode_t mode) {
       return -1;
     }
   }
+  temporary_.clear();
+  Fail(EEXIST);
   return -1;
 }
 
 bool ReplacingFile::MakePrivateFolder(int& beside) {
   const int folder = place_.Folder();
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kNameAttempts && private_ < 0; ++attempt) {
     privateName_ = TemporaryName(folder, place_.Name());
-    if (::mkdirat(folder, privateName_.constData(), 0700) == 0) break;
-    if (errno != EEXIST || attempt + 1 == kNameAttempts) {
+    if (::mkdirat(folder, privateName_.constData(), 0700) != 0) {
+      if (errno == EEXIST && attempt + 1 < kNameAttempts) continue;
       privateName_.clear();
       return Fail(errno);
     }
+    private_ =
+        ::openat(folder, privateName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (private_ < 0) {
+      const int code = errno;
+      ::unlinkat(folder, privateName_.constData(), AT_REMOVEDIR);  // only while empty
+      return Fail(code);
+    }
+    if (!HoldWhole(private_)) {
+      ::close(private_);
+      private_ = -1;
+      continue;
+    }
+    Hold(folder, privateName_);
   }
-  private_ =
-      ::openat(folder, privateName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (private_ < 0) {
-    const int code = errno;
-    ::unlinkat(folder, privateName_.constData(), AT_REMOVEDIR);  // only while empty
-    return Fail(code);
-  }
+  if (private_ < 0) return Fail(EEXIST);
   // Another account may have put a folder of the writer's own in its place since: it is used
   // only while it is the writer's alone and empty, so that nothing of the user's is removed.
   // The umask may have taken the owner's own rights.
@@ -314,43 +464,73 @@ bool ReplacingFile::Close() {
   file_.close();
   if (!written || file_.error() != QFileDevice::NoError) {
     failed_ = true;
-    error_ = file_.error() != QFileDevice::NoError ? file_.errorString() : systemErrorText(code);
+    error_ = file_.error() != QFileDevice::NoError ? fileErrorText(file_) : fileErrorText(code);
   }
   return !failed_;
+}
+
+bool ReplacingFile::LinkUnnamed(int folder) {
+  const QByteArray handle = "/proc/self/fd/" + QByteArray::number(unnamed_);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temporary_ = TemporaryName(folder, place_.Name());
+    if (::linkat(AT_FDCWD, handle.constData(), folder, temporary_.constData(), AT_SYMLINK_FOLLOW) ==
+        0) {
+      home_ = folder;
+      Hold(folder, temporary_);
+      return true;
+    }
+    const int code = errno;
+    temporary_.clear();
+    if (code != EEXIST) return Fail(code);
+  }
+  return Fail(EEXIST);
 }
 
 bool ReplacingFile::Commit() {
   if ((temporary_.isEmpty() && unnamed_ < 0) || !Close()) return false;
   if (unnamed_ >= 0) {
-    // Named where nothing stands: a link never replaces.
-    if (keepReplaced_ && ::fstat(unnamed_, &placed_) != 0) return Fail(errno);
-    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(unnamed_);
-    if (::linkat(AT_FDCWD, handle.constData(), place_.Folder(), place_.Name().constData(),
-                 AT_SYMLINK_FOLLOW) != 0)
-      return errno == EEXIST ? FailTaken() : Fail(errno);
-    committed_ = true;
-    return true;
+    if (newOnly_) {
+      // Named where nothing stands: a link never replaces.
+      const QByteArray handle = "/proc/self/fd/" + QByteArray::number(unnamed_);
+      if (::linkat(AT_FDCWD, handle.constData(), place_.Folder(), place_.Name().constData(),
+                   AT_SYMLINK_FOLLOW) != 0)
+        return errno == EEXIST ? FailTaken() : Fail(errno);
+      return true;
+    }
+    // A name of its own first, where only the writer may make names, and renamed over the
+    // target from there.
+    int beside = -1;
+    if (!MakePrivateFolder(beside)) return false;
+    if (beside >= 0) {
+      // No folder of the writer's own here after all: a file system that keeps no modes.
+      ::close(beside);
+      ::unlinkat(home_, temporary_.constData(), 0);
+      temporary_.clear();
+    }
+    if (!LinkUnnamed(private_ >= 0 ? private_ : place_.Folder())) return false;
   }
   // A library writing by name may have made the file anew: it gets its rights again. Its name is
   // safe to open, as no other account can make names where it lies.
-  if (byName_ || keepReplaced_) {
+  if (byName_) {
     const int fd = ::openat(home_, temporary_.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return Fail(errno);
-    const bool given = ::fstat(fd, &placed_) == 0 && GiveRights(fd);
+    const bool given = GiveRights(fd);
     ::close(fd);
     if (!given) return false;
   }
   if (newOnly_) {
     if (!PlaceNew()) return false;
-  } else {
-    if (keepReplaced_ && !SetReplacedAside()) return false;
+  } else if (::renameat(home_, temporary_.constData(), place_.Folder(),
+                        place_.Name().constData()) != 0) {
     // renameat replaces the target in one step and never follows a link standing there.
-    if (!temporary_.isEmpty() &&
-        ::renameat(home_, temporary_.constData(), place_.Folder(), place_.Name().constData()) != 0)
-      return Fail(errno);
+    return Fail(errno);
   }
   temporary_.clear();
-  committed_ = true;
+  // Nothing stays beside the target: the folder made for the new file goes now.
+  if (private_ >= 0) {
+    EmptyFolder(private_);
+    DropPrivateFolder();
+  }
   return true;
 }
 
@@ -373,51 +553,6 @@ bool ReplacingFile::PlaceNew() {
   if (::fstatat(folder, name, &standing, AT_SYMLINK_NOFOLLOW) == 0) return FailTaken();
   if (errno != ENOENT) return Fail(errno);
   return ::renameat(home_, temporary_.constData(), folder, name) == 0 || Fail(errno);
-}
-
-bool ReplacingFile::SetReplacedAside() {
-  const int folder = place_.Folder();
-  const char* name = place_.Name().constData();
-  // Exchanged in one step: the new file in place, what stood there in the private folder.
-  if (::renameat2(home_, temporary_.constData(), folder, name, RENAME_EXCHANGE) == 0) {
-    struct stat moved {};
-    if (::fstatat(home_, temporary_.constData(), &moved, AT_SYMLINK_NOFOLLOW) != 0 ||
-        S_ISDIR(moved.st_mode)) {
-      // A folder is not replaced.
-      ::renameat2(home_, temporary_.constData(), folder, name, RENAME_EXCHANGE);
-      return Fail(EISDIR);
-    }
-    replaced_ = std::exchange(temporary_, {});
-    return true;
-  }
-  if (errno == ENOENT) return true;  // nothing to set aside
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Fail(errno);
-  // A file system that cannot exchange: a second name for the replaced file where it has links.
-  const QByteArray aside = temporary_ + ".alt";
-  if (::linkat(folder, name, home_, aside.constData(), 0) == 0)
-    replaced_ = aside;
-  else
-    lost_ = errno != ENOENT;
-  return true;
-}
-
-bool ReplacingFile::Undo() {
-  if (!committed_) return false;
-  committed_ = false;
-  const int folder = place_.Folder();
-  const QByteArray& name = place_.Name();
-  if (!replaced_.isEmpty()) {
-    if (::renameat(home_, replaced_.constData(), folder, name.constData()) != 0) return Fail(errno);
-    replaced_.clear();
-    return true;
-  }
-  if (lost_) return Fail(EXDEV);
-  // Nothing stood at the name: the new file goes, while it is still the one put there.
-  struct stat named {};
-  if (::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      SameFile(named, placed_))
-    return ::unlinkat(folder, name.constData(), 0) == 0 || Fail(errno);
-  return true;
 }
 
 }  // namespace qdl

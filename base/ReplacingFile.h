@@ -3,13 +3,16 @@
 // written beside its target and renamed over it only once complete, so that a failure or a stop
 // leaves an earlier file of the name as it was and nothing beside it.
 //
-// Where another account may make names in the target's folder (its group or the others may
-// write there, or it is another's), the new file lies in a folder of the writer's own made
-// beside the target (mode 0700): that keeps the other account from swapping the new file for a
-// link or a file of its own while it is written, by this process or by a library writing by
-// name. Where only the writer may make names there, and on a file system that keeps no modes (a
-// Windows share, a FAT stick), whose own rights decide who may enter, the new file lies in the
-// target's folder itself under a random name, as QSaveFile writes.
+// The new file has no name until it is whole where the file system has unnamed files
+// (O_TMPFILE) and it is written through its handle: nothing can be swapped for it, and a stop
+// leaves nothing. A file with a name (for a library writing by name, or on a file system without
+// unnamed files) lies in a folder of the writer's own made beside the target (mode 0700), so
+// that no other account can swap it for a link or a file of its own while it is written. On a
+// file system that keeps no modes (a Windows share, a FAT stick), whose own rights decide who may
+// enter, it lies in the target's folder itself under a random name, as QSaveFile writes. Each
+// new file, and each such folder, is locked while its writer lives; a write of a target first
+// removes what an earlier writer of it left there when it was stopped (the writer's own names
+// beside that target, of the same owner, that no writer holds).
 //
 // The target's name is walked by qdl::FilePlace: a link is followed only where it is the
 // writer's own or root's, and then the file it names is replaced in its own folder, so that the
@@ -26,6 +29,7 @@
 #include "base/FilePlace.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <sys/stat.h>
@@ -35,8 +39,18 @@
 
 namespace qdl {
 
-// Whether a new file goes over one that stands at its name, or only where none does.
+// Whether a new file goes over one that stands at its name, or only where none does: with
+// NewOnly nothing that stands there (a link neither) is replaced; Open and Commit fail there, with
+// NameTaken and a German ErrorText, also where it came while the file was written.
 enum class Placing { Replace, NewOnly };
+
+// The rights a new file gets instead of the rule's: a fixed mode, or the rule's without the
+// others' rights (and the group's where the old group cannot be kept), for a file that holds a
+// password.
+struct FileRights {
+  std::optional<QFileDevice::Permissions> Fixed;
+  bool Secret = false;
+};
 
 // The mode of a new file under the process's umask; owner only when the umask cannot be read.
 mode_t newFileMode();
@@ -53,45 +67,24 @@ void setModeSetter(ModeSetter setter);
 
 class ReplacingFile {
  public:
-  explicit ReplacingFile(QString target);
+  explicit ReplacingFile(QString target, Placing placing = Placing::Replace);
   // The file a walk found already, so that it is replaced in the folder it was read from.
-  explicit ReplacingFile(FilePlace place);
+  ReplacingFile(FilePlace place, FileRights rights);
   // Removes the new file unless Commit put it in place, and the private folder.
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // Before Open: this mode instead of the rule's.
-  void SetPermissions(QFileDevice::Permissions permissions);
-  // Before Open: the file holds a password; it loses the others' rights, and the group's where
-  // the old group cannot be kept.
-  void SetSecret(bool secret) { secret_ = secret; }
-
-  // Before Commit: the file replaced is set aside, so that Undo can put it back.
-  void KeepReplaced() { keepReplaced_ = true; }
-  // Before Open: with NewOnly nothing that stands at the name (a link neither) is replaced; Open
-  // and Commit fail there, with NameTaken and a German ErrorText, also where it came while the
-  // file was written.
-  void SetPlacing(Placing placing) { newOnly_ = placing == Placing::NewOnly; }
-  // Before Open: the new file is written only through File(), and Path() is not asked. A file
-  // that must be new then has no name until it is put in place (O_TMPFILE, where the file system
-  // has unnamed files): nothing can be swapped, no folder is made even where others may make
-  // names beside it, and a stop leaves nothing.
-  void ThroughHandleOnly() { handleOnly_ = true; }
-
-  // Makes the new file beside the file the target names (in a private folder where others may
-  // make names there), empty, with its final rights and open for writing. False with ErrorText
-  // when none can be made there (a link refused, a folder that refuses, a file its writer may not
-  // write, the target is a folder).
+  // Makes the new file for the file the target names, empty, with its final rights and open for
+  // writing through File(); it has no name until Commit where the file system has unnamed files.
+  // False with ErrorText when none can be made there (a link refused, a folder that refuses, a
+  // file its writer may not write, the target is a folder).
   bool Open();
+  // Makes the new file as Open does, closed and with a name, for a library in this process that
+  // writes by name: that name, reached through its folder's descriptor and valid while this
+  // object lives, or empty with ErrorText. The library may make files of its own beside it.
+  QString OpenByName();
   QFile& File() { return file_; }
-  // Its name, for libraries in this process that write by name (after File() is closed),
-  // reached through its folder's descriptor: valid in this process while this object lives. A
-  // library may make files of its own beside it there.
-  const QString& Path() const {
-    byName_ = true;
-    return path_;
-  }
   // The file replaced: the target's name until Open, then the file it names, links resolved.
   QString Target() const;
   // Flushes File() to the disk and closes it; false when a byte did not reach it.
@@ -99,55 +92,50 @@ class ReplacingFile {
   // Closes File() where open and renames the complete file over the file the target names.
   // False when a step fails: the new file is gone, the target as it was.
   bool Commit();
-  // After a Commit with KeepReplaced, while this object lives: puts the file replaced back, or
-  // removes the new file where none stood at the name. False where the file replaced could not
-  // be set aside (a file system without links or exchange): the new file then stays.
-  bool Undo();
 
-  // Why a step failed (a write into File() too): the refusal of a link, else the system's reason.
+  // Why a step failed (a write into File() too), in German: the refusal of a link, else the
+  // system's reason.
   QString ErrorText() const;
   // Whether a step failed because something stood at the name of a NewOnly file.
   bool NameTaken() const { return nameTaken_; }
   // A German text for the user where a link was refused, else empty.
   const QString& Refusal() const { return place_.Refusal(); }
-  // The text that says the file was not written, followed by the refusal where there is one.
-  QString WithRefusal(const QString& failure) const;
+  // The text that says the file was not written, followed by why.
+  QString FailureText(const QString& failure) const;
 
  private:
   bool Fail(int code);
   bool FailTaken();
   bool GiveRights(int fd);
+  void Hold(int folder, const QByteArray& name);
+  bool Prepare();
+  bool OpenNamed();
+  bool OpenUnnamed();
   int MakeNewFile(int folder, mode_t mode);
+  bool LinkUnnamed(int folder);
   bool MakePrivateFolder(int& beside);
   void DropPrivateFolder();
   bool PlaceNew();
-  bool SetReplacedAside();
 
   QString target_;
   FilePlace place_;
+  bool newOnly_ = false;
+  FileRights rights_;
   int private_ = -1;        // the writer's own folder beside the target, where one is made
   QByteArray privateName_;  // its name in the target's folder
   int home_ = -1;           // the folder of the new file: private_ or the target's
   QByteArray temporary_;    // the new file's name there
-  QByteArray replaced_;     // the name of the file set aside in the private folder
-  struct stat placed_ {};   // the new file as put in place
-  bool keepReplaced_ = false;
-  bool newOnly_ = false;
-  bool handleOnly_ = false;
-  int unnamed_ = -1;  // a new file without a name yet, held for putting it in place
+  int unnamed_ = -1;        // a new file without a name yet, held for putting it in place
+  bool asMade_ = false;     // the new file takes the rule's mode as it is made
+  bool byName_ = false;     // a library writes the new file by name
   bool nameTaken_ = false;
-  bool committed_ = false;
-  bool lost_ = false;  // a file was replaced that could not be set aside
-  QString path_;
   QFile file_;
-  std::optional<mode_t> forced_;
-  std::optional<mode_t> mode_;   // the mode the new file gets, once known
-  mutable bool byName_ = false;  // Path() was asked: a library may write by name
-  bool secret_ = false;
+  std::optional<mode_t> mode_;  // the mode the new file gets, once known
   bool exists_ = false;
   struct stat old_ {};
   bool failed_ = false;
   QString error_;
+  QList<QByteArray> held_;  // the names this writer made, for the process's other writers
 };
 
 }  // namespace qdl

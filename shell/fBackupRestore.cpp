@@ -239,12 +239,9 @@ void TfmBackupRestore::DoBackup() {
             QStringLiteral("Esiste già un file di backup con questo nome. Vuole sovvrascrivere "
                            "questo file?")),
         qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo);
+    // The earlier archive stays until the whole new one takes its place in one step: a backup
+    // that fails or is stopped leaves it as it was.
     if (answer != qdl::mrYes) return;
-    if (!QFile::remove(archive)) {
-      errorMessage(tr2(QStringLiteral("Die Sicherungsdatei konnte nicht gelöscht werden!"),
-                       QStringLiteral("Il file di backup non può essere cancellato.")));
-      return;
-    }
   }
   meInfo->clear();
   addInfo(tr2(QStringLiteral("Ein Onlinebackup wird durchgeführt"),

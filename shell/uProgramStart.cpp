@@ -15,6 +15,7 @@
 #include "framework/ui/uFormClasses.h"
 #include "members/MembersService.h"
 #include "personnel/PersonnelService.h"
+#include "platform/office/uPrivateFolders.h"
 #include "shell/dmDaten.h"
 #include "shell/fFirmaEdit.h"
 #include "shell/fLandEdit.h"
@@ -150,6 +151,8 @@ void requestTermination() {
 
 int runProgram(const ProgramStart& start) {
   setIniApplicationTerminating(false);
+  // Temporary files of this run in a folder of its own; what killed runs left there goes.
+  office::claimRunTempFolder();
   ShowSplash();
   int exitCode = 1;
   {

@@ -1,5 +1,6 @@
 #include "framework/config/uIniFile.h"
 
+#include "base/FileErrorText.h"
 #include "base/FilePlace.h"
 #include "base/ReplacingFile.h"
 #include "base/uCodePage.h"
@@ -87,7 +88,7 @@ ReadResult ReadWhole(const FilePlace& place, QByteArray& bytes, QString& error) 
   if (fd < 0) {
     const int code = place.FolderExists() ? errno : ENOENT;
     if (code == ENOENT) return ReadResult::Missing;
-    error = systemErrorText(code);
+    error = fileErrorText(code);
     return ReadResult::Failed;
   }
   QFile file;
@@ -743,17 +744,18 @@ bool IniFile::Flush() {
   for (const auto& change : pending_) current->Apply(change);
 
   // A password in the file is kept from the other users; a shared file keeps its group.
-  ReplacingFile file(place);
-  if (forcedPermissions_) file.SetPermissions(*forcedPermissions_);
-  file.SetSecret(iniHoldsSecret(current->SectionNames(), [&current](const QString& section) {
-    return current->SectionLines(section, Document::EqualKeys::All);
-  }));
+  ReplacingFile file(
+      place, FileRights{forcedPermissions_,
+                        iniHoldsSecret(current->SectionNames(), [&current](const QString& section) {
+                          return current->SectionLines(section, Document::EqualKeys::All);
+                        })});
   const QByteArray content = current->Serialize();
   if (!file.Open()) {
     lastError_ = file.ErrorText();
     return false;
   }
-  if (beforeWrite_) beforeWrite_(file.Path());
+  // The new file may have no name yet: it is reached through its handle.
+  if (beforeWrite_) beforeWrite_(QStringLiteral("/proc/self/fd/%1").arg(file.File().handle()));
   if (file.File().write(content) != content.size() || !file.Commit()) {
     lastError_ = file.ErrorText();
     return false;

@@ -146,7 +146,7 @@ QString writeLines(const QString& fileName, const QStringList& lines) {
   QByteArray bytes(qdl::kUtf8ByteOrderMark);
   for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
   if (file.Open() && file.File().write(bytes) == bytes.size() && file.Commit()) return {};
-  return file.WithRefusal(QString::fromUtf8(qdl::kCsvExportWriteError));
+  return file.FailureText(QString::fromUtf8(qdl::kCsvExportWriteError));
 }
 
 }  // namespace
@@ -353,7 +353,7 @@ QString TCustomDataAccess::ExportToHtml(const QString& fileName, int maxRows,
   // Written in blocks straight from the cursor: a mail merge's data file may hold every address.
   qdl::ReplacingFile file(fileName);
   const auto failed = [&file] {
-    return file.WithRefusal(QString::fromUtf8(qdl::kHtmlExportWriteError));
+    return file.FailureText(QString::fromUtf8(qdl::kHtmlExportWriteError));
   };
   if (!file.Open()) return failed();
   QByteArray block;

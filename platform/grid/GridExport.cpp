@@ -100,7 +100,7 @@ QString TextCell(const ExportRow& row, const Column& column, const QVariant& val
 
 void Fail(QString* error, const QString& fileName, const qdl::ReplacingFile& file) {
   if (error)
-    *error = file.WithRefusal(qdl::componentText(qdl::ComponentText::exCannotWrite).arg(fileName));
+    *error = file.FailureText(qdl::componentText(qdl::ComponentText::exCannotWrite).arg(fileName));
 }
 
 // Whether the whole file may replace an earlier one: `complete` runs, then the stop is asked.
@@ -351,14 +351,17 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
                     const std::function<void()>& complete, int* cutTexts) {
   const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 2);
   qdl::ReplacingFile file(fileName);
-  if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX || !file.Open()) {
+  // libxlsxwriter writes it by name.
+  const QString newFile = sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX
+                              ? QString()
+                              : file.OpenByName();
+  if (newFile.isEmpty()) {
     Fail(error, fileName, file);
     return false;
   }
-  file.File().close();  // libxlsxwriter writes it by name
 
   lxw_workbook* workbook =
-      report::xlsxWriter().workbook_new(QFile::encodeName(file.Path()).constData());
+      report::xlsxWriter().workbook_new(QFile::encodeName(newFile).constData());
   lxw_worksheet* sheet =
       workbook ? report::xlsxWriter().workbook_add_worksheet(workbook, nullptr) : nullptr;
   bool stopped = false;

@@ -45,16 +45,14 @@ bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusi
   qdl::debugLog(QStringLiteral("Zieldatei"), Target);
   // Written beside the target and renamed over it at the end: a failed copy leaves the old
   // target as it was, and a copy onto itself keeps its content.
-  qdl::ReplacingFile target(Target);
-  target.SetPlacing(Placing);
-  target.ThroughHandleOnly();
+  qdl::ReplacingFile target(Target, Placing);
   const bool copied = target.Open() && copyContent(source, target.File()) && target.Commit();
   if (copied) return true;
 
-  const QString error = target.ErrorText();
   qdl::debugLog(QStringLiteral("Länge Zieldatei"), QString::number(Target.size()));
-  qdl::debugLog(QStringLiteral("Kopieren Fehler"), error);
-  qdl::messageDlg(QStringLiteral("Die Datei %1 konnte nicht erstellt werden! ").arg(Target) + error,
-                  qdl::MsgDlgType::mtError, qdl::mbOK);
+  qdl::debugLog(QStringLiteral("Kopieren Fehler"), target.ErrorText());
+  qdl::messageDlg(
+      target.FailureText(QStringLiteral("Die Datei %1 konnte nicht erstellt werden.").arg(Target)),
+      qdl::MsgDlgType::mtError, qdl::mbOK);
   return false;
 }

@@ -29,7 +29,8 @@ int& handOverWaitMs() {
 }
 
 QString mailFolder() {
-  const QString temp = privateTempFolder();
+  // Kept past the run's end for the mail program: in the folder every run shares.
+  const QString temp = sharedPrivateTempFolder();
   if (temp.isEmpty()) return {};
   const QString folder = temp + QStringLiteral("/Mail");
   return makePrivateFolder(folder) ? folder : QString();

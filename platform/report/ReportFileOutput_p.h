@@ -49,7 +49,7 @@ class FileSet {
   // Throws naming the file when it cannot be written completely.
   void Add(const QString& fileName, const QByteArray& content);
   // Throws when a file cannot be put in place; the files put in place before it give way to
-  // the files they replaced (a file system that can neither exchange nor link keeps them).
+  // the files they replaced.
   void Commit(const BeforeReplace& complete = {});
 
  private:

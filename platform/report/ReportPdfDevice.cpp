@@ -29,7 +29,7 @@ PdfDevice::~PdfDevice() {
 
 void PdfDevice::Fail() const {
   const QString text = reportText(ReportTextId::FileNotWritten).arg(FileName);
-  throw std::runtime_error((File ? File->WithRefusal(text) : text).toStdString());
+  throw std::runtime_error((File ? File->FailureText(text) : text).toStdString());
 }
 
 void PdfDevice::Render(const Document& document) {

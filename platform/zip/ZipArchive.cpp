@@ -1,5 +1,6 @@
 #include "platform/zip/ZipArchive.h"
 
+#include "base/FileErrorText.h"
 #include "base/ReplacingFile.h"
 #include "platform/zip/ZipApi_p.h"
 
@@ -10,25 +11,60 @@
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace archive {
 
 namespace {
 
-QString errorText(int code) {
-  // What an operator meets most (a file that is no archive, or a damaged one) in German.
-  if (code == ZIP_ER_NOZIP) return QStringLiteral("Die Datei ist kein Zip-Archiv.");
-  if (code == ZIP_ER_INCONS) return QStringLiteral("Das Zip-Archiv ist beschädigt.");
+// libzip's reason in German: the file system's where libzip passes one on.
+QString ZipErrorText(zip_error_t* error) {
+  const int code = zipLibrary().zip_error_code_zip(error);
+  const int system = zipLibrary().zip_error_code_system(error);
+  if (zipLibrary().zip_error_system_type(error) == ZIP_ET_SYS && system != 0)
+    return qdl::fileErrorText(system);
+  switch (code) {
+    case ZIP_ER_NOZIP:
+      return QStringLiteral("Die Datei ist kein Zip-Archiv.");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+      return QStringLiteral("Das Zip-Archiv ist beschädigt.");
+    case ZIP_ER_MULTIDISK:
+      return QStringLiteral("Das Zip-Archiv ist auf mehrere Datenträger verteilt.");
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+      return QStringLiteral(
+          "Das Zip-Archiv ist auf eine Art gepackt, die das Programm nicht "
+          "kennt.");
+    case ZIP_ER_NOENT:
+      return qdl::fileErrorText(ENOENT);
+    case ZIP_ER_EXISTS:
+      return qdl::fileErrorText(EEXIST);
+    case ZIP_ER_MEMORY:
+      return qdl::fileErrorText(ENOMEM);
+    default:
+      return QStringLiteral("Die Zip-Bibliothek meldet den Fehler Nr. %1.").arg(code);
+  }
+}
+
+// The reason for a code zip_open gave, with the system's `system` where it has one.
+QString errorText(int code, int system = 0) {
   zip_error_t error;
   zipLibrary().zip_error_init_with_code(&error, code);
-  const QString text = QString::fromLocal8Bit(zipLibrary().zip_error_strerror(&error));
+  QString text = ZipErrorText(&error);
   zipLibrary().zip_error_fini(&error);
+  // zip_open gives the code alone; errno still holds the system's part.
+  if (system != 0 && (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_WRITE ||
+                      code == ZIP_ER_TMPOPEN || code == ZIP_ER_RENAME || code == ZIP_ER_CLOSE ||
+                      code == ZIP_ER_SEEK || code == ZIP_ER_REMOVE))
+    text = qdl::fileErrorText(system);
   return text;
 }
 
 QString archiveErrorText(zip_t* archive) {
-  return QString::fromLocal8Bit(
-      zipLibrary().zip_error_strerror(zipLibrary().zip_get_error(archive)));
+  return ZipErrorText(zipLibrary().zip_get_error(archive));
 }
 
 // The codes with which libzip turns away what is not one intact single-disk archive.
@@ -50,15 +86,15 @@ bool meansIncomplete(int code) {
 // An archive written by libzip under `file`'s new name (libzip too writes beside it and
 // renames on closing); null with `reason` set.
 zip_t* OpenNew(qdl::ReplacingFile& file, QString& reason) {
-  if (!file.Open()) {
+  const QString name = file.OpenByName();
+  if (name.isEmpty()) {
     reason = file.ErrorText();
     return nullptr;
   }
-  file.File().close();
   int code = 0;
-  zip_t* archive = zipLibrary().zip_open(QFile::encodeName(file.Path()).constData(),
-                                         ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!archive) reason = errorText(code);
+  zip_t* archive =
+      zipLibrary().zip_open(QFile::encodeName(name).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!archive) reason = errorText(code, errno);
   return archive;
 }
 
@@ -119,7 +155,7 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
                                          ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!archive) {
     result.status = meansIncomplete(code) ? UnpackStatus::Incomplete : UnpackStatus::Failed;
-    result.error = errorText(code);
+    result.error = errorText(code, errno);
     return result;
   }
   const auto closeArchive = qScopeGuard([archive] { zipLibrary().zip_discard(archive); });
@@ -160,8 +196,7 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
       // Also a CRC mismatch at the end of the entry: a damaged archive.
       const int entryCode = zipLibrary().zip_error_code_zip(zipLibrary().zip_file_get_error(entry));
       result.status = meansIncomplete(entryCode) ? UnpackStatus::Incomplete : UnpackStatus::Failed;
-      result.error = QString::fromLocal8Bit(
-          zipLibrary().zip_error_strerror(zipLibrary().zip_file_get_error(entry)));
+      result.error = ZipErrorText(zipLibrary().zip_file_get_error(entry));
       return result;  // the new file goes with `out`
     }
     if (read == 0) break;
@@ -185,7 +220,7 @@ zip_t* openForReading(const QString& archivePath, QString* error) {
   int code = 0;
   zip_t* archive = zipLibrary().zip_open(QFile::encodeName(archivePath).constData(),
                                          ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!archive && error) *error = errorText(code);
+  if (!archive && error) *error = errorText(code, errno);
   return archive;
 }
 
@@ -242,13 +277,11 @@ bool loadOpened(zip_t* archive, Entry* entry, const EntryLimits& limits, QString
   char buffer[1 << 15];
   for (;;) {
     const zip_int64_t read = zipLibrary().zip_fread(file, buffer, sizeof buffer);
-    if (read < 0)
-      return fail(QString::fromLocal8Bit(
-          zipLibrary().zip_error_strerror(zipLibrary().zip_file_get_error(file))));
+    if (read < 0) return fail(ZipErrorText(zipLibrary().zip_file_get_error(file)));
     if (read == 0) break;
     if (static_cast<quint64>(data.size()) + static_cast<quint64>(read) > entry->size)
-      return fail(QStringLiteral("Der Eintrag %1 ist größer, als das Archiv angibt.")
-                      .arg(entry->name));
+      return fail(
+          QStringLiteral("Der Eintrag %1 ist größer, als das Archiv angibt.").arg(entry->name));
     data.append(buffer, static_cast<qsizetype>(read));
   }
   entry->data = std::move(data);
@@ -301,8 +334,7 @@ bool writeFromOpened(const QString& archivePath, const QList<Entry>& entries, in
   for (const Entry& entry : entries)
     if (entry.sourceIndex >= 0 && !source) return fail(QStringLiteral("Das Quellarchiv fehlt."));
   // As packFile: the one writer's new file replaces the earlier archive once complete.
-  qdl::ReplacingFile file(archivePath);
-  file.SetPlacing(placing);
+  qdl::ReplacingFile file(archivePath, placing);
   const auto taken = qScopeGuard([&file, nameTaken] {
     if (nameTaken) *nameTaken = file.NameTaken();
   });

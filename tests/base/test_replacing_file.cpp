@@ -17,12 +17,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace test_replacing_file {
 
@@ -48,20 +51,17 @@ bool Write(const QString& target, const QByteArray& bytes, QString* refusal = nu
 }
 
 // Writes `bytes` as a file that must be new; the error where it is not written.
-bool WriteNew(const QString& target, const QByteArray& bytes, QString* error,
-              bool handleOnly = false) {
-  qdl::ReplacingFile file(target);
-  file.SetPlacing(qdl::Placing::NewOnly);
-  if (handleOnly) file.ThroughHandleOnly();
+bool WriteNew(const QString& target, const QByteArray& bytes, QString* error) {
+  qdl::ReplacingFile file(target, qdl::Placing::NewOnly);
   const bool written = file.Open() && file.File().write(bytes) == bytes.size() && file.Commit();
   *error = file.ErrorText();
   EXPECT_EQ(file.NameTaken(), !written && QFileInfo(target).exists()) << error->toStdString();
   return written;
 }
 
-// The folder the new file is written in, its /proc name resolved.
-QString FolderOf(const qdl::ReplacingFile& file) {
-  return QFileInfo(QFileInfo(file.Path()).path()).canonicalFilePath();
+// The folder a new file written by name lies in, its /proc name resolved.
+QString FolderOf(const QString& newFile) {
+  return QFileInfo(QFileInfo(newFile).path()).canonicalFilePath();
 }
 
 // How file systems that keep no modes answer a change of one.
@@ -150,6 +150,14 @@ TEST(ReplacingFile, AnotherAccountsLinkIsRefusedAndNothingIsWritten) {
   EXPECT_TRUE(refusal.startsWith(QStringLiteral("Die Datei ") + link +
                                  QStringLiteral(" ist eine Verknüpfung des Benutzers ")))
       << refusal;
+  // The failure names the file once, then says why.
+  qdl::ReplacingFile file(link);
+  EXPECT_FALSE(file.Open());
+  const QString failure =
+      file.FailureText(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(link));
+  EXPECT_EQ(failure.count(link), 1) << failure;
+  EXPECT_TRUE(failure.contains(QStringLiteral(" Sie ist eine Verknüpfung des Benutzers ")))
+      << failure;
   EXPECT_EQ(Read(kept), "alt");
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(Entries(dir.path()),
@@ -201,11 +209,11 @@ TEST(ReplacingFile, WhatOthersPutBesideTheTargetIsNeitherWrittenNorPutInPlace) {
     SCOPED_TRACE(asLink ? "a link" : "a file of their own");
     ASSERT_NO_FATAL_FAILURE(Put(victim, "eigenes", 0644));
     qdl::ReplacingFile file(target);
-    ASSERT_TRUE(file.Open()) << file.ErrorText();
-    file.File().close();
+    const QString newFile = file.OpenByName();
+    ASSERT_FALSE(newFile.isEmpty()) << file.ErrorText();
     // The new file lies in a folder only the writer may enter.
     struct stat folder {};
-    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(file.Path()).path()).constData(), &folder), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(newFile).path()).constData(), &folder), 0);
     EXPECT_TRUE(S_ISDIR(folder.st_mode));
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_EQ(folder.st_uid, ::geteuid());
@@ -220,7 +228,7 @@ TEST(ReplacingFile, WhatOthersPutBesideTheTargetIsNeitherWrittenNorPutInPlace) {
       ASSERT_NO_FATAL_FAILURE(Put(put, "fremd", 0666));
     }
     // As libxlsxwriter and libzip write: fopen by name.
-    FILE* library = std::fopen(QFile::encodeName(file.Path()).constData(), "wb");
+    FILE* library = std::fopen(QFile::encodeName(newFile).constData(), "wb");
     ASSERT_NE(library, nullptr);
     std::fputs("neu", library);
     ASSERT_EQ(std::fclose(library), 0);
@@ -265,10 +273,14 @@ TEST(ReplacingFile, WhereTheFileSystemKeepsNoModesTheFileIsWrittenBesideItsTarge
         const ModeSetterScope modes(fileSystem.setter);
         {
           qdl::ReplacingFile file(target);
-          ASSERT_TRUE(file.Open()) << file.ErrorText();
-          const bool besideTarget = FolderOf(file) == QFileInfo(folder).canonicalFilePath();
-          EXPECT_EQ(besideTarget, fileSystem.setter || folderMode == 0700);
-          ASSERT_EQ(file.File().write("neu"), 3);
+          const QString newFile = file.OpenByName();
+          ASSERT_FALSE(newFile.isEmpty()) << file.ErrorText();
+          const bool besideTarget = FolderOf(newFile) == QFileInfo(folder).canonicalFilePath();
+          EXPECT_EQ(besideTarget, fileSystem.setter != nullptr);
+          QFile written(newFile);
+          ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+          ASSERT_EQ(written.write("neu"), 3);
+          written.close();
           EXPECT_TRUE(file.Commit()) << file.ErrorText();
         }
         EXPECT_EQ(Read(target), "neu");
@@ -296,11 +308,8 @@ TEST(ReplacingFile, AFileThatMustBeNewNeverReplacesOne) {
                {"a document made meanwhile", Standing::CameMeanwhile}};
   int run = 0;
   for (const auto& c : cases) {
-    for (const auto& [folderMode, handleOnly] :
-         {std::pair{mode_t{0777}, false}, std::pair{mode_t{0777}, true},
-          std::pair{mode_t{0700}, false}, std::pair{mode_t{0700}, true}}) {
-      SCOPED_TRACE(testing::Message() << c.name << ", folder " << std::oct << folderMode
-                                      << (handleOnly ? ", through its handle only" : ""));
+    for (const mode_t folderMode : {mode_t{0777}, mode_t{0700}}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", folder " << std::oct << folderMode);
       const QString folder = dir.filePath(QStringLiteral("ordner%1").arg(run++));
       ASSERT_TRUE(QDir().mkdir(folder));
       ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
@@ -312,12 +321,10 @@ TEST(ReplacingFile, AFileThatMustBeNewNeverReplacesOne) {
         ASSERT_TRUE(QFile::link(QStringLiteral("weg"), target));
       }
       {
-        qdl::ReplacingFile file(target);
-        file.SetPlacing(qdl::Placing::NewOnly);
-        if (handleOnly) file.ThroughHandleOnly();
+        qdl::ReplacingFile file(target, qdl::Placing::NewOnly);
         const bool opened = file.Open();
         // It has no name until it is in place.
-        if (opened && handleOnly) {
+        if (opened) {
           EXPECT_EQ(Entries(folder), QStringList{});
         }
         bool written = opened && file.File().write("neu") == 3;
@@ -378,14 +385,107 @@ TEST(ReplacingFile, FilesAreWrittenOnAShareAndAStickThatKeepNoModes) {
     EXPECT_EQ(Read(document), "neu");
     // As a dropped document is copied.
     const QString copy = QDir(folder).filePath(QStringLiteral("Kopie.txt"));
-    EXPECT_TRUE(WriteNew(copy, "kopiert", &error, true)) << error;
-    EXPECT_FALSE(WriteNew(copy, "doppelt", &error, true));
+    EXPECT_TRUE(WriteNew(copy, "kopiert", &error)) << error;
+    EXPECT_FALSE(WriteNew(copy, "doppelt", &error));
     EXPECT_EQ(Read(copy), "kopiert");
     EXPECT_EQ(Entries(folder),
               (QStringList{QStringLiteral("Adressen.csv"), QStringLiteral("Brief.txt"),
                            QStringLiteral("Kopie.txt")}));
   }
   if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// A writer killed while it writes (by name, as the libraries write, or through its handle) leaves
+// at most its own new file or folder; the next write of the same target removes it, in a folder
+// only the writer enters, in a shared one and on a share that keeps no modes, and what a living
+// writer of the target holds stays.
+TEST(ReplacingFile, WhatAKilledWriterLeftGoesWithTheNextWriteOfItsTarget) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString share = dir.filePath(QStringLiteral("freigabe"));
+  const testsupport::ModelessFileSystem mounted(testsupport::ModelessFileSystem::Share, share);
+  struct Place {
+    const char* name;
+    QString folder;
+    mode_t mode;
+  };
+  std::vector<Place> places{{"a folder only the writer enters", dir.filePath("privat"), 0700},
+                            {"a shared folder", dir.filePath("geteilt"), 0777}};
+  if (mounted) places.push_back({"a share without modes", share, 0755});
+  for (const Place& place : places) {
+    for (const bool byName : {true, false}) {
+      SCOPED_TRACE(testing::Message() << place.name << (byName ? ", by name" : ", by handle"));
+      ASSERT_TRUE(QDir().mkpath(place.folder));
+      ASSERT_EQ(::chmod(QFile::encodeName(place.folder).constData(), place.mode), 0);
+      const QString target = QDir(place.folder).filePath(QStringLiteral("Bericht.xlsx"));
+      ASSERT_NO_FATAL_FAILURE(Put(target, "alt", 0644));
+      int ready[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      const pid_t writer = ::fork();
+      ASSERT_GE(writer, 0);
+      if (writer == 0) {
+        qdl::ReplacingFile file(target);
+        const bool opened = byName ? !file.OpenByName().isEmpty() : file.Open();
+        if (opened && !byName) file.File().write("halb");
+        if (opened) file.File().flush();
+        const char said = opened ? 'y' : 'n';
+        if (::write(ready[1], &said, 1) != 1) ::_exit(2);
+        ::pause();
+        ::_exit(0);
+      }
+      ::close(ready[1]);
+      char said = 0;
+      const bool heard = ::read(ready[0], &said, 1) == 1;
+      ::close(ready[0]);
+      // A living writer's new file stays.
+      qdl::ReplacingFile living(target);
+      const QString livingName = living.OpenByName();
+      EXPECT_FALSE(livingName.isEmpty()) << living.ErrorText();
+      ::kill(writer, SIGKILL);
+      int status = 0;
+      ::waitpid(writer, &status, 0);
+      ASSERT_TRUE(heard && said == 'y') << "the killed writer did not open its file";
+      EXPECT_TRUE(Write(target, "neu"));
+      EXPECT_TRUE(QFileInfo::exists(livingName));
+      EXPECT_TRUE(living.Commit()) << living.ErrorText();
+      EXPECT_EQ(Read(target), "");
+      EXPECT_EQ(Entries(place.folder), QStringList{QStringLiteral("Bericht.xlsx")});
+      QFile::remove(target);
+    }
+  }
+  if (!mounted) GTEST_SKIP() << "no share: " << mounted.Reason().toStdString();
+}
+
+// What keeps a file from being written is said in German, with what to do: a full disk, a folder
+// at the file's name, a folder that is gone.
+TEST(ReplacingFile, AFailureSaysWhyInGerman) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString small = dir.filePath(QStringLiteral("klein"));
+  const testsupport::SmallFileSystem full(small, 64 * 1024);
+  const QString folderAtName = dir.filePath(QStringLiteral("Bericht.pdf"));
+  ASSERT_TRUE(QDir().mkdir(folderAtName));
+  const struct {
+    const char* name;
+    QString target;
+    QString reason;
+  } cases[] = {
+      {"a folder at the name", folderAtName,
+       QStringLiteral("Unter diesem Namen steht ein Ordner.")},
+      {"a folder that is gone", dir.filePath(QStringLiteral("weg/Liste.csv")),
+       QStringLiteral("Die Datei oder ihr Ordner existiert nicht (mehr).")},
+      {"a full disk", QDir(small).filePath(QStringLiteral("Liste.csv")),
+       QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.target.startsWith(small) && !full) continue;  // said below
+    qdl::ReplacingFile file(c.target);
+    const QByteArray bytes(256 * 1024, 'x');
+    EXPECT_FALSE(file.Open() && file.File().write(bytes) == bytes.size() && file.Commit());
+    EXPECT_TRUE(file.ErrorText().startsWith(c.reason)) << file.ErrorText().toStdString();
+  }
+  if (!full) GTEST_SKIP() << "no full disk: " << full.Reason().toStdString();
 }
 
 }  // namespace test_replacing_file

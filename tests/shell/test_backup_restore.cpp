@@ -15,13 +15,19 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QPlainTextEdit>
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <unistd.h>
 
 namespace test_backup_restore {
@@ -562,6 +568,106 @@ TEST_F(BackupEnvironment, DatabaseOnAnotherMachineIsNotRestoredFromHere) {
       QStringLiteral("Eine Datenbank auf einem anderen Rechner kann nicht")));
   EXPECT_TRUE(form.meInfo->toPlainText().isEmpty());
   EXPECT_TRUE(log.filter(QStringLiteral("GBAK-CMD")).isEmpty());
+}
+
+// --- a backup over an earlier archive ---
+
+const char* const kKilledBackupFolder = "QDL_KILLED_BACKUP_FOLDER";
+
+// A stand-in for gbak that writes part of the backup, says its process id into the pipe
+// `ready` and waits to be killed.
+QByteArray StoppingGbak(const QString& ready) {
+  return "for a; do last=$a; done\nprintf halb > \"$last\"\necho $$ > '" +
+         QFile::encodeName(ready) + "'\nexec sleep 600\n";
+}
+
+// The program a test kills while gbak runs: a backup over the archive in the folder its parent
+// names.
+TEST_F(BackupRestore, KilledBackupChild) {
+  const QString folder = qEnvironmentVariable(kKilledBackupFolder);
+  if (folder.isEmpty()) GTEST_SKIP() << "started only by the test that kills it";
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  const QString gbak = temp.filePath(QStringLiteral("gbak"));
+  WriteTestFile(gbak, "#!/bin/sh\n" + StoppingGbak(folder + QStringLiteral("/bereit")), true);
+  useGbak(gbak);
+  archivePath = folder + QStringLiteral("/Sicherung.zip");
+  // As the program's start: its temporary files in a folder of this run's own.
+  office::setPrivateTempFolder(folder + QStringLiteral("/privat"));
+  ASSERT_TRUE(office::claimRunTempFolder());
+  dialog(*connection, true)->DoBackup();
+  ADD_FAILURE() << "the backup ended before it was killed";
+}
+
+// The earlier archive stays as it was where gbak fails and where the program is killed while
+// gbak runs; a good backup replaces it whole, and nothing is left beside it. The part of the
+// backup the killed program left in its temporary folder goes at the next start.
+TEST_F(BackupRestore, AnEarlierArchiveStaysUntilAWholeNewOneReplacesIt) {
+  const QString folder = temp.filePath(QStringLiteral("sicherungen"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  archivePath = folder + QStringLiteral("/Sicherung.zip");
+  const QByteArray earlier = "die Sicherung von gestern";
+  WriteTestFile(archivePath, earlier);
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  connection->executeImmediate(QStringLiteral("create table T (ID integer not null primary key)"));
+
+  const QString failing = temp.filePath(QStringLiteral("gbak-fails"));
+  WriteTestFile(failing, "#!/bin/sh\necho 'gbak: ERROR: I/O error'\nexit 1\n", true);
+  useGbak(failing);
+  dialog(*connection, true)->DoBackup();
+  EXPECT_EQ(ReadTestFile(archivePath), earlier) << "gbak failed";
+
+  {
+    SCOPED_TRACE("killed while gbak runs");
+    const QString ready = folder + QStringLiteral("/bereit");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ready).constData(), 0600), 0);
+    const int pipe = ::open(QFile::encodeName(ready).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(pipe, 0);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kKilledBackupFolder), folder);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                  {QStringLiteral("--gtest_filter=BackupRestore.KilledBackupChild")});
+    ASSERT_TRUE(program.waitForStarted());
+    pollfd said{pipe, POLLIN, 0};
+    // The deadline only bounds a hang.
+    const bool heard = ::poll(&said, 1, 120000) == 1;
+    char pid[32] = {};
+    const bool read = heard && ::read(pipe, pid, sizeof pid - 1) > 0;
+    ::close(pipe);
+    program.kill();
+    program.waitForFinished(60000);
+    if (read) ::kill(static_cast<pid_t>(std::atoi(pid)), SIGKILL);
+    ASSERT_TRUE(read) << "gbak never ran";
+    EXPECT_EQ(ReadTestFile(archivePath), earlier);
+    QFile::remove(ready);
+
+    const QString shared = folder + QStringLiteral("/privat");
+    QStringList left;
+    QDirIterator each(shared, {QStringLiteral("*.bak")}, QDir::Files, QDirIterator::Subdirectories);
+    while (each.hasNext()) left << each.next();
+    EXPECT_EQ(left.size(), 1) << "the killed backup left nothing to remove";
+    office::setPrivateTempFolder(shared);
+    ASSERT_TRUE(office::claimRunTempFolder());
+    const QStringList runs = QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(runs, QStringList{QFileInfo(office::privateTempFolder()).fileName()});
+    EXPECT_EQ(QDir(office::privateTempFolder()).entryList(QDir::Files), QStringList{"lock"});
+    ASSERT_TRUE(QDir(shared).removeRecursively());
+  }
+
+  useGbak(LocateGbak());
+  dialog(*connection, true)->DoBackup();
+  const QString unpacked = temp.filePath(QStringLiteral("ausgepackt"));
+  ASSERT_TRUE(QDir().mkpath(unpacked));
+  EXPECT_EQ(archive::unpackFirstEntry(archivePath, unpacked).status, archive::UnpackStatus::Ok);
+  QStringList beside =
+      QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  beside.removeAll(QStringLiteral("privat"));  // this run's own temporary folder
+  EXPECT_EQ(beside, QStringList{QStringLiteral("Sicherung.zip")});
+  office::setPrivateTempFolder(privateFolder);
 }
 
 }  // namespace test_backup_restore

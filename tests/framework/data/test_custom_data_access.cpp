@@ -329,16 +329,16 @@ TEST_F(CustomDataAccessTest, HtmlExportWritesTheHeaderAndAtMostTheGivenRowsFromT
 // Numbers, dates and times are written as the value reads as text, whatever type the column has.
 TEST_F(CustomDataAccessTest, HtmlExportWritesEachValueAsItsText) {
   TCustomDataAccess query;
-  ASSERT_TRUE(query.Open(u8("select ID, -ID, cast(-9000000000 as bigint), cast(ID as smallint), "
-                            "BETRAG, DATUM, ZEIT from LISTE where ID = 1")))
+  ASSERT_TRUE(
+      query.Open(u8("select ID, -ID, cast(-9000000000 as bigint), cast(ID as smallint), "
+                    "BETRAG, DATUM, ZEIT from LISTE where ID = 1")))
       << query.LastError();
   QStringList texts;
   for (int i = 0; i < query.GetFieldCount(); ++i) texts << query.GetValueByIndex(i);
   EXPECT_EQ(texts.mid(0, 4), (QStringList{u8("1"), u8("-1"), u8("-9000000000"), u8("1")}));
   const QString path = folder.filePath(u8("typen.html"));
   ASSERT_EQ(query.ExportToHtml(path, -1, true), QString());
-  EXPECT_EQ(readLines(path).mid(3 + texts.size(), texts.size() + 2),
-            htmlRow("td", texts));
+  EXPECT_EQ(readLines(path).mid(3 + texts.size(), texts.size() + 2), htmlRow("td", texts));
 }
 
 TEST_F(CustomDataAccessTest, HtmlExportOfAnEmptyResultWritesTheNamesAsCellsOnlyWhenAsked) {
@@ -435,13 +435,16 @@ TEST_F(CustomDataAccessTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile) {
   TCustomDataAccess query;
   ASSERT_TRUE(query.Open(u8("select ID, NAME from LISTE")));
   const QString missingFolder = folder.filePath(u8("fehlt/liste"));
+  // Each says why, in German.
+  const QString gone = u8(" Die Datei oder ihr Ordner existiert nicht (mehr).");
   EXPECT_EQ(query.ExportToCsv(missingFolder, -1, u8(";"), true),
-            u8("Die CSV-Datei konnte nicht geschrieben werden."));
+            u8("Die CSV-Datei konnte nicht geschrieben werden.") + gone);
   EXPECT_EQ(query.ExportToHtml(missingFolder + u8(".html"), -1, true),
-            u8("Die HTML-Datei konnte nicht geschrieben werden."));
+            u8("Die HTML-Datei konnte nicht geschrieben werden.") + gone);
   // A folder where the file should go: nothing replaces it.
   EXPECT_EQ(query.ExportToHtml(folder.path(), -1, true),
-            u8("Die HTML-Datei konnte nicht geschrieben werden."));
+            u8("Die HTML-Datei konnte nicht geschrieben werden. Unter diesem Namen steht ein "
+               "Ordner. Bitte wählen Sie einen Dateinamen."));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
@@ -474,9 +477,7 @@ TEST_F(CustomDataAccessTest, ExportsWriteThroughTheWritersOwnLinksOnly) {
     ASSERT_TRUE(query.Open(u8("select ID, NAME from LISTE")));
     const QString error = link.endsWith(u8(".csv")) ? query.ExportToCsv(link, -1, u8(";"), true)
                                                     : query.ExportToHtml(link, -1, true);
-    EXPECT_TRUE(
-        error.contains(u8("\n\nDie Datei ") + link + u8(" ist eine Verknüpfung des Benutzers ")))
-        << error;
+    EXPECT_TRUE(error.contains(u8("werden. Sie ist eine Verknüpfung des Benutzers "))) << error;
     EXPECT_TRUE(QFileInfo(link).isSymLink());
   }
   EXPECT_EQ(readLines(csv), (QStringList{u8("\"ID\";NAME"), u8("3;Meier, Anna")}));

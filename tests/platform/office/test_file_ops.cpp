@@ -122,7 +122,9 @@ TEST_F(FileOpsTest, StreamCopyFailuresSayWhy) {
       {"missing target folder", at("docs/Brief.txt"), at("nowhere/x.txt"),
        "Das Verzeichnis " + at("nowhere") + " ist zu lang. Datei konnte nicht kopiert werden!"},
       {"target cannot be written", at("docs/Brief.txt"), at("docs/sub"),
-       "Die Datei " + at("docs/sub") + " konnte nicht erstellt werden! "},
+       "Die Datei " + at("docs/sub") +
+           " konnte nicht erstellt werden. Unter diesem Namen steht ein Ordner. Bitte wählen Sie "
+           "einen Dateinamen."},
   };
   for (const auto& c : cases) {
     output.dialogs->texts.clear();

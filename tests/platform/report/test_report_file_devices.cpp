@@ -10,6 +10,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/FileRights.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/WorkbookReading.h"
 
 #include <QtCore/QDir>
@@ -22,6 +23,7 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 
 using namespace report;
@@ -520,31 +522,53 @@ TEST_F(FileDeviceTest, ImageExportFailingHalfwayRemovesThePagesItWrote) {
 }
 
 // The last page cannot be put in place (a folder took its name after all pages were written):
-// the pages put in place before it give way to the user's earlier files of their names.
+// the pages put in place before it give way to the user's earlier files of their names, on a
+// local disk, on a FAT stick and on a share, and nothing else is left beside them.
 TEST_F(FileDeviceTest, ImageExportFailingOnItsLastPageKeepsTheEarlierPages) {
   const Document several = GroupedDocument();
   ASSERT_GE(several.Pages.size(), 3u);
-  const QString folder = Dir.filePath(QStringLiteral("seiten"));
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QString first = QDir(folder).filePath(QStringLiteral("bericht_1.png"));
-  for (const QString& page : {first, QDir(folder).filePath(QStringLiteral("bericht_2.png"))}) {
-    QFile earlier(page);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write(QFileInfo(page).fileName().toUtf8());
+  const struct {
+    const char* name;
+    std::optional<testsupport::ModelessFileSystem::Kind> kind;
+  } places[] = {{"local", std::nullopt},
+                {"stick", testsupport::ModelessFileSystem::Stick},
+                {"share", testsupport::ModelessFileSystem::Share}};
+  QStringList skipped;
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    const QString folder = Dir.filePath(QString::fromLatin1(place.name));
+    std::optional<testsupport::ModelessFileSystem> mounted;
+    if (place.kind) {
+      mounted.emplace(*place.kind, folder);
+      if (!*mounted) {
+        skipped << QString::fromLatin1(place.name) + QStringLiteral(": ") + mounted->Reason();
+        continue;
+      }
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString first = QDir(folder).filePath(QStringLiteral("bericht_1.png"));
+    for (const QString& page : {first, QDir(folder).filePath(QStringLiteral("bericht_2.png"))}) {
+      QFile earlier(page);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+      earlier.write(QFileInfo(page).fileName().toUtf8());
+    }
+    const QString last = QDir(folder).filePath(
+        QStringLiteral("bericht_%1.png").arg(static_cast<int>(several.Pages.size())));
+    auto output =
+        findFileDevice("PNG")->Create(QDir(folder).filePath(QStringLiteral("bericht.png")));
+    output->OnComplete = [&last] { QDir().mkpath(last + QStringLiteral("/belegt")); };
+    EXPECT_THROW(output->Output(several), std::runtime_error);
+    output.reset();
+    EXPECT_EQ(ReadText(first), QStringLiteral("bericht_1.png"));
+    EXPECT_EQ(ReadText(QDir(folder).filePath(QStringLiteral("bericht_2.png"))),
+              QStringLiteral("bericht_2.png"));
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+        (QStringList{QStringLiteral("bericht_1.png"), QStringLiteral("bericht_2.png"),
+                     QFileInfo(last).fileName()}));
+    EXPECT_TRUE(QFileInfo::exists(last + QStringLiteral("/belegt")));
   }
-  const QString last = QDir(folder).filePath(
-      QStringLiteral("bericht_%1.png").arg(static_cast<int>(several.Pages.size())));
-  auto output = findFileDevice("PNG")->Create(QDir(folder).filePath(QStringLiteral("bericht.png")));
-  output->OnComplete = [&last] { QDir().mkpath(last + QStringLiteral("/belegt")); };
-  EXPECT_THROW(output->Output(several), std::runtime_error);
-  EXPECT_EQ(ReadText(first), QStringLiteral("bericht_1.png"));
-  EXPECT_EQ(ReadText(QDir(folder).filePath(QStringLiteral("bericht_2.png"))),
-            QStringLiteral("bericht_2.png"));
-  EXPECT_EQ(
-      QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-      (QStringList{QStringLiteral("bericht_1.png"), QStringLiteral("bericht_2.png"),
-                   QFileInfo(last).fileName()}));
-  EXPECT_TRUE(QFileInfo::exists(last + QStringLiteral("/belegt")));
+  if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
 // The file's mode bits, without Qt's view of them for the current user.
