@@ -340,7 +340,8 @@ void TfmLogin::sbLoginClick() {
   } else {
     // Everyone who knows the program knows the built-in password: it opens nothing until changed.
     if (typed == qdl::defaultAdministratorPassword()) {
-      error(texts_.builtIn);
+      // The normal first step, no fault: said as an information.
+      qdl::messageDlg(texts_.builtIn, qdl::MsgDlgType::mtInformation, qdl::mbOK);
       return spPassClick();
     }
     if (GroupFound) {
