@@ -158,6 +158,7 @@ void TfrmDokumentenexplorer::CreateGrid() {
   cxDateienDataFullFilename->Visible = false;
   cxDateienDataTyp = view.AddColumn(QStringLiteral("cxDateienDataTyp"), QStringLiteral("TYP"), {});
   cxDateienDataTyp->Width = 24;
+  cxDateienDataTyp->WidthSource = grid::WidthSource::wsLayout;
   // The screen shows the type's icon; paper and files read what it stands for.
   cxDateienDataTyp->IconOnly = true;
   cxDateienDataTyp->Presenter = [this](const QVariant& value, int role) -> QVariant {
@@ -183,7 +184,6 @@ void TfrmDokumentenexplorer::CreateGrid() {
   };
   cxDateienDataModify = view.AddColumn(QStringLiteral("cxDateienDataModify"),
                                        QStringLiteral("MODIFY"), QStringLiteral("Letzte Änderung"));
-  cxDateienDataModify->Width = 130;
   cxDateienDataSortindex = view.AddColumn(QStringLiteral("cxDateienDataSortindex"),
                                           QStringLiteral("SORTINDEX"), QStringLiteral("Sortindex"));
   cxDateienDataSortindex->Visible = false;
@@ -191,6 +191,9 @@ void TfrmDokumentenexplorer::CreateGrid() {
   grid::MemoryModel* model = cxDateien->UseMemoryMode();
   model->SetFields({QStringLiteral("FULLFILENAME"), QStringLiteral("TYP"), QStringLiteral("CAPTION"),
                     QStringLiteral("SIZE"), QStringLiteral("MODIFY"), QStringLiteral("SORTINDEX")});
+  // The columns as wide as their texts ("Letzte Änderung" was cut to its date beside an empty
+  // half of the list).
+  cxDateien->setProperty("FitColumnsToContent", true);
   cxDateien->SetMultiSelect(true);
   cxDateien->SetColumnFiltering(false);
   cxDateien->setContextMenuPolicy(Qt::CustomContextMenu);

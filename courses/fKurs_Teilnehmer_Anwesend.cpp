@@ -277,7 +277,18 @@ void TfmKurs_Teilnehmer_Anwesend::edKurs_IdExit() {
   if (Kurs->UHRZEIT_BIS > 0)
     period += QStringLiteral(" bis ") + MinutesToTimeText(Kurs->UHRZEIT_BIS, false);
   laKurs_Datum_Zeit->setText(period);
+  OfferCourseTimes();
   RefreshGrids();
+}
+
+void TfmKurs_Teilnehmer_Anwesend::OfferCourseTimes() {
+  const auto offer = [](TEnhEdit* field, QString& offered, int minutes) {
+    const QString time = minutes > 0 ? MinutesToTimeText(minutes, false) : QString();
+    if (field->text().isEmpty() || field->text() == offered) field->setText(time);
+    offered = time;
+  };
+  offer(edUhrzeit_Von, offeredVon_, Kurs->UHRZEIT_VON);
+  offer(edUhrzeit_bis, offeredBis_, Kurs->UHRZEIT_BIS);
 }
 
 void TfmKurs_Teilnehmer_Anwesend::cbNurOffeneClick() { RefreshGrids(); }

@@ -93,8 +93,13 @@ class TfmKurs_Teilnehmer_Anwesend : public TfmBaseChecks {
   QString HelperLines();
   // The German text of a failed write.
   QString FailureText(int code) const;
+  // The chosen course's daily times in "Uhrzeit von" and "bis", where a field is empty or still
+  // holds what the course before offered: the line above names them, the meetings keep them.
+  void OfferCourseTimes();
 
   bool choosingCourse_ = false;
+  QString offeredVon_;
+  QString offeredBis_;
   // A course helper's line, read once per refresh: every attendance recorded names the same few.
   QHash<int, QString> helperLines_;
 };

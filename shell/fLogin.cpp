@@ -339,9 +339,10 @@ void TfmLogin::sbLoginClick() {
     }
   } else {
     // Everyone who knows the program knows the built-in password, and the installation INI's is
-    // known to whoever set it up: either opens nothing until changed.
+    // known to whoever set it up: either opens nothing until changed. The normal first step, no
+    // fault: said as an information.
     if (typed == qdl::defaultAdministratorPassword() || typed == SeededPassword()) {
-      error(texts_.builtIn);
+      qdl::messageDlg(texts_.builtIn, qdl::MsgDlgType::mtInformation, qdl::mbOK);
       return spPassClick();
     }
     if (GroupFound) {

@@ -3,6 +3,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniWindowPositions.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/DialogOwner.h"
 #include "framework/ui/WidgetWindow.h"
 #include "framework/ui/uScaleForm.h"
 #include "framework/ui/uTranslate.h"
@@ -123,7 +124,7 @@ void TfmBase::SetCaptionDetail(const QString& detail) {
 }
 
 void TfmBase::FormShow() {
-  if (QWidget* active = QApplication::activeWindow(); active != this) opener_ = active;
+  if (QWidget* owner = qdl::dialogOwner(); owner != this) opener_ = owner;
   qdl::WidgetWindow window(this, qdl::WidgetWindow::Kind::Window);
   RestoreWindowPosition(window);
   FreeOnClose = FreesItselfWhenModal() || !isModal();
@@ -137,12 +138,15 @@ void TfmBase::FormClose(QCloseEvent* /*event*/) {
 void TfmBase::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  StartParameters.reset();
+  // A window never shown was never placed: its place (0,0) stored put the next one of its kind
+  // at the screen's top-left corner.
+  if (!Shown) return;
   const qdl::WidgetWindow window(this, qdl::WidgetWindow::Kind::Window);
   if (SaveBounds)
     SaveWindowBounds(window);
   else
     SaveWindowPosition(window);
-  StartParameters.reset();
 }
 
 bool TfmBase::FormKeyDown(QKeyEvent* event) {

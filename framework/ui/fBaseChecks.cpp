@@ -573,6 +573,18 @@ void TfmBaseChecks::ShowControlMessage(QWidget* control) {
     const auto found = ControlMessages.find(GetControlKey(control));
     if (found != ControlMessages.end()) text = found->second;
   }
+  // A field without a message of its own: the line names the first field in view that still
+  // has one, as long as any has ("Suchbegriff" after "Nachname" was filled).
+  if (control && text.isEmpty() && !ControlMessages.empty()) {
+    for (QWidget* pending : TabOrderIn(this)) {
+      const auto found = ControlMessages.find(GetControlKey(pending));
+      if (found == ControlMessages.end() || !pending->isVisibleTo(this) ||
+          qdl::isQuietUntilLeft(pending))
+        continue;
+      text = found->second;
+      break;
+    }
+  }
   if (laErrorMessage->text() == text) return;
   laErrorMessage->setText(text);
   laErrorMessage->setToolTip(text);

@@ -160,6 +160,8 @@ TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
   laBez->setObjectName(QStringLiteral("laBez"));
   edvKey = new TEnhEdit(keyLine);
   edvKey->setObjectName(QStringLiteral("edvKey"));
+  // As wide as the longest key its window sets, the line's room beside it.
+  edvKey->setProperty("FitsKey", true);
   laBez->setBuddy(edvKey);
   keyLayout->addWidget(laBez);
   keyLayout->addWidget(edvKey, 1);

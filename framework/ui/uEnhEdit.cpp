@@ -13,6 +13,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 std::function<void(qdl::BeepKind)>& beepHandler() {
@@ -295,6 +297,12 @@ bool IsShortField(CheckEdit::tCheckMode mode, int maxLength) {
   return IsShortValue(mode) || maxLength <= kShortValue;
 }
 
+// A key field (the key line of an edit window, or one a form marks with the property
+// "FitsKey"): as wide as its longest key, up to kLongestKey characters, and no wider; a key
+// of a few letters spanning a line of 1,000 pixels read as a field for a text.
+constexpr int kLongestKey = 50;
+bool FitsKey(const QWidget* field) { return field->property("FitsKey").toBool(); }
+
 void SetShortPolicy(QWidget* field, bool isShort) {
   QSizePolicy policy = field->sizePolicy();
   policy.setHorizontalPolicy(isShort ? QSizePolicy::Maximum : QSizePolicy::Expanding);
@@ -326,7 +334,8 @@ void TEnhEdit::KeepLineToTheLeft() {
 
 bool TEnhEdit::event(QEvent* event) {
   // The length a form gives its field is known once it is set up, before the field shows.
-  if (event->type() == QEvent::Polish && IsShortField(CheckMode(), maxLength())) {
+  if (event->type() == QEvent::Polish &&
+      (IsShortField(CheckMode(), maxLength()) || FitsKey(this))) {
     SetShortPolicy(this, true);
     KeepLineToTheLeft();
   }
@@ -346,6 +355,10 @@ QSize TEnhEdit::sizeHint() const {
   // The value with room for the cursor and a typed character more.
   if (IsShortField(CheckMode(), maxLength()))
     size.setWidth(minimumSizeHint().width() + 2 * fontMetrics().horizontalAdvance(u'0'));
+  else if (FitsKey(this))
+    size.setWidth(minimumSizeHint().width() +
+                  fontMetrics().averageCharWidth() *
+                      (std::min(maxLength(), kLongestKey) - kShortValue + 2));
   return size;
 }
 

@@ -3,7 +3,9 @@
 #include "base/uComponentTexts.h"
 #include "base/uMessageTranslation.h"
 #include "framework/ui/CancellableWorkWindow.h"
+#include "framework/ui/DialogOwner.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -103,24 +105,26 @@ int QtMessageDialogService::Show(const QString& text, qdl::MsgDlgType type, std:
 int QtMessageDialogService::ShowWithDefault(const QString& text, qdl::MsgDlgType type,
                                             std::uint32_t buttons,
                                             qdl::MsgDlgButton defaultButton) {
-  QMessageBox box(iconOf(type), titleOf(type), text, QMessageBox::NoButton,
-                  QApplication::activeWindow());
+  // Over the window it belongs to. Made on the heap: an owner that goes while the box is open
+  // (a window closed by a timer or a reconnect) takes the box with it.
+  QPointer<QMessageBox> box =
+      new QMessageBox(iconOf(type), titleOf(type), text, QMessageBox::NoButton, dialogOwner());
   if (!(buttons & (mbYes | mbNo | mbOK | mbCancel | mbAbort | mbRetry))) buttons = mbOK;
   for (const DialogButton& shown : kButtons) {
     if (!(buttons & shown.flag)) continue;
-    QPushButton* button = box.addButton(shown.standard);
+    QPushButton* button = box->addButton(shown.standard);
     button->setText(componentText(shown.caption));
     // Without a choice Qt's own: the first button, which takes the focus.
-    if (shown.flag == defaultButton) box.setDefaultButton(button);
+    if (shown.flag == defaultButton) box->setDefaultButton(button);
   }
   // A wait cursor left on by a window being built must not hide the dialog's buttons.
   const bool cursorOverridden = QGuiApplication::overrideCursor() != nullptr;
   if (cursorOverridden) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-  box.exec();
+  box->exec();
   if (cursorOverridden) QGuiApplication::restoreOverrideCursor();
-  const auto* clicked = box.clickedButton();
-  if (!clicked) return cautiousResult(buttons);
-  const int result = modalResultOf(box.standardButton(box.clickedButton()));
+  QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
+  const int result = clicked ? modalResultOf(box->standardButton(clicked)) : mrNone;
+  delete box.data();
   return result == qdl::mrNone ? cautiousResult(buttons) : result;
 }
 
@@ -144,6 +148,7 @@ void installQtDialogServices() {
   qdl::setMessageDialogService(std::make_shared<QtMessageDialogService>());
   setReconnectPrompt(std::make_shared<QtReconnectPrompt>());
   installCancellableWorkWindow();
+  trackDialogOwners();
 }
 
 }  // namespace qdl

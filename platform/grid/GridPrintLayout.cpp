@@ -1074,11 +1074,11 @@ QString PagesText(int first, int last) {
       .arg(last);
 }
 
-// The notes of the pages of a part of a printout's columns: where the rows each holds stand on
-// the other part (`rows` and `otherRows` by PagesOfRows, `otherStart` the other part's first
-// page in the document); empty for a page without rows.
-std::vector<QString> PartNotes(bool first, const std::vector<RowPages>& rows, int pageCount,
-                               const std::vector<RowPages>& otherRows, int otherStart) {
+// The pages of another part of a printout's columns where the rows of each page of this part
+// stand ("Seite 7 und 8"; `rows` and `otherRows` by PagesOfRows, `otherStart` the other part's
+// first page in the document); empty for a page without rows.
+std::vector<QString> OtherPartPages(const std::vector<RowPages>& rows, int pageCount,
+                                    const std::vector<RowPages>& otherRows, int otherStart) {
   std::vector<int> from(static_cast<size_t>(pageCount), -1), to(static_cast<size_t>(pageCount), -1);
   for (size_t row = 0; row < rows.size() && row < otherRows.size(); ++row) {
     if (rows[row].First < 0 || otherRows[row].First < 0) continue;
@@ -1088,17 +1088,12 @@ std::vector<QString> PartNotes(bool first, const std::vector<RowPages>& rows, in
       to[at] = std::max(to[at], otherRows[row].Last);
     }
   }
-  std::vector<QString> notes;
-  for (size_t page = 0; page < from.size(); ++page) {
-    if (from[page] < 0) {
-      notes.emplace_back();
-      continue;
-    }
-    const QString pages = PagesText(otherStart + from[page] + 1, otherStart + to[page] + 1);
-    notes.push_back(first ? QStringLiteral("Weitere Spalten auf ") + pages
-                          : QStringLiteral("Fortsetzung von ") + pages);
-  }
-  return notes;
+  std::vector<QString> pages;
+  for (size_t page = 0; page < from.size(); ++page)
+    pages.push_back(from[page] < 0
+                        ? QString()
+                        : PagesText(otherStart + from[page] + 1, otherStart + to[page] + 1));
+  return pages;
 }
 
 // The records of a printout as its workbook of data writes them: as the grid's own export (group
@@ -1177,16 +1172,25 @@ report::Document buildPrintDocument(View& view, const QString& caption, const Pr
     partStarts.push_back(static_cast<int>(document.Pages.size()));
     for (report::Page& page : pages.Pages) document.Pages.push_back(std::move(page));
   }
+  // The first part names the pages of every further part ("Weitere Spalten auf Seite 7,
+  // Seite 13"), a further part those of the first ("Fortsetzung von Seite 1").
   std::vector<QString> notes;
-  for (size_t part = 0; part < parts.size(); ++part) {
-    const size_t other = part == 0 ? 1 : 0;
-    if (other >= parts.size()) break;
+  for (size_t part = 0; part < parts.size() && parts.size() > 1; ++part) {
     const int pagesOfPart =
         (part + 1 < parts.size() ? partStarts[part + 1] : static_cast<int>(document.Pages.size())) -
         partStarts[part];
-    for (QString& note :
-         PartNotes(part == 0, partRows[part], pagesOfPart, partRows[other], partStarts[other]))
-      notes.push_back(std::move(note));
+    std::vector<QString> named(static_cast<size_t>(pagesOfPart));
+    for (size_t other = part == 0 ? 1 : 0; other < (part == 0 ? parts.size() : 1); ++other) {
+      const std::vector<QString> pages =
+          OtherPartPages(partRows[part], pagesOfPart, partRows[other], partStarts[other]);
+      for (size_t page = 0; page < named.size() && page < pages.size(); ++page)
+        if (!pages[page].isEmpty())
+          named[page] += (named[page].isEmpty() ? QString() : QStringLiteral(", ")) + pages[page];
+    }
+    for (const QString& pages : named)
+      notes.push_back(pages.isEmpty() ? QString()
+                      : part == 0     ? QStringLiteral("Weitere Spalten auf ") + pages
+                                      : QStringLiteral("Fortsetzung von ") + pages);
   }
   whole.PrintPartNotes(document, notes);
   whole.PrintPageHeaders(document);

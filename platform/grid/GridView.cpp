@@ -558,7 +558,9 @@ constexpr size_t kMaxFilterValues = 5000;
 
 void View::InstallFilterHeaders() {
   auto* tableHeader = new FilterHeader(table_);
-  tableHeader->setHighlightSections(true);
+  // The captions stay as they are: a selected row intersects every column, so Qt drew every
+  // caption bold once a row was selected (a saved row is).
+  tableHeader->setHighlightSections(false);
   table_->setHorizontalHeader(tableHeader);
   auto* treeHeader = new FilterHeader(tree_);
   treeHeader->setStretchLastSection(true);

@@ -11,7 +11,9 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
 
 #include <sys/time.h>
@@ -81,6 +83,24 @@ TEST_F(DocumentsPage, FileListShowsSizesWithTheirUnitAndTheFilesDates) {
   EXPECT_EQ(modified.toMSecsSinceEpoch(), Q_INT64_C(1700000000000));
   EXPECT_EQ(modified.date(), expected.date());
   EXPECT_EQ(modified.time(), expected.time());
+  // Each shown column as wide as its texts, in a desktop's larger font too: "Letzte Änderung"
+  // read "18.12.2026 …".
+  QFont font = frame.font();
+  font.setPointSize(14);
+  frame.setFont(font);
+  frame.resize(900, 500);
+  frame.show();
+  QCoreApplication::processEvents();
+  const auto* rows = qobject_cast<const QTableView*>(frame.cxDateien->ActiveView());
+  ASSERT_NE(rows, nullptr);
+  for (int r = 0; r < model->rowCount(); ++r) {
+    for (int column : {2, 3, 4}) {
+      const QString text = model->data(model->index(r, column), Qt::DisplayRole).toString();
+      EXPECT_GE(rows->horizontalHeader()->sectionSize(column),
+                rows->fontMetrics().horizontalAdvance(text) + 6)
+          << text.toStdString();
+    }
+  }
 }
 
 // Files without an extension, with an ignored one or locked by an editor (~) are left out;

@@ -159,6 +159,9 @@ TEST_F(AttendanceEntry, EachTickedParticipantIsRecordedOnceForADateAndStart) {
   EXPECT_EQ(form->laKurs_Kursart->text(), QStringLiteral("Reiten in Reithalle"));
   EXPECT_EQ(form->laKurs_Datum_Zeit->text(),
             QStringLiteral("Vom 01.03.2026 bis 30.06.2026 jeweils von 09:00 bis 10:00"));
+  // The fields below offer the course's times, as the line says them.
+  EXPECT_EQ(form->edUhrzeit_Von->text() + u'-' + form->edUhrzeit_bis->text(),
+            QStringLiteral("09:00-10:00"));
   EXPECT_THAT(rowsOf(form->cdsTeilnehmer->Store(), {"Name", "Eintragen"}),
               ElementsAre("Rossi Anna|0", "Verdi Luca|0", "Bianchi Gina|0"));
   // The horse-keeper is not chosen at the start.

@@ -324,6 +324,7 @@ TEST_F(RightsLogin, TheFirstPasswordOpensTheProgramOnlyOnceChanged) {
                                                : QByteArray());
       database_.execute(QStringLiteral("delete from OPERATOR"));
       dialogs_->texts.clear();
+      dialogs_->types.clear();
       tBenutzerRechte rights(connection_.get());
       rights.AccountName = [] { return QStringLiteral("niemand"); };
       rights.LoginDialogWanted = [] { return true; };
@@ -359,6 +360,12 @@ TEST_F(RightsLogin, TheFirstPasswordOpensTheProgramOnlyOnceChanged) {
         told << QStringLiteral(
             "Das mitgelieferte Anfangspasswort kann nicht als neues Passwort gewählt werden.");
       EXPECT_EQ(dialogs_->texts, told);
+      // The notice is the normal first step, an information; the refused new password an error.
+      ASSERT_EQ(dialogs_->types.size(), static_cast<std::size_t>(told.size()));
+      EXPECT_EQ(dialogs_->types[0], qdl::MsgDlgType::mtInformation);
+      if (change) {
+        EXPECT_EQ(dialogs_->types.back(), qdl::MsgDlgType::mtError);
+      }
       auto stored = qdl::createRecord<TOperator>(connection_.get());
       ASSERT_TRUE(stored->FindByVKey(QStringLiteral("QDL"), false, true));
       EXPECT_EQ(qdl::checkPassword(builtIn, stored->Passwd) == qdl::PasswordMatch::NoMatch, change);

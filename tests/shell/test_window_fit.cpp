@@ -233,7 +233,7 @@ QStringList SidewaysScrolling(QWidget* window) {
   return faults;
 }
 
-// Date, time, number and other short fields far wider than their value: a filter row or a form
+// Date, time, number, key and other short fields far wider than their value: a filter row or a form
 // that stretches them across the window ("Bezahldatum" fields of 330 pixels, a country's key of
 // three letters in a field of 400 beside a place squeezed to a few letters, a year of four
 // digits as wide as a line of text).
@@ -250,6 +250,17 @@ QStringList WideShortFields(QWidget* window) {
                     .arg(edit->objectName())
                     .arg(edit->width())
                     .arg(value);
+  }
+  // An edit window's key no wider than its longest key and a little room ("Kürzel" of 20
+  // characters 555 pixels wide, "Suchbegriff" of 50 across 1,185).
+  for (TEnhEdit* key : window->findChildren<TEnhEdit*>(QStringLiteral("edvKey"))) {
+    if (!key->isVisibleTo(window)) continue;
+    const int longest =
+        key->fontMetrics().averageCharWidth() * std::clamp(key->maxLength(), 8, 50) * 3 / 2 + 40;
+    if (key->width() > longest)
+      faults << QStringLiteral("key field %1 wide for a key of %2 characters")
+                    .arg(key->width())
+                    .arg(key->maxLength());
   }
   return faults;
 }

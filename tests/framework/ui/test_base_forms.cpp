@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -211,8 +212,9 @@ TEST_F(BaseFormsTest, MessageLineFollowsTheControlKey) {
   EXPECT_EQ(form.laErrorMessage->text(), QStringLiteral("Name fehlt."));
   auto* inner = new QWidget(form.edName);  // unnamed part of a named control
   EXPECT_EQ(form.GetControlKey(inner), QStringLiteral("edName"));
+  // A control without a message of its own: the line names the first one that has one.
   form.ShowControlMessage(form.cbAktiv);
-  EXPECT_EQ(form.laErrorMessage->text(), QString());
+  EXPECT_EQ(form.laErrorMessage->text(), QStringLiteral("Name fehlt."));
   auto* panel = new QFrame(form.tsMaster);
   panel->setObjectName(QString());
   EXPECT_EQ(form.GetControlKey(new QWidget(panel)), QString());
@@ -227,9 +229,13 @@ TEST_F(BaseFormsTest, LeavingABoundControlChecksItAndTheMessageLineFollowsTheFoc
   ASSERT_EQ(QApplication::focusWidget(), form->edName);
   form->cbAktiv->setFocus();
   EXPECT_EQ(form->masterChecks, 1);
-  EXPECT_EQ(form->laErrorMessage->text(), QString()) << "the check box has no message";
+  // The check box has no message: the line names the field still empty, as long as it is.
+  EXPECT_EQ(form->laErrorMessage->text(), QStringLiteral("Name fehlt."));
   form->edName->setFocus();
   EXPECT_EQ(form->laErrorMessage->text(), QStringLiteral("Name fehlt."));
+  QTest::keyClicks(form->edName, QStringLiteral("Meier"));
+  form->cbAktiv->setFocus();
+  EXPECT_EQ(form->laErrorMessage->text(), QString()) << "nothing left to name";
   delete form;  // with the focus on a bound control
 }
 

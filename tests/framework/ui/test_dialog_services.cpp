@@ -6,14 +6,18 @@
 #include "base/uMessageDialogs.h"
 #include "framework/data/MarkPrintedRows.h"
 #include "framework/sql/uConnectionGuard.h"
+#include "framework/ui/DialogOwner.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "framework/ui/uTypedDate.h"
 #include "tests/framework/ui/test_translate_support.h"
 #include "tests/support/QtPrinting.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -147,6 +151,83 @@ TEST_F(DialogServiceTest, EnterPressesTheChosenDefaultAndTheMarkingQuestionDefau
     EXPECT_EQ(defaulted, c.defaulted);
   }
   EXPECT_FALSE(marked);
+}
+
+// A message opens over the window it belongs to, never where Qt's active window of the moment
+// lies: a progress window just closed (the export's "Die Ausgabe wurde abgebrochen."), or none.
+// The window in use stands away from the screen's centre, the closed one at its top-left.
+TEST_F(DialogServiceTest, AMessageOpensOverTheWindowItBelongsTo) {
+  qdl::installQtDialogServices();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* title;
+    // Shows what stands open when the message comes; returns the window it belongs to.
+    std::function<QWidget*(QWidget& window)> arrange;
+  };
+  QWidget progress;
+  QDialog login;
+  const Case cases[] = {
+      {"the window in use", [](QWidget& window) { return &window; }},
+      {"after a progress window closed",
+       [&progress](QWidget& window) {
+         progress.setGeometry(0, 0, 200, 80);
+         progress.show();
+         EXPECT_TRUE(QTest::qWaitForWindowActive(&progress));
+         progress.hide();
+         return &window;
+       }},
+      {"over a modal dialog",
+       [&login, screen](QWidget&) {
+         login.setGeometry(screen.left() + 20, screen.bottom() - 200, 260, 160);
+         login.setModal(true);
+         login.show();
+         return static_cast<QWidget*>(&login);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    QWidget window;
+    window.setGeometry(screen.right() - 360, screen.bottom() - 260, 340, 230);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* owner = c.arrange(window);
+    QRect shownAt;
+    QWidget* parent = nullptr;
+    std::function<void()> closeBox = [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return QTimer::singleShot(10, closeBox);
+      shownAt = box->frameGeometry();
+      parent = box->parentWidget();
+      box->button(QMessageBox::Ok)->click();
+    };
+    QTimer::singleShot(10, closeBox);
+    qdl::messageDlg(QStringLiteral("Die Ausgabe wurde abgebrochen."),
+                    qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    EXPECT_EQ(parent, owner);
+    EXPECT_TRUE(owner->frameGeometry().contains(shownAt.center()))
+        << shownAt.x() << "," << shownAt.y();
+    login.hide();
+  }
+}
+
+// A window that goes while its message is open takes the message with it; the caller gets
+// the cautious answer.
+TEST_F(DialogServiceTest, AnOwnerThatGoesTakesItsOpenMessageWithIt) {
+  qdl::installQtDialogServices();
+  auto* window = new QWidget;
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  const QPointer<QWidget> guard(window);
+  std::function<void()> closeOwner = [&] {
+    if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      return QTimer::singleShot(10, closeOwner);
+    delete window;
+  };
+  QTimer::singleShot(10, closeOwner);
+  EXPECT_EQ(qdl::messageDlg(QStringLiteral("Speichern?"), qdl::MsgDlgType::mtConfirmation,
+                            qdl::mbYes | qdl::mbNo),
+            qdl::mrNo);
+  EXPECT_TRUE(guard.isNull());
 }
 
 TEST_F(DialogServiceTest, ReconnectPromptRetriesOnlyOnRetry) {

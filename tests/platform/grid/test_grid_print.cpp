@@ -1320,7 +1320,7 @@ TEST(GridPrintColumnParts, RepeatTheColumnsThatTellTheRowsApartAndNameThePagesTh
       ++partPages;
     ASSERT_EQ(firstPart, 0);
     ASSERT_GE(partPages, 2) << "rows on several pages";
-    ASSERT_GE(pages, 2 * partPages) << "columns on several parts";
+    ASSERT_GE(pages, 3 * partPages) << "columns on three parts at least";
     const QRegularExpression identifier(QString::fromLatin1(c.identifier));
     const auto identifiers = [&](const QString& text) {
       QStringList found;
@@ -1350,6 +1350,14 @@ TEST(GridPrintColumnParts, RepeatTheColumnsThatTellTheRowsApartAndNameThePagesTh
           << from << "-" << to;
       if (page == partPages + 1) {
         EXPECT_EQ(from, 1);
+      }
+      // A first part's page names its rows' pages on every further part, not only the next.
+      if (first) {
+        static const QRegularExpression further(QStringLiteral(
+            "Weitere Spalten auf ((?:Seite \\d+(?: (?:und|bis) \\d+)?(?:, )?)+)"));
+        EXPECT_EQ(further.match(text).captured(1).count(QStringLiteral("Seite")),
+                  pages / partPages - 1)
+            << text.toStdString();
       }
       // each row shows what tells it apart, and stands on the pages named
       const QStringList rows = identifiers(text);
