@@ -506,7 +506,8 @@ class WindowFit : public testing::Test {
     ASSERT_NE(window, nullptr);
     checked_ << name;
     // The window settles: its layout, its size where its content asks for more, and its place
-    // once its frame is known.
+    // once its frame is known; what its timers held while it read runs now.
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
     const QRect screen = window->screen()->availableGeometry();

@@ -612,7 +612,8 @@ TEST_P(ReportDialogsOnAServer, TheWaitWindowsAbbrechenStopsTheReadingItsCallBelo
 
 // A report's read on the program's connection that meets a silent server, stopped with the
 // wait window's "Abbrechen" 2 s into the wait: the link is ended 5 s later, yet the stop is
-// told as a stop, not as the call's bound, and the dialog comes back after the message.
+// told as a stop, not as the call's bound: the wait window's "Abbrechen" stops the output's run
+// as the progress window's does, so the dialog comes back saying so in its status line, once.
 TEST_P(ReportDialogsOnAServer, AReadStoppedInTheWaitWindowIsToldAsAStopAndTheDialogComesBack) {
   testsupport::SilentProxy proxy(Params.database);
   auto program = ConnectThrough(proxy);
@@ -625,6 +626,7 @@ TEST_P(ReportDialogsOnAServer, AReadStoppedInTheWaitWindowIsToldAsAStopAndTheDia
     FirstValue(*program, QStringLiteral("select 1 from rdb$database"));
   };
   bool back = false;
+  bool stopShown = false;
   {
     ModalDriver driver({
         [](QWidget* window) { TrptSampleList::From(window).sbPreview->click(); },
@@ -634,6 +636,7 @@ TEST_P(ReportDialogsOnAServer, AReadStoppedInTheWaitWindowIsToldAsAStopAndTheDia
         },
         [&](QWidget* window) {
           back = true;
+          stopShown = TrptSampleList::From(window).laStatus->isVisibleTo(window);
           TrptSampleList::From(window).sbCancel->click();
         },
     });
@@ -641,8 +644,9 @@ TEST_P(ReportDialogsOnAServer, AReadStoppedInTheWaitWindowIsToldAsAStopAndTheDia
   }
   proxy.resume();
   EXPECT_TRUE(back) << "the dialog did not come back";
+  EXPECT_TRUE(stopShown) << "the dialog did not say the output was stopped";
   // Besides the spin box's setting, which the settings file cannot keep.
-  EXPECT_EQ(Dialogs->texts.count(QStringLiteral("Der Vorgang wurde abgebrochen.")), 1)
+  EXPECT_EQ(Dialogs->texts.count(QStringLiteral("Der Vorgang wurde abgebrochen.")), 0)
       << Dialogs->texts.join(u'\n').toStdString();
   EXPECT_FALSE(Dialogs->texts.join(u'\n').contains(QStringLiteral("Datenbankserver")));
   EXPECT_EQ(log.AfterPrints, 0);
