@@ -70,7 +70,7 @@ struct RunFailure {
   QString Command;
   QString Text;
   bool Stopped = false;
-  QString Logged;
+  QString Logged{};
 };
 
 // The text of a failed write or call on Quarn (LastErrorKind, LastErrorText); `refusedBy` names
