@@ -28,8 +28,12 @@ MemoryModel::MemoryModel(ViewState* view, QObject* parent)
 MemoryModel::~MemoryModel() = default;
 
 void MemoryModel::SetFields(const QStringList& fieldNames) {
+  ResetRows([&] { store_.SetFields(fieldNames); });
+}
+
+void MemoryModel::ResetRows(const std::function<void()>& replaceStore) {
   beginResetModel();
-  store_.SetFields(fieldNames);
+  replaceStore();
   visibleRows_.clear();
   nodes_.assign(1, Node());
   BindFields();
@@ -45,12 +49,7 @@ void MemoryModel::LoadFrom(db::Statement& statement) {
   // for reads the rows it showed before.
   RowStore rows(fields);
   rows.AppendRowsOf(statement);
-  beginResetModel();
-  store_ = std::move(rows);
-  visibleRows_.clear();
-  nodes_.assign(1, Node());
-  BindFields();
-  endResetModel();
+  ResetRows([&] { store_ = std::move(rows); });
   Rebuild();
 }
 

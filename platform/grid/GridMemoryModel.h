@@ -108,6 +108,8 @@ class MemoryModel : public QAbstractItemModel {
   bool updatingRow_ = false;
 
   void BindFields();
+  // Empties the model around `replaceStore`, which puts the new fields or rows in place.
+  void ResetRows(const std::function<void()>& replaceStore);
   int FieldOf(const Column* column) const;
   int FieldOfColumn(int column) const;
   void BuildGroups();
