@@ -49,6 +49,11 @@ void FlowLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
   const int height = arrange(rect, true);
   if (height == height_) return;
+  // Back at the width before last with its shorter lines: the lines' height moves a scroll bar
+  // that moves the width again. The taller lines stay, rather than a layout without end.
+  if (rect.width() == before_.width() && height == before_.height() && height < height_) return;
+  before_ = QSize(width_, height_);
+  width_ = rect.width();
   // The layouts above ask again and give the lines their height (a layout whose height follows
   // its width through heightForWidth left a window's pages their first, taller share).
   height_ = height;

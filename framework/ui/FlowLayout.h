@@ -30,6 +30,8 @@ class FlowLayout : public QLayout {
 
   QList<QLayoutItem*> items_;
   int height_ = -1;  // of the lines at the last width; until then of one line
+  int width_ = -1;
+  QSize before_{-1, -1};  // the width and height before
 };
 
 }  // namespace qdl
