@@ -2,8 +2,10 @@
 // offscreen on a screen of 1366 x 768 on the program's database: its frame lies on the screen,
 // a window stored as maximised opens maximised and stays so, no control's caption is cut, no text
 // clipped at top and bottom, no list scrolls sideways where the window could grow, no date,
-// number or other short field is stretched far beyond its value, and no page's controls stand
-// apart in empty bands.
+// number, key or other short field is stretched far beyond its value, every button is in reach,
+// a window keeps its width from page to page, no page's controls stand apart in empty bands and
+// no edit window has empty room below its last line, and no panel scrolls up and down for a
+// sliver.
 
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniWindowPositions.h"
