@@ -8,6 +8,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniCsvItems.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/ui/FlowLayout.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/uTranslate.h"
 #include "platform/grid/GridView.h"
@@ -27,7 +28,6 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSplitter>
-#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -153,8 +153,8 @@ void TfrmDokumentenexplorer::CreateGrid() {
   cxDateien = new grid::View(QStringLiteral("cxDateienData"), this);
   cxDateien->setObjectName(QStringLiteral("cxDateien"));
   grid::ViewState& view = cxDateien->State();
-  cxDateienDataFullFilename =
-      view.AddColumn(QStringLiteral("cxDateienDataFullFilename"), QStringLiteral("FULLFILENAME"), {});
+  cxDateienDataFullFilename = view.AddColumn(QStringLiteral("cxDateienDataFullFilename"),
+                                             QStringLiteral("FULLFILENAME"), {});
   cxDateienDataFullFilename->Visible = false;
   cxDateienDataTyp = view.AddColumn(QStringLiteral("cxDateienDataTyp"), QStringLiteral("TYP"), {});
   cxDateienDataTyp->Width = 24;
@@ -166,16 +166,17 @@ void TfrmDokumentenexplorer::CreateGrid() {
     if (role == Qt::DisplayRole) return TypeText(value.toString());
     return {};
   };
-  cxDateienDataCaption = view.AddColumn(QStringLiteral("cxDateienDataCaption"),
-                                        QStringLiteral("CAPTION"), QStringLiteral("Ordner - Datei"));
+  cxDateienDataCaption =
+      view.AddColumn(QStringLiteral("cxDateienDataCaption"), QStringLiteral("CAPTION"),
+                     QStringLiteral("Ordner - Datei"));
   cxDateienDataCaption->Width = 260;
   // The first character only sorts folders before files.
   cxDateienDataCaption->Presenter = [](const QVariant& value, int role) -> QVariant {
     if (role == Qt::DisplayRole) return value.toString().mid(1);
     return {};
   };
-  cxDateienDataSize =
-      view.AddColumn(QStringLiteral("cxDateienDataSize"), QStringLiteral("SIZE"), QStringLiteral("Größe"));
+  cxDateienDataSize = view.AddColumn(QStringLiteral("cxDateienDataSize"), QStringLiteral("SIZE"),
+                                     QStringLiteral("Größe"));
   // Bytes, shown with their unit; folders show none.
   cxDateienDataSize->Presenter = [](const QVariant& value, int role) -> QVariant {
     if (role == Qt::DisplayRole)
@@ -189,8 +190,9 @@ void TfrmDokumentenexplorer::CreateGrid() {
   cxDateienDataSortindex->Visible = false;
   // The rows come sorted by the sort index (LoadFileList); a header click sorts otherwise.
   grid::MemoryModel* model = cxDateien->UseMemoryMode();
-  model->SetFields({QStringLiteral("FULLFILENAME"), QStringLiteral("TYP"), QStringLiteral("CAPTION"),
-                    QStringLiteral("SIZE"), QStringLiteral("MODIFY"), QStringLiteral("SORTINDEX")});
+  model->SetFields({QStringLiteral("FULLFILENAME"), QStringLiteral("TYP"),
+                    QStringLiteral("CAPTION"), QStringLiteral("SIZE"), QStringLiteral("MODIFY"),
+                    QStringLiteral("SORTINDEX")});
   // The columns as wide as their texts ("Letzte Änderung" was cut to its date beside an empty
   // half of the list).
   cxDateien->setProperty("FitColumnsToContent", true);
@@ -205,24 +207,24 @@ void TfrmDokumentenexplorer::CreateGrid() {
 }
 
 void TfrmDokumentenexplorer::CreateNavigationBar() {
-  // In a row of their own the buttons set the page's least width and were cut; a tool bar keeps
-  // its height and offers what does not fit in its overflow menu.
-  tbNavigation = new QToolBar(paNavigation);
-  tbNavigation->setObjectName(QStringLiteral("tbNavigation"));
-  tbNavigation->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  tbNavigation->setMovable(false);
-  tbNavigation->setFloatable(false);
-  auto* row = static_cast<QBoxLayout*>(paNavigation->layout());
-  for (QToolButton* button :
-       {ui_->sbNewDir, ui_->sbNewFile, ui_->sbNewFromFile, sbNewFromScanner, ui_->sbChangeDir,
-        ui_->sbChangeFile, ui_->sbDelDir, ui_->sbDelFile, ui_->sbOpenFile, ui_->sbCopyFile,
-        ui_->sbPastFile, sbLadenStandard, ui_->sbBack, ui_->sbHome, ui_->sbRefresh}) {
-    row->removeWidget(button);
-    tbNavigation->addWidget(button);
+  // In a row of their own the buttons set the page's least width and were cut, and a tool bar
+  // hid the last ones behind "»": the row goes on in a further line where the page ends.
+  sbPapierkorb = new QToolButton(paNavigation);
+  sbPapierkorb->setObjectName(QStringLiteral("sbPapierkorb"));
+  sbPapierkorb->setDefaultAction(pmVPapierkorb);
+  const QList<QToolButton*> buttons{
+      ui_->sbNewDir,    ui_->sbNewFile,    ui_->sbNewFromFile, sbNewFromScanner,
+      ui_->sbChangeDir, ui_->sbChangeFile, ui_->sbDelDir,      ui_->sbDelFile,
+      ui_->sbOpenFile,  ui_->sbCopyFile,   ui_->sbPastFile,    sbLadenStandard,
+      ui_->sbBack,      ui_->sbHome,       ui_->sbRefresh,     sbPapierkorb};
+  delete paNavigation->layout();  // the row of the form, with its spacer
+  auto* row = new qdl::FlowLayout(paNavigation);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  for (QToolButton* button : buttons) {
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    row->addWidget(button);
   }
-  tbNavigation->addAction(pmVPapierkorb);
-  while (QLayoutItem* item = row->takeAt(0)) delete item;  // the spacer
-  row->addWidget(tbNavigation);
   paNavigation->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -253,22 +255,26 @@ void TfrmDokumentenexplorer::CreateActions() {
     return action;
   };
   QMenu* tree = pmDV_Struktur;
-  pmDVNewOrder = add(tree, "pmDVNewOrder", "Neuer &Order", [this] { ShowDocumentDialog(qdl::dkNewFolder); });
+  pmDVNewOrder =
+      add(tree, "pmDVNewOrder", "Neuer &Order", [this] { ShowDocumentDialog(qdl::dkNewFolder); });
   pmDVNeuesDokument = add(tree, "pmDVNeuesDokument", "&Neues Dokument",
                           [this] { ShowDocumentDialog(qdl::dkNewFromTemplate); });
   pmDVNeuesDokumentausDatei = add(tree, "pmDVNeuesDokumentausDatei", "Neues Dokument aus Datei",
                                   [this] { ShowDocumentDialog(qdl::dkNewFromFile); });
   pmDVNeuesDokumentScannen = add(tree, "pmDVNeuesDokumentScannen", "Neues Dokument scannen",
                                  [this] { ShowDocumentDialog(qdl::dkScan); });
-  pmDVAendern = add(tree, "pmDVAendern", "&Umbenennen", [this] { ShowDocumentDialog(qdl::dkRenameFolder); });
+  pmDVAendern =
+      add(tree, "pmDVAendern", "&Umbenennen", [this] { ShowDocumentDialog(qdl::dkRenameFolder); });
   pmDVLoeschen = add(tree, "pmDVLoeschen", "&Löschen", [this] { pmDVLoeschenClick(); });
   tree->addSeparator();
   pmVImWindowsExplorerffnen = add(tree, "pmVImWindowsExplorerffnen", "Im Windows-Explorer öffnen",
                                   [this] { OpenFolderInFileManager(false); });
-  pmDVFullExpand = add(tree, "pmDVFullExpand", "Alle Ordner öffnen", [this] { cxStruktur->expandAll(); });
+  pmDVFullExpand =
+      add(tree, "pmDVFullExpand", "Alle Ordner öffnen", [this] { cxStruktur->expandAll(); });
   pmDVFullCollapse = add(tree, "pmDVFullCollapse", "Alle Ordner schliessen", [this] {
     cxStruktur->collapseAll();
-    if (cxStruktur->topLevelItemCount() > 0) cxStruktur->setCurrentItem(cxStruktur->topLevelItem(0));
+    if (cxStruktur->topLevelItemCount() > 0)
+      cxStruktur->setCurrentItem(cxStruktur->topLevelItem(0));
   });
   tree->addSeparator();
   pmVStandardLaden = add(tree, "pmVStandardLaden", "Standard laden", [this] {
@@ -279,16 +285,18 @@ void TfrmDokumentenexplorer::CreateActions() {
       LoadFileList(node);
     }
   });
-  pmVAlsStandardabspeichern =
-      add(tree, "pmVAlsStandardabspeichern", "Als Standard abspeichern", [this] { SaveAsStandard(); });
-  pmVStandardloeschen = add(tree, "pmVStandardloeschen", "Standard löschen", [this] { DeleteStandard(); });
+  pmVAlsStandardabspeichern = add(tree, "pmVAlsStandardabspeichern", "Als Standard abspeichern",
+                                  [this] { SaveAsStandard(); });
+  pmVStandardloeschen =
+      add(tree, "pmVStandardloeschen", "Standard löschen", [this] { DeleteStandard(); });
   tree->addSeparator();
   pmVPapierkorb =
       add(tree, "pmVPapierkorb", "Papierkorb anzeigen", [this] { ShowRecycleFolder(); });
 
   QMenu* rows = pmDV_Datei;
-  pmDV_Datei_Anzeige_NeuesDokument = add(rows, "pmDV_Datei_Anzeige_NeuesDokument", "&Neues Dokument",
-                                         [this] { ShowDocumentDialog(qdl::dkNewFromTemplate); });
+  pmDV_Datei_Anzeige_NeuesDokument =
+      add(rows, "pmDV_Datei_Anzeige_NeuesDokument", "&Neues Dokument",
+          [this] { ShowDocumentDialog(qdl::dkNewFromTemplate); });
   pmDV_Datei_Anzeige_NeuesDokumentausDatei =
       add(rows, "pmDV_Datei_Anzeige_NeuesDokumentausDatei", "Neues Dokument aus Datei",
           [this] { ShowDocumentDialog(qdl::dkNewFromFile); });
@@ -302,16 +310,22 @@ void TfrmDokumentenexplorer::CreateActions() {
                                    [this] { ShowDocumentDialog(qdl::dkRenameFile); });
   pmDV_Datei_Anzeige_Loeschen = add(rows, "pmDV_Datei_Anzeige_Loeschen", "Löschen",
                                     [this] { pmDV_Datei_Anzeige_LoeschenClick(); });
-  pmDV_Datei_Anzeige_Oeffnen = add(rows, "pmDV_Datei_Anzeige_Oeffnen", "Öffnen", [this] { OpenDocument(); });
+  pmDV_Datei_Anzeige_Oeffnen =
+      add(rows, "pmDV_Datei_Anzeige_Oeffnen", "Öffnen", [this] { OpenDocument(); });
   pmDV_Datei_Anzeige_Kopieren = add(rows, "pmDV_Datei_Anzeige_Kopieren", "Kopieren",
                                     [this] { ActionCopy(qdl::kClipboardCopy); });
-  Ausschneiden1 = add(rows, "Ausschneiden1", "Ausschneiden", [this] { ActionCopy(qdl::kClipboardMove); });
-  pmDV_Datei_Anzeige_Einfuegen = add(rows, "pmDV_Datei_Anzeige_Einfuegen", "Einfügen", [this] { ActionPaste(); });
-  pmDV_Datei_Speichern_unter = add(rows, "pmDV_Datei_Speichern_unter", "Speichern unter", [this] { SaveCopyAs(); });
-  pmDV_Datei_SendenanEMailEmpfaenger = add(rows, "pmDV_Datei_SendenanEMailEmpfaenger",
-                                           "Senden an EMail Empfänger", [this] { SendSelectedFiles(); });
-  pmDV_ImWindowsExplorerffnen = add(rows, "pmDV_ImWindowsExplorerffnen", "Im Windows-Explorer öffnen",
-                                    [this] { OpenFolderInFileManager(true); });
+  Ausschneiden1 =
+      add(rows, "Ausschneiden1", "Ausschneiden", [this] { ActionCopy(qdl::kClipboardMove); });
+  pmDV_Datei_Anzeige_Einfuegen =
+      add(rows, "pmDV_Datei_Anzeige_Einfuegen", "Einfügen", [this] { ActionPaste(); });
+  pmDV_Datei_Speichern_unter =
+      add(rows, "pmDV_Datei_Speichern_unter", "Speichern unter", [this] { SaveCopyAs(); });
+  pmDV_Datei_SendenanEMailEmpfaenger =
+      add(rows, "pmDV_Datei_SendenanEMailEmpfaenger", "Senden an EMail Empfänger",
+          [this] { SendSelectedFiles(); });
+  pmDV_ImWindowsExplorerffnen =
+      add(rows, "pmDV_ImWindowsExplorerffnen", "Im Windows-Explorer öffnen",
+          [this] { OpenFolderInFileManager(true); });
 
   // The buttons run the handlers of their menu items.
   const std::pair<QToolButton*, QAction*> buttons[] = {
@@ -345,13 +359,16 @@ void TfrmDokumentenexplorer::CreateActions() {
 
 void TfrmDokumentenexplorer::TranslateTexts() {
   const int message = qdl::kMessageTexts;
-  msgInitError_ = translated(QStringLiteral("Fehler bei der Initialisierung der Dokumentenverwaltung. "
-                                            "Kontaktieren Sie den Qdl-Support."),
-                             message);
+  msgInitError_ =
+      translated(QStringLiteral("Fehler bei der Initialisierung der Dokumentenverwaltung. "
+                                "Kontaktieren Sie den Qdl-Support."),
+                 message);
   msgDeleteFolder_ = translated(
-      QStringLiteral("Wollen Sie den ausgewählten Ordner mit allen Dokumenten wirklich löschen?"), message);
+      QStringLiteral("Wollen Sie den ausgewählten Ordner mit allen Dokumenten wirklich löschen?"),
+      message);
   msgDeleteRows_ = translated(
-      QStringLiteral("Wollen Sie den ausgewählten Ordner bzw. Dokumente wirklich löschen?"), message);
+      QStringLiteral("Wollen Sie den ausgewählten Ordner bzw. Dokumente wirklich löschen?"),
+      message);
   msgDeleteFilesError_ =
       translated(QStringLiteral("Beim Löschen der Dateien ist ein Fehler aufgetreten!"), message);
   msgDeleteFolderError_ =
@@ -360,10 +377,12 @@ void TfrmDokumentenexplorer::TranslateTexts() {
   msgRecycleInit_ =
       translated(QStringLiteral("Papierkorbordner konnte nicht initialisiert werden."), message);
   msgCopied_ = translated(
-      QStringLiteral("Die folgenden Dokumente wurde in die Dokumenteverwaltung übernommen:"), message);
+      QStringLiteral("Die folgenden Dokumente wurde in die Dokumenteverwaltung übernommen:"),
+      message);
   msgAskDelete_ =
       translated(QStringLiteral("Sollen die urspünglichen Datei gelöschen werden?"), message);
-  msgCopyFailed_ = translated(QStringLiteral("Das Dokument %s konnte nicht kopiert werden"), message);
+  msgCopyFailed_ =
+      translated(QStringLiteral("Das Dokument %s konnte nicht kopiert werden"), message);
   msgFileNotFound_ = translated(QStringLiteral("Datei konnte nicht gefunden werden."), message);
   msgCannotOpen_ = translated(QStringLiteral("Can't open file. Error: "), message);
   msgKeyRefused_ = translated(
@@ -392,25 +411,29 @@ void TfrmDokumentenexplorer::Initialize(const QString& standardName, const QStri
   if (!OpenIniFiles()) return;
   QString documents = GlobalIniReadString(kSection, QStringLiteral("Pfad_Dokumente"), QString());
   QString templates = GlobalIniReadString(kSection, QStringLiteral("Pfad_Vorlagen"), QString());
-  IgnoredExtensions =
-      GlobalIniReadString(kSection, QStringLiteral("IgnoriereDateien"), QStringLiteral("log;bak;sik"));
+  IgnoredExtensions = GlobalIniReadString(kSection, QStringLiteral("IgnoriereDateien"),
+                                          QStringLiteral("log;bak;sik"));
   ShowExtensions = GlobalIniReadBool(kSection, QStringLiteral("DateierweiterungAnzeigen"), false);
   CreateOnOpen = GlobalIniReadBool(kSection, QStringLiteral("ErstellenDirByStart"), true);
   StandardWhenEmpty = GlobalIniReadBool(kSection, QStringLiteral("StandardBeiLeerLaden"), false);
   UseExtraDir = GlobalIniReadBool(kSection, QStringLiteral("VerwendenVonZusatzDir"), false);
   UseGroupDir = GlobalIniReadBool(kSection, QStringLiteral("VerwendenVonGruppeDir"), false);
   DeleteAfterInsert = GlobalIniReadBool(kSection, QStringLiteral("LoeschenNachEinfuegen"), true);
-  DeletePassword = GlobalIniReadScrambled(kSection, QStringLiteral("PasswortFuerLoeschen"), QString());
+  DeletePassword =
+      GlobalIniReadScrambled(kSection, QStringLiteral("PasswortFuerLoeschen"), QString());
   LockedFolders = qdl::joinLockedFolders(
       GlobalIniReadScrambled(kSection, QStringLiteral("MitSonderrechteGesperrteOrdner"), QString()),
-      GlobalIniReadScrambled(kSection, QStringLiteral("MitSonderrechteGesperrteOrdner2"), QString()),
-      GlobalIniReadScrambled(kSection, QStringLiteral("MitSonderrechteGesperrteOrdner3"), QString()));
+      GlobalIniReadScrambled(kSection, QStringLiteral("MitSonderrechteGesperrteOrdner2"),
+                             QString()),
+      GlobalIniReadScrambled(kSection, QStringLiteral("MitSonderrechteGesperrteOrdner3"),
+                             QString()));
 
   const QString explicitRoot = explicitPath.trimmed();
   if (!explicitRoot.isEmpty() && QDir().mkpath(explicitRoot)) documents = explicitRoot;
   // The program folder is not writable here: the folders lie below the data folder.
   const QString base = qdl::withFinalSlash(qdl::dataFolder()) + QStringLiteral("Dokumente/");
-  const QString sub = subDir.trimmed().isEmpty() ? QString() : qdl::withFinalSlash(subDir.trimmed());
+  const QString sub =
+      subDir.trimmed().isEmpty() ? QString() : qdl::withFinalSlash(subDir.trimmed());
   if (documents.trimmed().isEmpty()) {
     documents = base + sub + QStringLiteral("Dokumente/");
     GlobalIniWriteString(kSection, QStringLiteral("Pfad_Dokumente"), documents);
@@ -557,7 +580,9 @@ void TfrmDokumentenexplorer::LoadTree() {
     cxStruktur->clear();
   }
   if (StandardWhenEmpty && !CurrentFolder.isEmpty() &&
-      (!folderExists(CurrentFolder) || QDir(CurrentFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)))
+      (!folderExists(CurrentFolder) ||
+       QDir(CurrentFolder)
+           .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)))
     LoadStandard();
   auto* top = new QTreeWidgetItem(cxStruktur);
   top->setText(qdl::tcName, msgTopNode_);
@@ -604,9 +629,8 @@ QString TfrmDokumentenexplorer::TypeText(const QString& typeKey) {
 QIcon TfrmDokumentenexplorer::TypeIcon(const QString& typeKey) {
   auto found = typeIcons_.constFind(typeKey);
   if (found != typeIcons_.constEnd()) return *found;
-  const QIcon icon = typeKey == QLatin1String("/")
-                         ? QIcon::fromTheme(QStringLiteral("folder"))
-                         : GetFileIcon(QStringLiteral("x") + typeKey);
+  const QIcon icon = typeKey == QLatin1String("/") ? QIcon::fromTheme(QStringLiteral("folder"))
+                                                   : GetFileIcon(QStringLiteral("x") + typeKey);
   typeIcons_.insert(typeKey, icon);
   return icon;
 }
@@ -615,8 +639,9 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
   ShownFolderNode = node;
   grid::MemoryModel* model = cxDateien->MemoryModel();
   const QString folder = NodePath(node);
-  model->SetFields({QStringLiteral("FULLFILENAME"), QStringLiteral("TYP"), QStringLiteral("CAPTION"),
-                    QStringLiteral("SIZE"), QStringLiteral("MODIFY"), QStringLiteral("SORTINDEX")});
+  model->SetFields({QStringLiteral("FULLFILENAME"), QStringLiteral("TYP"),
+                    QStringLiteral("CAPTION"), QStringLiteral("SIZE"), QStringLiteral("MODIFY"),
+                    QStringLiteral("SORTINDEX")});
   if (folderExists(folder) && InsideRoot(folder)) {
     // Asked once per listing rather than once per file.
     const QStringList ignored = IgnoredExtensions.split(u';');
@@ -733,8 +758,9 @@ void TfrmDokumentenexplorer::OpenDocument(const QString& fileName) {
   // A link is opened as what it points to.
   if (info.isSymLink()) file = info.symLinkTarget();
   if (!office::shellOpenDocument(QUrl::fromLocalFile(file)))
-    showMessage(msgCannotOpen_ + QStringLiteral("Das Programm dafür konnte nicht gestartet werden."),
-                qdl::MsgDlgType::mtError);
+    showMessage(
+        msgCannotOpen_ + QStringLiteral("Das Programm dafür konnte nicht gestartet werden."),
+        qdl::MsgDlgType::mtError);
 }
 
 QString TfrmDokumentenexplorer::FocusedRowPath() const {
@@ -797,12 +823,13 @@ void TfrmDokumentenexplorer::SetButtonState() {
   const QStringList selected = SelectedRowPaths();
   const auto isFile = [](const QString& path) { return !path.endsWith(u'/'); };
   const bool oneFile = selected.size() == 1 && isFile(selected.first());
-  const bool allFiles = !selected.isEmpty() && std::all_of(selected.begin(), selected.end(), isFile);
+  const bool allFiles =
+      !selected.isEmpty() && std::all_of(selected.begin(), selected.end(), isFile);
 
-  for (QAction* action : {pmDVNewOrder, pmDVNeuesDokument, pmDVNeuesDokumentausDatei,
-                          pmDVNeuesDokumentScannen, pmDV_Datei_Anzeige_NeuesDokument,
-                          pmDV_Datei_Anzeige_NeuesDokumentausDatei,
-                          pmDV_Datei_Anzeige_NeuesDokumentscannen, pmDV_Datei_NeuerLink})
+  for (QAction* action :
+       {pmDVNewOrder, pmDVNeuesDokument, pmDVNeuesDokumentausDatei, pmDVNeuesDokumentScannen,
+        pmDV_Datei_Anzeige_NeuesDokument, pmDV_Datei_Anzeige_NeuesDokumentausDatei,
+        pmDV_Datei_Anzeige_NeuesDokumentscannen, pmDV_Datei_NeuerLink})
     action->setEnabled(e && n);
   const bool nodeHasPath = n && !NodePath(node).isEmpty();
   pmDVAendern->setEnabled(e && nodeHasPath);
@@ -891,7 +918,8 @@ void TfrmDokumentenexplorer::CreateLink(const QString& folder) {
   const QString target = qdl::chooseDocumentFile(qdl::DocumentChoice::LinkTarget, this, folder);
   if (target.isEmpty()) return;
   // A symbolic link keeps the target's extension, so it opens with the target's program.
-  const QString link = qdl::withFinalSlash(folder) + msgLinkPrefix_ + u' ' + QFileInfo(target).fileName();
+  const QString link =
+      qdl::withFinalSlash(folder) + msgLinkPrefix_ + u' ' + QFileInfo(target).fileName();
   if (isPresent(link) || !QFile::link(target, link))
     showMessage(QStringLiteral("Die Verknüpfung %1 konnte nicht angelegt werden.").arg(link),
                 qdl::MsgDlgType::mtError);
@@ -905,7 +933,8 @@ void TfrmDokumentenexplorer::SaveCopyAs() {
   const QString target = qdl::chooseDocumentFile(qdl::DocumentChoice::SaveAs, this, start);
   if (target.isEmpty()) return;
   // The save dialog has asked before replacing: the user wants that very name.
-  if (QFileInfo(target).isFile() && QFileInfo(target).canonicalFilePath() != QFileInfo(selected.first()).canonicalFilePath())
+  if (QFileInfo(target).isFile() &&
+      QFileInfo(target).canonicalFilePath() != QFileInfo(selected.first()).canonicalFilePath())
     QFile::remove(target);
   // The user's own copy of what the row shows: a link gives its target's content.
   ShellCopyFile(this, QFileInfo(selected.first()).canonicalFilePath(), target, false);

@@ -19,7 +19,6 @@
 class QAction;
 class QMenu;
 class QSplitter;
-class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -70,8 +69,8 @@ class TfrmDokumentenexplorer : public QWidget {
           *pmVAlsStandardabspeichern = nullptr, *pmVStandardloeschen = nullptr;
   // Shows the recycle folder, where deleted documents go, in the desktop's file manager.
   QAction* pmVPapierkorb = nullptr;
-  // The navigation buttons: what does not fit the width goes into the bar's overflow menu.
-  QToolBar* tbNavigation = nullptr;
+  // The recycle folder's button, last in the row of navigation buttons.
+  QToolButton* sbPapierkorb = nullptr;
   QAction *pmDV_Datei_Anzeige_NeuesDokument = nullptr,
           *pmDV_Datei_Anzeige_NeuesDokumentausDatei = nullptr,
           *pmDV_Datei_Anzeige_NeuesDokumentscannen = nullptr, *pmDV_Datei_NeuerLink = nullptr,

@@ -124,6 +124,10 @@ void TfmSendSMS::FormCreate() {
 
 void TfmSendSMS::FormShow() {
   TfmBaseChecks::FormShow();
+  // The protocol is read when its page shows; its captions widen the window from the start, so
+  // that the page does not widen it.
+  cxGridSendsms->resizeColumnsToContents();
+  qdl::widenWindowForPages(this);
   if (meMeldung->toPlainText().isEmpty()) ShowDropped();
   if (Numbers().isEmpty() && meText->toPlainText().isEmpty())
     meText->setPlaceholderText(QStringLiteral("SMS Text..."));

@@ -1,7 +1,7 @@
 #pragma once
-// The lengths of text columns, for filter fields that must not take more than their column
-// holds: a longer text can match nothing, and past the server's limit for a text literal the
-// server refuses the whole query.
+// The lengths of text columns (and of whole numbers written out), for filter fields that must
+// not take more than their column holds: a longer text can match nothing, and past the server's
+// limit for a text literal the server refuses the whole query.
 
 #include "platform/sql/SqlConnection.h"
 
@@ -15,8 +15,10 @@ namespace qdl {
 inline constexpr int kFilterTextLimit = 16381;
 
 struct TextColumnLengths {
-  QHash<QString, int> columns;  // CHAR and VARCHAR columns of the table, upper-case name
-  int longest = 0;              // the longest text column of the database's own tables
+  // CHAR and VARCHAR columns of the table, and whole-number ones as the characters of their
+  // least value; upper-case name
+  QHash<QString, int> columns;
+  int longest = 0;  // the longest text column of the database's own tables
 };
 
 // The lengths in characters of `table`'s text columns and the longest of the database. Firebird

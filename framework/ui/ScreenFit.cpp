@@ -19,6 +19,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <functional>
 
 // Named as well, so that the unity build's neighbours in one unit never meet these helpers.
 namespace screenfit {
@@ -58,7 +59,8 @@ QSize clientRoom(const QWidget* window) {
   const QRect area = freeArea(window);
   if (area.isEmpty()) return {};
   const QMargins frame = frameMargins(window);
-  return {area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom()};
+  return {area.width() - frame.left() - frame.right(),
+          area.height() - frame.top() - frame.bottom()};
 }
 
 bool fits(const QSize& size, const QSize& room) {
@@ -103,8 +105,8 @@ class FollowContentWidth : public QObject {
   void follow() {
     const QWidget* window = scroll_->window();
     const int spare = std::max(0, clientRoom(window).width() - window->width());
-    const int width = std::min(scroll_->width() + spare,
-                               scroll_->widget()->minimumSizeHint().width() + bar_);
+    const int width =
+        std::min(scroll_->width() + spare, scroll_->widget()->minimumSizeHint().width() + bar_);
     if (width <= scroll_->minimumWidth()) return;
     scroll_->setMinimumWidth(width);
     if (capped_) scroll_->setMaximumWidth(width);
@@ -148,10 +150,9 @@ void letScroll(QWidget* panel, const QSize& room) {
   const bool tall = needed.height() > room.height();
   // It grows where its content grew, no further: a scroll area would expand both ways.
   const Qt::Orientations grows = content->layout()->expandingDirections();
-  scroll->setSizePolicy(grows.testFlag(Qt::Horizontal) ? QSizePolicy::Expanding
-                                                       : QSizePolicy::Preferred,
-                        grows.testFlag(Qt::Vertical) ? QSizePolicy::Expanding
-                                                     : QSizePolicy::Preferred);
+  scroll->setSizePolicy(
+      grows.testFlag(Qt::Horizontal) ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+      grows.testFlag(Qt::Vertical) ? QSizePolicy::Expanding : QSizePolicy::Preferred);
   if (wide && !tall) {
     scroll->setMinimumHeight(needed.height() + bar);
     if (!grows.testFlag(Qt::Vertical)) scroll->setMaximumHeight(needed.height() + bar);
@@ -271,6 +272,48 @@ class ScreenFitFilter : public QObject {
   }
 };
 
+QHeaderView* headerOf(QAbstractItemView* view) {
+  if (auto* tree = qobject_cast<QTreeView*>(view))
+    return tree->isHeaderHidden() ? nullptr : tree->header();
+  if (auto* table = qobject_cast<QTableView*>(view)) return table->horizontalHeader();
+  return nullptr;
+}
+
+// What the columns of a list lack of the width it has; a list not shown as its page laid it out
+// last, with a scroll bar where its rows are more than its height shows.
+int lackingWidth(QAbstractItemView* view) {
+  const int columns = headerOf(view)->length();
+  if (view->isVisible()) return columns - view->viewport()->width();
+  const QAbstractItemModel* model = view->model();
+  const int rows = model ? model->rowCount(view->rootIndex()) : 0;
+  const bool bar = rows > 0 && rows * view->sizeHintForRow(0) > view->height();
+  return columns -
+         (view->width() - 2 * view->frameWidth() -
+          (bar ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0));
+}
+
+// A window in normal state that no list has left wider than the user made it since.
+bool widens(const QWidget* window) {
+  if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+    return false;
+  const QVariant widenedTo = window->property(kWidenedTo);
+  return !widenedTo.isValid() || window->width() >= widenedTo.toInt();
+}
+
+// Widens the window until `lacking` says its lists lack nothing, as far as its screen allows.
+void widenWindowBy(QWidget* window, const std::function<int()>& lacking) {
+  // A list gets a share of what the window grows where others beside it grow too.
+  for (int round = 0; round < 3; ++round) {
+    const int missing = lacking();
+    const int width = std::min(clientRoom(window).width(), window->width() + missing);
+    if (missing <= 0 || width <= window->width()) break;
+    window->resize(width, window->height());
+    if (QLayout* layout = window->layout()) layout->activate();
+  }
+  qdl::keepWindowOnScreen(window);
+  if (window->isVisible()) window->setProperty(kWidenedTo, window->width());
+}
+
 }  // namespace
 }  // namespace screenfit
 
@@ -322,27 +365,31 @@ void keepWindowOnScreen(QWidget* window) {
 }
 
 void widenWindowForColumns(QAbstractItemView* view) {
-  QHeaderView* header = nullptr;
-  if (auto* tree = qobject_cast<QTreeView*>(view))
-    header = tree->header();
-  else if (auto* table = qobject_cast<QTableView*>(view))
-    header = table->horizontalHeader();
   QWidget* window = view->window();
-  if (!header || window == view ||
-      (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-    return;
-  const QVariant widenedTo = window->property(kWidenedTo);
-  if (widenedTo.isValid() && window->width() < widenedTo.toInt()) return;
-  // The list gets a share of what the window grows where others beside it grow too.
-  for (int round = 0; round < 3; ++round) {
-    const int lacking = header->length() - view->viewport()->width();
-    const int width = std::min(clientRoom(window).width(), window->width() + lacking);
-    if (lacking <= 0 || width <= window->width()) break;
-    window->resize(width, window->height());
-    if (QLayout* layout = window->layout()) layout->activate();
-  }
-  keepWindowOnScreen(window);
-  if (window->isVisible()) window->setProperty(kWidenedTo, window->width());
+  if (!headerOf(view) || window == view || !widens(window)) return;
+  widenWindowBy(window, [view] { return lackingWidth(view); });
+}
+
+void widenWindowForPages(QWidget* window) {
+  if (!widens(window)) return;
+  widenWindowBy(window, [window] {
+    int lacking = 0;
+    for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
+      QWidget* shown = pages->currentWidget();
+      if (!shown || !pages->isVisibleTo(window)) continue;
+      for (int index = 0; index < pages->count(); ++index) {
+        QWidget* page = pages->widget(index);
+        if (!pages->isTabVisible(index)) continue;
+        // A page not shown has its controls laid out as the window would show it.
+        if (page != shown && page->layout())
+          page->layout()->setGeometry(QRect(QPoint(), shown->size()));
+        for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>())
+          if (view->isVisibleTo(page) && headerOf(view))
+            lacking = std::max(lacking, lackingWidth(view));
+      }
+    }
+    return lacking;
+  });
 }
 
 void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const QSize& largest) {

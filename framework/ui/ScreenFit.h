@@ -26,6 +26,10 @@ QPoint clientPlaceOnScreen(const QWidget* window, const QPoint& topLeft);
 // as its screen allows, and keeps it on the screen; a maximised window stays as it is, and so
 // does one narrower than a list last left it: the user narrowed it, and that width stands.
 void widenWindowForColumns(QAbstractItemView* view);
+// Widens a window, as it first shows, for the columns of the lists on all its pages, the pages
+// not shown as they would lay them out: a window keeps its width from page to page (within
+// its screen), the lists' columns fitted before.
+void widenWindowForPages(QWidget* window);
 // Fits every window and dialog as it is first shown, and keeps it on its screen.
 void installScreenFit();
 // Sizes a window of many rows to its share of the screen's free area (less a frame), at most

@@ -87,7 +87,7 @@ QHeaderView* HeaderOfHiddenTree(QTreeWidget* tree) {
 
 // Columns widen to their caption and the texts of the first rows ("Oberhofer Th…" otherwise),
 // never narrow: a width the user dragged stands.
-void FitColumnsNow(QTreeWidget* tree) {
+void FitColumnWidths(QTreeWidget* tree) {
   QHeaderView* header = tree->header();
   const QFontMetrics metrics = tree->fontMetrics();
   for (int column = 0; column < tree->columnCount(); ++column) {
@@ -98,6 +98,10 @@ void FitColumnsNow(QTreeWidget* tree) {
                              [&](int row) { return tree->topLevelItem(row)->text(column); }));
     if (width > header->sectionSize(column)) header->resizeSection(column, width);
   }
+}
+
+void FitColumnsNow(QTreeWidget* tree) {
+  FitColumnWidths(tree);
   // Columns past the list's edge widen the window where the screen has room ("Status" read
   // "ang" at the edge of a list in a window of half the screen's width).
   qdl::widenWindowForColumns(tree);
@@ -123,6 +127,14 @@ class FitColumnsOnShow : public QObject {
     tree->installEventFilter(this);
   }
   bool Pending = false;
+
+  // The fit asked while the list was hidden, made now without showing it.
+  void FitPending() {
+    if (!Pending) return;
+    Pending = false;
+    const QSignalBlocker blocker(HeaderOfHiddenTree(tree_));
+    FitColumnWidths(tree_);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -161,7 +173,7 @@ TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
   edvKey = new TEnhEdit(keyLine);
   edvKey->setObjectName(QStringLiteral("edvKey"));
   // As wide as the longest key its window sets, the line's room beside it.
-  edvKey->setProperty("FitsKey", true);
+  edvKey->SetFitsKey(true);
   laBez->setBuddy(edvKey);
   keyLayout->addWidget(laBez);
   keyLayout->addWidget(edvKey, 1);
@@ -442,6 +454,15 @@ void TfmBaseEdit::FormCreate() {
   }
 }
 
+void TfmBaseEdit::FormShow() {
+  TfmBaseChecks::FormShow();
+  // A window that widened on a page of long rows changed its width under the user's eyes.
+  for (const qdl::DetailPage& page : detailPages_)
+    for (QObject* child : page.Tree->children())
+      if (auto* onShow = dynamic_cast<FitColumnsOnShow*>(child)) onShow->FitPending();
+  qdl::widenWindowForPages(this);
+}
+
 void TfmBaseEdit::FormDestroy() {
   TfmBaseChecks::FormDestroy();
   TBaseVKey* object = DataObject;
@@ -517,7 +538,7 @@ void TfmBaseEdit::KeepDetailRows(QTreeWidget* tree) {
                      tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
   tree->setMinimumHeight(std::max(tree->minimumHeight(), chrome + qdl::kDetailListRows * row));
   if (auto* box = qobject_cast<QBoxLayout*>(tree->parentWidget() ? tree->parentWidget()->layout()
-                                                                  : nullptr))
+                                                                 : nullptr))
     box->setStretchFactor(tree, 1);
 }
 
@@ -566,8 +587,9 @@ int TfmBaseEdit::NodeRecordNr(TBaseDetail* detail, const QTreeWidgetItem* node) 
   return node->data(column, Qt::DisplayRole).toInt();
 }
 
-void TfmBaseEdit::SortDetail(TBaseDetail* detail, QTreeWidget* tree,
-                             const std::function<bool(const TBaseStore&, const TBaseStore&)>& less) {
+void TfmBaseEdit::SortDetail(
+    TBaseDetail* detail, QTreeWidget* tree,
+    const std::function<bool(const TBaseStore&, const TBaseStore&)>& less) {
   detail->SortRows(less);
   if (!tree) return;
   const QSignalBlocker blocker(tree);

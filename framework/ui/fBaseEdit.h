@@ -148,6 +148,8 @@ class TfmBaseEdit : public qdl::FrameworkForm<TfmBaseChecks, qdl::EditForm> {
 
   void FormCreate() override;
   void FormDestroy() override;
+  // Opens the window as wide as the lists of all its pages need.
+  void FormShow() override;
   // Whether the window may close (asks whether to save its changes).
   bool FormCloseQuery();
   // Enter in the key edit in view mode: loads the record of the typed key. True consumes the key.

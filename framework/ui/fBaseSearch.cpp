@@ -345,6 +345,10 @@ void TfmBaseSearch::LimitFilterTexts(db::Connection* connection) {
       // A list's own limit stands; typed fields (numbers, dates) have theirs.
       if (edit->CheckMode() != CheckEdit::cNone || edit->maxLength() != unlimited) continue;
       edit->setMaxLength(qdl::filterTextLimit(lengths, edit->objectName()));
+      // The filter on the list's key as wide as the key, as the key field of its edit window.
+      if (edit->objectName().compare(QLatin1String("edVKey"), Qt::CaseInsensitive) == 0 &&
+          lengths.columns.contains(QStringLiteral("VKEY")))
+        edit->SetFitsKey(true);
     }
 }
 

@@ -283,9 +283,7 @@ namespace {
 
 // Modes whose values have a length of their own: a date, a time of day, a number (a year, a
 // count, a duration, an amount), whatever length the field allows.
-bool IsShortValue(CheckEdit::tCheckMode mode) {
-  return mode != CheckEdit::cNone;
-}
+bool IsShortValue(CheckEdit::tCheckMode mode) { return mode != CheckEdit::cNone; }
 
 // The most characters of a short value: a key of a few letters (a country, a province, a
 // currency), a postal code, a date, a number of a few digits ("12.345,50" with its marks).
@@ -297,11 +295,8 @@ bool IsShortField(CheckEdit::tCheckMode mode, int maxLength) {
   return IsShortValue(mode) || maxLength <= kShortValue;
 }
 
-// A key field (the key line of an edit window, or one a form marks with the property
-// "FitsKey"): as wide as its longest key, up to kLongestKey characters, and no wider; a key
-// of a few letters spanning a line of 1,000 pixels read as a field for a text.
+// The longest key a key field (FitsKey) makes room for.
 constexpr int kLongestKey = 50;
-bool FitsKey(const QWidget* field) { return field->property("FitsKey").toBool(); }
 
 void SetShortPolicy(QWidget* field, bool isShort) {
   QSizePolicy policy = field->sizePolicy();
@@ -334,12 +329,21 @@ void TEnhEdit::KeepLineToTheLeft() {
 
 bool TEnhEdit::event(QEvent* event) {
   // The length a form gives its field is known once it is set up, before the field shows.
-  if (event->type() == QEvent::Polish &&
-      (IsShortField(CheckMode(), maxLength()) || FitsKey(this))) {
+  if (event->type() == QEvent::Polish && (IsShortField(CheckMode(), maxLength()) || FitsKey())) {
     SetShortPolicy(this, true);
     KeepLineToTheLeft();
   }
   return QLineEdit::event(event);
+}
+
+void TEnhEdit::SetFitsKey(bool on) {
+  fitsKey_ = on;
+  // Marked after it was polished (a list's filter learns its column once the list first reads).
+  if (on && testAttribute(Qt::WA_WState_Polished)) {
+    SetShortPolicy(this, true);
+    KeepLineToTheLeft();
+    updateGeometry();
+  }
 }
 
 void TEnhEdit::SetCheckMode(CheckEdit::tCheckMode mode) { properties_.SetCheckMode(mode); }
@@ -347,7 +351,8 @@ void TEnhEdit::SetCheckMode(CheckEdit::tCheckMode mode) { properties_.SetCheckMo
 void TEnhEdit::FollowModeWidth(CheckEdit::tCheckMode before) {
   const bool wasShort = IsShortField(before, maxLength());
   // A line edit's own policy again for a field that stops being short.
-  if (wasShort != IsShortField(CheckMode(), maxLength())) SetShortPolicy(this, !wasShort);
+  if (wasShort != IsShortField(CheckMode(), maxLength()) && !FitsKey())
+    SetShortPolicy(this, !wasShort);
 }
 
 QSize TEnhEdit::sizeHint() const {
@@ -355,7 +360,7 @@ QSize TEnhEdit::sizeHint() const {
   // The value with room for the cursor and a typed character more.
   if (IsShortField(CheckMode(), maxLength()))
     size.setWidth(minimumSizeHint().width() + 2 * fontMetrics().horizontalAdvance(u'0'));
-  else if (FitsKey(this))
+  else if (FitsKey())
     size.setWidth(minimumSizeHint().width() +
                   fontMetrics().averageCharWidth() *
                       (std::min(maxLength(), kLongestKey) - kShortValue + 2));

@@ -72,6 +72,7 @@ class TEnhEdit : public QLineEdit {
   Q_PROPERTY(bool Separator READ Separator WRITE SetSeparator)
   Q_PROPERTY(bool Money READ Money WRITE SetMoney)
   Q_PROPERTY(bool CheckOnEnter READ CheckOnEnter WRITE SetCheckOnEnter)
+  Q_PROPERTY(bool FitsKey READ FitsKey WRITE SetFitsKey)
   Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE SetButtonVisible)
   Q_PROPERTY(bool ButtonNeverReadOnly READ ButtonNeverReadOnly WRITE SetButtonNeverReadOnly)
   Q_PROPERTY(QString ButtonCaption READ ButtonCaption WRITE SetButtonCaption)
@@ -137,6 +138,11 @@ class TEnhEdit : public QLineEdit {
   // A decimal field holding an amount of money shows at least two decimals, also after typing.
   bool Money() const { return money_; }
   void SetMoney(bool on);
+  // A key field (an edit window's key line, a list's filter on its key): as wide as its longest
+  // key (its maxLength, up to a limit) and no wider; a key of a few letters spanning a line of
+  // 1,000 pixels reads as a field for a text.
+  bool FitsKey() const { return fitsKey_; }
+  void SetFitsKey(bool on);
 
  signals:
   // Enter ('\r'), Ctrl+Enter ('\n') or Esc ('\x1b') was typed.
@@ -150,8 +156,8 @@ class TEnhEdit : public QLineEdit {
   // of fields squeezed to a character or two cannot be read; the row scrolls instead.
   QSize minimumSizeHint() const override;
   // A date, time or number field, or one of a few characters (a key, a postal code), asks for its
-  // value's width and grows no wider: stretched across a row or a form it stood hundreds of pixels wide
-  // for ten characters, and left the field beside it (a place) too little.
+  // value's width and grows no wider: stretched across a row or a form it stood hundreds of pixels
+  // wide for ten characters, and left the field beside it (a place) too little.
   QSize sizeHint() const override;
 
  protected:
@@ -179,6 +185,7 @@ class TEnhEdit : public QLineEdit {
   tCalendarPopUpWindow* calendar_ = nullptr;
   bool buttonNeverReadOnly_ = false;
   bool money_ = false;
+  bool fitsKey_ = false;
   bool isValid_ = true;
   bool isEmpty_ = true;
 };

@@ -63,7 +63,12 @@ void tMultiLangEdit::SetLanguageCaption(int index, const QString& caption) {
 
 void tMultiLangEdit::SetLanguageVisible(int index, bool visible) {
   RowAt(index);
-  rows_[static_cast<std::size_t>(index - 1)].visible = visible;
+  bool& shown = rows_[static_cast<std::size_t>(index - 1)].visible;
+  if (shown == visible) return;
+  shown = visible;
+  // At once, not when the field shows: the window is sized before, and kept the height of the
+  // languages hidden then ("Land Detail" 115 pixels empty with one data language).
+  UpdateLayout();
 }
 
 QLineEdit* tMultiLangEdit::LanguageEdit(int index) const { return RowAt(index).edit; }

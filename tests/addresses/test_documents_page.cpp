@@ -14,9 +14,11 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
-#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 
 #include <sys/time.h>
+
+#include <algorithm>
 
 namespace test_documents_page {
 
@@ -108,8 +110,8 @@ TEST_F(DocumentsPage, FileListShowsSizesWithTheirUnitAndTheFilesDates) {
 // wherever it stands, in any case.
 TEST_F(DocumentsPage, FileListLeavesOutIgnoredFilesAndSortsNamesWithTheirCaseIgnored) {
   const QString folder = root + QStringLiteral("4711/");
-  for (const char* name : {"b.txt", "A.TXT", "Äpfel.txt", "Bericht.PDF.pdf", "notiz.log",
-                           "ohne", "punkt.", "~sperre.txt"})
+  for (const char* name : {"b.txt", "A.TXT", "Äpfel.txt", "Bericht.PDF.pdf", "notiz.log", "ohne",
+                           "punkt.", "~sperre.txt"})
     writeFile(folder + QString::fromUtf8(name));
   QDir().mkpath(folder + QStringLiteral("akten"));
   TfrmDokumentenexplorer& frame = openFrame();
@@ -122,21 +124,36 @@ TEST_F(DocumentsPage, FileListLeavesOutIgnoredFilesAndSortsNamesWithTheirCaseIgn
                 model->Store().Value(row, 5).toString();
   }
   EXPECT_EQ(rows, (QStringList{"akten|/|0akten", "A|.TXT|1A.TXT", "b|.txt|1b.txt",
-                               "Bericht|.pdf|1Bericht.PDF.pdf",
-                               "Äpfel|.txt|1Äpfel.txt"}));
+                               "Bericht|.pdf|1Bericht.PDF.pdf", "Äpfel|.txt|1Äpfel.txt"}));
 }
 
+// The buttons go on in further lines in a narrow frame, each whole and in reach; in a wide one
+// they take one line.
 TEST_F(DocumentsPage, NavigationButtonsNeverWidenThePage) {
   TfrmDokumentenexplorer& frame = openFrame();
   const QList<QToolButton*> buttons =
       frame.paNavigation->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^sb")));
-  EXPECT_EQ(buttons.size(), 15);
-  for (QToolButton* button : buttons) EXPECT_EQ(button->parentWidget(), frame.tbNavigation);
+  EXPECT_EQ(buttons.size(), 16);
   EXPECT_LT(frame.minimumSizeHint().width(), 600);
   EXPECT_EQ(frame.paNavigation->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
-  frame.resize(500, 400);
-  frame.show();
-  EXPECT_LE(frame.paNavigation->height(), frame.tbNavigation->sizeHint().height() + 2);
+  int line = 0;
+  for (QToolButton* button : buttons) line = std::max(line, button->sizeHint().height());
+  for (const int width : {500, 3000}) {
+    SCOPED_TRACE(width);
+    frame.resize(width, 400);
+    frame.show();
+    QCoreApplication::sendPostedEvents();
+    for (QToolButton* button : buttons) {
+      EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+      EXPECT_TRUE(frame.paNavigation->rect().contains(button->geometry()))
+          << button->objectName().toStdString();
+      EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+    }
+    if (width > 2000)
+      EXPECT_LE(frame.paNavigation->height(), line + 2) << "one line";
+    else
+      EXPECT_GT(frame.paNavigation->height(), 2 * line) << "more lines";
+  }
 }
 
 TEST_F(DocumentsPage, EnterInTheNameMakesTheNewFolder) {
@@ -178,7 +195,7 @@ TEST_F(DocumentsPage, RecycleFolderIsShownOnRequest) {
   QDir().mkpath(root + QStringLiteral("Papierkorb"));
   frame.pmVPapierkorb->trigger();
   EXPECT_EQ(openedUrls, QList<QUrl>{QUrl::fromLocalFile(root + QStringLiteral("Papierkorb"))});
-  EXPECT_TRUE(frame.tbNavigation->actions().contains(frame.pmVPapierkorb));
+  EXPECT_EQ(frame.sbPapierkorb->defaultAction(), frame.pmVPapierkorb);
 }
 
 }  // namespace test_documents_page

@@ -2,8 +2,10 @@
 // offscreen on a screen of 1366 x 768 on the program's database: its frame lies on the screen,
 // a window stored as maximised opens maximised and stays so, no control's caption is cut, no text
 // clipped at top and bottom, no list scrolls sideways where the window could grow, no date,
-// number or other short field is stretched far beyond its value, and no page's controls stand
-// apart in empty bands.
+// number, key or other short field is stretched far beyond its value, every button is in reach,
+// a window keeps its width from page to page, no page's controls stand apart in empty bands and
+// no edit window has empty room below its last line, and no panel scrolls up and down for a
+// sliver.
 
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniWindowPositions.h"
@@ -17,6 +19,7 @@
 #include "framework/ui/WidgetWindow.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/fBaseChecks.h"
+#include "framework/ui/fBaseEdit.h"
 #include "framework/ui/fBaseReportStart.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uMultiLangEdit.h"
@@ -34,6 +37,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
@@ -54,6 +58,7 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QTreeWidget>
 
@@ -62,6 +67,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 
 namespace test_window_fit {
@@ -129,10 +135,10 @@ QStringList CutCaptions(QWidget* window) {
       // A message line shows its texts later: a field's message whole in it.
       if (label->objectName() == QLatin1String("laErrorMessage")) {
         const QString message = LongestCaption(window) + QStringLiteral(" darf nicht leer sein.");
-        const int height = label->fontMetrics()
-                               .boundingRect(QRect(0, 0, label->width(), 1000),
-                                             Qt::TextWordWrap, message)
-                               .height();
+        const int height =
+            label->fontMetrics()
+                .boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, message)
+                .height();
         if (label->height() < height)
           faults << QStringLiteral("message \"%1\" clipped at top and bottom: %2 < %3")
                         .arg(message)
@@ -173,7 +179,10 @@ QStringList CutCaptions(QWidget* window) {
       continue;
     }
     if (widget->width() < needed)
-      faults << QStringLiteral("%1 cut: %2 < %3").arg(Describe(widget)).arg(widget->width()).arg(needed);
+      faults << QStringLiteral("%1 cut: %2 < %3")
+                    .arg(Describe(widget))
+                    .arg(widget->width())
+                    .arg(needed);
     // A line of its text whole from top to bottom.
     const int lineHeight = widget->fontMetrics().height();
     if (widget->height() < lineHeight)
@@ -242,8 +251,7 @@ QStringList WideShortFields(QWidget* window) {
   for (TEnhEdit* edit : window->findChildren<TEnhEdit*>()) {
     const CheckEdit::tCheckMode mode = edit->CheckMode();
     // Dates, times and numbers ("Jahr", "Dauer", "Betrag") have a length of their own.
-    if (!edit->isVisibleTo(window) || (mode == CheckEdit::cNone && edit->maxLength() > 8))
-      continue;
+    if (!edit->isVisibleTo(window) || (mode == CheckEdit::cNone && edit->maxLength() > 8)) continue;
     const int value = edit->minimumSizeHint().width();
     if (edit->width() > 3 * value)
       faults << QStringLiteral("short field %1 %2 wide for a value of %3")
@@ -251,10 +259,12 @@ QStringList WideShortFields(QWidget* window) {
                     .arg(edit->width())
                     .arg(value);
   }
-  // An edit window's key no wider than its longest key and a little room ("Kürzel" of 20
-  // characters 555 pixels wide, "Suchbegriff" of 50 across 1,185).
-  for (TEnhEdit* key : window->findChildren<TEnhEdit*>(QStringLiteral("edvKey"))) {
-    if (!key->isVisibleTo(window)) continue;
+  // An edit window's key, and a list's filter on its key, no wider than the longest key and a
+  // little room ("Kürzel" of 20 characters 555 pixels wide, "Suchbegriff" of 50 across 1,185,
+  // "Länderkennzeichen" of 10 across the filter's line).
+  for (TEnhEdit* key : window->findChildren<TEnhEdit*>(
+           QRegularExpression(QStringLiteral("^ed(vKey|VKey|Vkey)$")))) {
+    if (!key->isVisibleTo(window) || key->CheckMode() != CheckEdit::cNone) continue;
     const int longest =
         key->fontMetrics().averageCharWidth() * std::clamp(key->maxLength(), 8, 50) * 3 / 2 + 40;
     if (key->width() > longest)
@@ -274,8 +284,7 @@ QWidget* BandOwner(QWidget* widget, QWidget* window) {
     QWidget* above = parent->parentWidget();
     if (above && above->parentWidget() && qobject_cast<QTabWidget*>(above->parentWidget()))
       return parent;  // a page (in the page control's stack)
-    if (above && above->parentWidget() &&
-        qobject_cast<QScrollArea*>(above->parentWidget()) &&
+    if (above && above->parentWidget() && qobject_cast<QScrollArea*>(above->parentWidget()) &&
         static_cast<QScrollArea*>(above->parentWidget())->widget() == parent)
       return parent;
     if (qobject_cast<QAbstractScrollArea*>(parent) || qobject_cast<QTabWidget*>(parent))
@@ -288,8 +297,8 @@ QWidget* BandOwner(QWidget* widget, QWidget* window) {
 bool IsBlock(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return !label->text().isEmpty();
   return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
-         qobject_cast<const QAbstractSlider*>(widget) ||
-         qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractScrollArea*>(widget) ||
+         qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+         qobject_cast<const QAbstractScrollArea*>(widget) ||
          qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QGroupBox*>(widget);
 }
 
@@ -307,8 +316,8 @@ QStringList EmptyBands(QWidget* window) {
     QWidget* owner = BandOwner(widget, window);
     if (!owner) continue;
     const int top = widget->mapTo(owner, QPoint(0, 0)).y();
-    spans[owner].push_back({top, top + widget->height(),
-                            qobject_cast<QAbstractButton*>(widget) != nullptr});
+    spans[owner].push_back(
+        {top, top + widget->height(), qobject_cast<QAbstractButton*>(widget) != nullptr});
   }
   for (auto& [owner, list] : spans) {
     std::sort(list.begin(), list.end(), [](const Span& a, const Span& b) { return a.top < b.top; });
@@ -349,13 +358,15 @@ QStringList CutColumns(QWidget* window) {
     QHeaderView* header = tree ? tree->header() : table ? table->horizontalHeader() : nullptr;
     if (!header || header->isHidden()) continue;
     const QAbstractItemModel* model = view->model();
-    const QString name = view->parentWidget() && qobject_cast<grid::View*>(view->parentWidget()->parentWidget())
-                             ? view->parentWidget()->parentWidget()->objectName()
-                             : view->objectName();
+    const QString name =
+        view->parentWidget() && qobject_cast<grid::View*>(view->parentWidget()->parentWidget())
+            ? view->parentWidget()->parentWidget()->objectName()
+            : view->objectName();
     // Columns that run past the list's right edge while the window could still grow to show
     // them ("Status" showing "ang" at the edge of a list in a window half the screen's width).
     const int overflow = header->length() - view->viewport()->width();
-    const int room = window->screen()->availableGeometry().width() - window->frameGeometry().width();
+    const int room =
+        window->screen()->availableGeometry().width() - window->frameGeometry().width();
     if (overflow > 0 && overflow <= room)
       faults << QStringLiteral("%1 scrolls sideways by %2 with %3 to spare beside the window")
                     .arg(name)
@@ -412,21 +423,96 @@ QStringList MisnamedFields(QWidget* window) {
   return faults;
 }
 
+// Buttons out of reach: behind a tool bar's "»", or cut off by the panel that holds them.
+QStringList HiddenButtons(QWidget* window) {
+  QStringList faults;
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    const auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+    if (bar->isVisibleTo(window) && more && more->isVisibleTo(window))
+      faults << QStringLiteral("%1 hides buttons behind \u00bb").arg(bar->objectName());
+  }
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    QWidget* holder = button->parentWidget();
+    if (!button->isVisibleTo(window) || button->text().isEmpty() || !holder ||
+        InScrollArea(button, window))
+      continue;
+    if (!holder->rect().contains(button->geometry()))
+      faults << QStringLiteral("%1 cut off by %2").arg(Describe(button), holder->objectName());
+  }
+  return faults;
+}
+
+// The last line of an edit window's page (of the page that reaches lowest, where it has several)
+// with more than a line of empty room below it: the window is taller than what it shows.
+QStringList EmptyBelow(QWidget* window) {
+  QStringList faults;
+  if (!dynamic_cast<TfmBaseEdit*>(window)) return faults;
+  const int line = QLineEdit().sizeHint().height() + 12;
+  for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
+    if (!pages->isVisibleTo(window)) continue;
+    int least = std::numeric_limits<int>::max();
+    for (int page = 0; page < pages->count(); ++page) {
+      QWidget* content = pages->widget(page);
+      if (!pages->isTabVisible(page) || !content->layout()) continue;
+      // Each page laid out as it shows in the window, shown or not.
+      content->layout()->setGeometry(QRect(QPoint(), pages->currentWidget()->size()));
+      int bottom = 0;
+      for (QWidget* widget : content->findChildren<QWidget*>()) {
+        // A label without a text yet holds the line of a text to come (an account's name).
+        if (!widget->isVisibleTo(content) || widget->isWindow() ||
+            !(IsBlock(widget) || qobject_cast<QLabel*>(widget)))
+          continue;
+        bottom = std::max(bottom, widget->mapTo(content, QPoint(0, widget->height())).y());
+      }
+      least = std::min(least, pages->currentWidget()->height() - bottom);
+    }
+    if (least != std::numeric_limits<int>::max() && least > line)
+      faults << QStringLiteral("%1: %2 pixels empty below the last line")
+                    .arg(pages->objectName())
+                    .arg(least);
+  }
+  return faults;
+}
+
+// A panel that scrolls up and down for a sliver ("Adresse Detail" by 57 pixels, less than two
+// lines of fields), or though the screen's free area below the window has room for what it lacks.
+QStringList NeedlessScrolling(QWidget* window) {
+  QStringList faults;
+  const int room =
+      std::max(2 * (QLineEdit().sizeHint().height() + 12),
+               window->screen()->availableGeometry().height() - window->frameGeometry().height());
+  for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+    if (!area->isVisibleTo(window) || !area->widget()) continue;
+    const int lacking = area->widget()->minimumSizeHint().height() - area->viewport()->height();
+    if (lacking <= 0 || lacking > room) continue;
+    faults << QStringLiteral("%1 scrolls up and down: %2 high in %3")
+                  .arg(area->objectName())
+                  .arg(area->widget()->minimumSizeHint().height())
+                  .arg(area->viewport()->height());
+  }
+  return faults;
+}
+
 QStringList Faults(QWidget* window) {
   return CutCaptions(window) + UnlabelledLanguages(window) + SidewaysScrolling(window) +
-         CutColumns(window) + WideShortFields(window) + EmptyBands(window);
+         CutColumns(window) + WideShortFields(window) + EmptyBands(window) + HiddenButtons(window) +
+         NeedlessScrolling(window);
 }
 
 // The window as a picture in the folder QDL_WINDOWFIT_SHOTS names, where it names one: a person
 // looks at what the checks passed.
 void SaveShot(QWidget* window, const QString& name) {
   if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
-    window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + QStringLiteral(".png")));
+    window->grab().save(
+        QDir(QString::fromLocal8Bit(shots)).filePath(name + QStringLiteral(".png")));
 }
 
 // Every page of every page control in turn, so that the controls of hidden pages are laid out.
+// A window keeps the width it opened with on each of its pages ("Kurs Detail" grew from 558 to
+// 869 pixels on "Teilnehmer").
 QStringList CutCaptionsOnEveryPage(QWidget* window) {
-  QStringList faults = Faults(window);
+  QStringList faults = Faults(window) + EmptyBelow(window);
+  const int width = window->width();
   for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
     if (!pages->isVisibleTo(window)) continue;
     const int current = pages->currentIndex();
@@ -436,6 +522,11 @@ QStringList CutCaptionsOnEveryPage(QWidget* window) {
       // The page laid out, and the window grown where it asks for room.
       QCoreApplication::sendPostedEvents();
       QCoreApplication::sendPostedEvents();
+      if (window->width() != width)
+        faults << QStringLiteral("page %1 changes the window's width from %2 to %3")
+                      .arg(pages->widget(page)->objectName())
+                      .arg(width)
+                      .arg(window->width());
       faults << Faults(window);
       SaveShot(window,
                QStringLiteral("%1-%2-%3").arg(window->objectName(), pages->objectName()).arg(page));
@@ -512,15 +603,14 @@ class WindowFit : public testing::Test {
     QCoreApplication::sendPostedEvents();
     const QRect screen = window->screen()->availableGeometry();
     const QRect frame = window->frameGeometry();
-    EXPECT_TRUE(screen.contains(frame))
-        << QStringLiteral("frame %1,%2 %3x%4, at least %5x%6")
-               .arg(frame.x())
-               .arg(frame.y())
-               .arg(frame.width())
-               .arg(frame.height())
-               .arg(window->minimumSizeHint().width())
-               .arg(window->minimumSizeHint().height())
-               .toStdString();
+    EXPECT_TRUE(screen.contains(frame)) << QStringLiteral("frame %1,%2 %3x%4, at least %5x%6")
+                                               .arg(frame.x())
+                                               .arg(frame.y())
+                                               .arg(frame.width())
+                                               .arg(frame.height())
+                                               .arg(window->minimumSizeHint().width())
+                                               .arg(window->minimumSizeHint().height())
+                                               .toStdString();
     const QStringList misnamed = MisnamedFields(window);
     EXPECT_TRUE(misnamed.isEmpty()) << misnamed.join(QLatin1Char('\n')).toStdString();
     const QStringList cut = CutCaptionsOnEveryPage(window);
@@ -568,14 +658,16 @@ class WindowFit : public testing::Test {
     CheckRecord(std::move(record));
   }
   static bool HasTable(db::Connection& connection, const QString& table) {
-    auto query = connection.prepare(QStringLiteral(
-        "select 1 from rdb$relations where rdb$relation_name = upper('%1')").arg(table));
+    auto query = connection.prepare(
+        QStringLiteral("select 1 from rdb$relations where rdb$relation_name = upper('%1')")
+            .arg(table));
     query->open();
     return query->next();
   }
   void CheckRecord(std::unique_ptr<TBaseVKey> record) {
     qdl::FormRegistry& forms = qdl::FormRegistry::Instance();
-    if (forms.IsRegistered(record->SearchFormClass) && !checked_.contains(record->SearchFormClass)) {
+    if (forms.IsRegistered(record->SearchFormClass) &&
+        !checked_.contains(record->SearchFormClass)) {
       qdl::guarded([&] { record->ShowForm(0); });
       Check(OpenedWindow(record->fmSearchForm()), record->SearchFormClass);
     }
@@ -684,8 +776,9 @@ TEST_F(WindowFit, AWindowStoredMaximisedOpensMaximisedAndStaysSo) {
     window->close();
   }
   testsupport::processDeletes();
-  EXPECT_EQ(qdl::iniListValue(*qdl::windowPositionList(), QStringLiteral("fmMitgliedschaftUebersicht")),
-            QStringLiteral("0,0,M"));
+  EXPECT_EQ(
+      qdl::iniListValue(*qdl::windowPositionList(), QStringLiteral("fmMitgliedschaftUebersicht")),
+      QStringLiteral("0,0,M"));
 }
 
 // A window nearly as large as the screen whose stored place lies off the desktop is centred:
@@ -743,10 +836,9 @@ TEST_F(WindowFit, AShownWindowThatLeavesTheScreenComesBack) {
 TEST_F(WindowFit, OverviewsOpenWithRoomAndTheirFiltersInSight) {
   TClassCollector collector;
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  for (const char* overview :
-       {"TfmKurs_TeilnehmerUebersicht", "TfmKurs_BetreuerUebersicht",
-        "TfmSport_TeilnehmerUebersicht", "TfmSport_BetreuerUebersicht",
-        "TfmPersonal_VertragUebersicht", "TfmDiensteUebersicht"}) {
+  for (const char* overview : {"TfmKurs_TeilnehmerUebersicht", "TfmKurs_BetreuerUebersicht",
+                               "TfmSport_TeilnehmerUebersicht", "TfmSport_BetreuerUebersicht",
+                               "TfmPersonal_VertragUebersicht", "TfmDiensteUebersicht"}) {
     SCOPED_TRACE(overview);
     const QString name = QString::fromLatin1(overview);
     QWidget* window = nullptr;
@@ -762,7 +854,8 @@ TEST_F(WindowFit, OverviewsOpenWithRoomAndTheirFiltersInSight) {
     EXPECT_GE(window->height(), screen.height() * 2 / 3) << "rows to work with";
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("paFiltersScroll")), nullptr)
         << "the filters need no scrolling";
-    if (auto* header = window->findChild<QHeaderView*>(); header && name == "TfmDiensteUebersicht") {
+    if (auto* header = window->findChild<QHeaderView*>();
+        header && name == "TfmDiensteUebersicht") {
       for (int section = 0; section < header->count(); ++section) {
         if (!header->isSectionHidden(section)) {
           EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section)) << section;
@@ -771,8 +864,8 @@ TEST_F(WindowFit, OverviewsOpenWithRoomAndTheirFiltersInSight) {
     }
     Check(window, name);
   }
-  auto kurs = qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TKurs"))->create(
-      connection_.get());
+  auto kurs =
+      qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TKurs"))->create(connection_.get());
   qdl::guarded([&] { kurs->ShowForm(0); });
   QWidget* list = OpenedWindow(kurs->fmSearchForm());
   ASSERT_NE(list, nullptr);
@@ -800,9 +893,9 @@ TEST_F(WindowFit, AnEventWithRowsShowsItsListsWhole) {
   Check(window, QStringLiteral("TfmSportEdit with rows"));
 }
 
-// The list of the sportsmen widens the window when its page first shows; the window the user
-// then narrowed keeps his width when he comes back to that page (it grew back to the screen's
-// width every time).
+// The window opens as wide as the list of the sportsmen needs, on whichever page; the window the
+// user then narrowed keeps his width when he comes back to that page (it grew back to the
+// screen's width every time).
 TEST_F(WindowFit, AWindowTheUserNarrowedKeepsItsWidthWhenItsWideListShowsAgain) {
   QWidget* window = OpenSportWithRows();
   ASSERT_NE(window, nullptr);
@@ -814,10 +907,9 @@ TEST_F(WindowFit, AWindowTheUserNarrowedKeepsItsWidthWhenItsWideListShowsAgain) 
   const int opened = window->width();
   pages->setCurrentWidget(sportsmen);
   QCoreApplication::sendPostedEvents();
-  const int widened = window->width();
-  EXPECT_GT(widened, opened) << "the list's columns widen the window at first";
-  const int narrowed = std::max(opened, window->minimumSizeHint().width());
-  ASSERT_LT(narrowed, widened);
+  EXPECT_EQ(window->width(), opened) << "the list's columns widened the window as it opened";
+  const int narrowed = window->minimumSizeHint().width();
+  ASSERT_LT(narrowed, opened);
   window->resize(narrowed, window->height());
   QCoreApplication::sendPostedEvents();
   for (int page = 0; page < pages->count(); ++page) {
@@ -829,6 +921,22 @@ TEST_F(WindowFit, AWindowTheUserNarrowedKeepsItsWidthWhenItsWideListShowsAgain) 
   }
   if (guard) guard->close();
   testsupport::processDeletes();
+}
+
+// With the one data language a site starts with, the windows of names in several languages
+// have no empty room where the other languages' lines would be ("Land Detail" had 115 pixels
+// below "Ländervorwahl").
+TEST_F(WindowFit, WindowsOfOneDataLanguageHaveNoEmptyRoom) {
+  BaseConfig.LanguageActive = {true, false, false, false, false};
+  for (const char* name :
+       {"TLand", "TWaehrung", "TFunktion", "TTaetigkeit", "TVerwandschaftsgrad", "TEigenschaft"}) {
+    const qdl::RecordClass* recordClass =
+        qdl::RecordClassRegistry::Instance().Find(QString::fromLatin1(name));
+    ASSERT_NE(recordClass, nullptr) << name;
+    std::unique_ptr<TBaseVKey> record = recordClass->create(connection_.get());
+    qdl::guarded([&] { record->ShowEditForm(TEditMode::emNew, false); });
+    Check(OpenedWindow(record->fmEditForm()), QString::fromLatin1(name));
+  }
 }
 
 QWidget* WindowFit::OpenSportWithRows() {
@@ -845,7 +953,8 @@ QWidget* WindowFit::OpenSportWithRows() {
       "  insert into SPORT_TEILNEHMER (ID, RVS, SPORT_ID, ADRESSE_ID, BETRAG, IS_BEZAHLT, "
       "    STATUS) values (905000 + :i, 0, 900003, 901000 + :i, 1250.5, 0, :i); "
       "  i = i + 1; end end"));
-  const qdl::RecordClass* sports = qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TSport"));
+  const qdl::RecordClass* sports =
+      qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TSport"));
   if (!sports) return nullptr;
   sport_ = sports->create(connection_.get());
   if (!sport_->FindByID(900003)) return nullptr;

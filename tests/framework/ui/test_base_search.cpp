@@ -286,6 +286,12 @@ TEST_F(BaseSearchTest, FilterFieldsTakeNoMoreThanTheirColumnsSoALongTextStillFil
   EXPECT_EQ(form->edName->text(), QString(60, u'A'));
   EXPECT_TRUE(dialogs->texts.empty()) << dialogs->texts.front().toStdString();
   EXPECT_TRUE(form->Names().isEmpty());
+  // A whole number as many characters as its least value written out; the longest text column
+  // stays the database's longest text.
+  const qdl::TextColumnLengths notes =
+      qdl::textColumnLengths(*connection, QStringLiteral("SNOTIZ"));
+  EXPECT_EQ(notes.columns.value(QStringLiteral("SPERSON_ID")), 11);
+  EXPECT_EQ(notes.longest, 60);
 }
 
 TEST(FilterTextLimit, TheNamedColumnElseTheLongestTextColumnNeverPastTheLiteralLimit) {
