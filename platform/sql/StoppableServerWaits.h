@@ -109,7 +109,7 @@ void setCallWaiter(CallWaiter waiter);
 
 // A helper thread of its own for the connections of one task, for drivers that allow a
 // connection's use only from the thread that made it (Qt SQL's plugins): the task makes its
-// connections there (Post, with a wait of its own), every StoppableServerWaits on one of them
+// connections there (runLeavable with the home), every StoppableServerWaits on one of them
 // runs its calls there, and the task closes them there (Run). The connections served may be used
 // from no other thread meanwhile.
 class CallHome {
