@@ -87,8 +87,9 @@ class WaitingCall {
   // Whether the call has ended.
   virtual bool Done() const = 0;
   // The operator's stop reached the call: a call of the program's windows steps its bound down
-  // (the cancel, unanswered the end of its link). Once; a call that its own stop token ends
-  // (a reading, a posting) does nothing here, so that its link is cancelled once.
+  // (the cancel, unanswered the end of its link), an attach is left (runLeavable). Once; a call
+  // that its own stop token ends (a reading, a posting) does nothing here, so that its link is
+  // cancelled once.
   virtual void Stop() = 0;
   // What the caller runs at each look (a progress window's refresh) and the look at the call's
   // own stop token.
