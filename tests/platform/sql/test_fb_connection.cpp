@@ -655,12 +655,18 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
   char name[] = "test";
   char* argv[] = {name, nullptr};
   const QCoreApplication application(argc, argv);  // the event loop a program has
-  // The waiter a program's windows install: the events go on until the call is over.
+  // The waiter a program's windows install: the events go on until the call is over, which it
+  // looks at every few milliseconds (a call ending on another thread sends no event: an attach
+  // on a server, made on a thread of its own, waits here too).
   db::setCallWaiter([](db::WaitingCall& call) {
-    while (!call.Done()) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
       call.Look();
-    }
+      if (call.Done()) loop.quit();
+    });
+    look.start(20);
+    if (!call.Done()) loop.exec();
   });
   const auto noWaiter = qScopeGuard([] { db::setCallWaiter({}); });
   auto connection = connect();
