@@ -49,7 +49,8 @@ db::SqlError lostConnection() {
   std::_Exit(EXIT_FAILURE);
 }
 
-// After a failed connect: asks whether to try again, and ends the program where not.
+// After a failed connect: asks whether to try again and ends the program where not; off the
+// application's thread, where nobody can be asked, raises the lost connection.
 void askToRetry(db::Connection& connection) {
   if (!mayAsk()) {
     CloseConnection(connection);
