@@ -28,7 +28,9 @@ using CancellableRunner =
 void setCancellableRunner(CancellableRunner runner);
 
 // Runs `work` as a run of its own (or a part of the run that lives) through the installed
-// runner, `message` telling the operator what runs. Only on the thread of the program's windows.
+// runner, `message` telling the operator what runs; an empty one shows no window of its own, for
+// work that a view of the run open already tells (the progress window). Only on the thread of
+// the program's windows.
 void runCancellable(const QString& message, const StoppableWork& work);
 
 }  // namespace qdl

@@ -1,11 +1,11 @@
 #pragma once
 // An attachment of its own for a reading (a report's, a data source's), made so that a server
 // that does not answer never holds the window: the client library would wait minutes for it. The
-// attach runs on a thread of its own, bounded by a connect time-out; the caller waits for it, on
-// the window's thread with its events going (a progress window repaints and takes
-// "Abbrechen"). Once the stop is requested the caller goes at once; the attach is left to end by
-// itself, and an attachment it still makes is closed there. An attach that fails tells why in
-// German.
+// attach runs on a thread of its own, bounded by a connect time-out, and the caller waits for it
+// as for any call (db::runLeavable: on the window's thread through the job's runner, where a
+// progress window repaints and takes "Abbrechen"). Once the stop is requested the caller goes at
+// once; the attach is left to end by itself, and an attachment it still makes is closed there.
+// An attach that fails tells why in German.
 
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/StoppableServerWaits.h"

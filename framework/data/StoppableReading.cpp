@@ -1,7 +1,7 @@
 #include "framework/data/StoppableReading.h"
 
-#include "framework/data/DetachedThreads.h"
 #include "framework/data/StoppableAttach.h"
+#include "platform/sql/DetachedThreads.h"
 #include "platform/sql/StoppableServerWaits.h"
 
 #include <chrono>
@@ -37,7 +37,7 @@ const char* const kEndStatements =
 void endStatementsAside(db::ConnectionParams main, QVariant attachment,
                         std::function<void()> gaveUp) {
   if (main.connectTimeoutSeconds <= 0) main.connectTimeoutSeconds = kConnectSeconds;
-  qdl::runDetached(
+  db::runDetached(
       [main = std::move(main), attachment = std::move(attachment), gaveUp = std::move(gaveUp)] {
         int ended = 0;
         try {

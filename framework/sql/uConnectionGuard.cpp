@@ -49,6 +49,19 @@ db::SqlError lostConnection() {
   std::_Exit(EXIT_FAILURE);
 }
 
+// After a failed connect: asks whether to try again and ends the program where not; off the
+// application's thread, where nobody can be asked, raises the lost connection.
+void askToRetry(db::Connection& connection) {
+  if (!mayAsk()) {
+    CloseConnection(connection);
+    throw lostConnection();
+  }
+  const auto& prompt = promptInstance();
+  const QString message = qdl::translateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage));
+  if (!prompt || !prompt->AskRetry(message)) abortProgram();
+  CloseConnection(connection);
+}
+
 }  // namespace
 
 namespace qdl {
@@ -94,16 +107,17 @@ void EnsureConnection(db::Connection& connection) {
       connection.open();
       PrepareSession(connection);
       return;
-    } catch (const std::exception&) {
-      if (!mayAsk()) {
-        CloseConnection(connection);
-        throw lostConnection();
+    } catch (const db::SqlError& error) {
+      // The operator's stop (of the attach or of the session's set-up), or an attach asked for
+      // while this one waits: nothing to ask about, and the next call attaches anew.
+      if (!error.isCancelled() && error.kind() != db::ErrorKind::Busy) {
+        askToRetry(connection);
+        continue;
       }
-      const auto& prompt = promptInstance();
-      const QString message =
-          qdl::translateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage));
-      if (!prompt || !prompt->AskRetry(message)) abortProgram();
       CloseConnection(connection);
+      throw;
+    } catch (const std::exception&) {
+      askToRetry(connection);
     }
   }
 }

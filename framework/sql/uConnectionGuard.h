@@ -61,7 +61,8 @@ inline constexpr const char* kConnectionLostMessage = "Die Datenbankverbindung g
 void CloseConnection(db::Connection& connection) noexcept;
 // Connects (and runs the session set-up) until it succeeds or the operator chooses Abort. Raises
 // the lost connection where its reconnects are refused, and where a connect fails off the
-// application's thread, where nobody can be asked.
+// application's thread, where nobody can be asked; raises the operator's stop of the connect
+// (db::ErrorKind::Cancelled, from the server's waiting window) with the connection closed.
 void EnsureConnection(db::Connection& connection);
 // Prepares `sql` into `statement` (unless it already holds that text: a statement for another
 // text goes back to the connection's pool, and one for `sql` is taken from there when it holds

@@ -89,8 +89,12 @@ void runOnThread(const QString& message, const qdl::StoppableWork& work, qdl::Pr
   });
   thread->start();
   if (!thread->wait(kQuietMilliseconds)) {
-    openWindow = &window;
-    window.show();
+    // Without a message an open view of the run (the progress window) tells what runs.
+    const bool own = !message.isEmpty();
+    if (own) {
+      openWindow = &window;
+      window.show();
+    }
     // The window's "Abbrechen" stops the run the work holds the token of.
     qdl::runJobWait({[&ended] { return ended.load(); }, {}, {}, {}});
     openWindow = nullptr;

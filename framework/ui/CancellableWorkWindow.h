@@ -1,9 +1,10 @@
 #pragma once
 // The wait window behind qdl::runCancellable, a view of the work's qdl::ProgressRun. The work
-// runs on a thread of its own; work that ends within a moment shows no window. Otherwise an
-// application-modal window tells what runs and offers "Abbrechen": the button (Escape and the
-// window's close button alike) stops the run once and says that the work stops. The window closes
-// when the work has ended, never before, since the work still uses its connection.
+// runs on a thread of its own; work that ends within a moment, or comes without a message (an
+// open progress window tells it), shows no window. Otherwise an application-modal window tells
+// what runs and offers "Abbrechen": the button (Escape and the window's close button alike)
+// stops the run once and says that the work stops. The window closes when the work has ended,
+// never before, since the work still uses its connection.
 
 class QDialog;
 

@@ -1,12 +1,12 @@
 #include "platform/report/ReportXlsxClose.h"
 
+#include "base/CancellableWork.h"
 #include "base/uProgress.h"
 #include "platform/report/XlsxWriterApi.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QString>
-
-#include <chrono>
-#include <future>
+#include <QtCore/QThread>
 
 namespace report {
 
@@ -16,16 +16,21 @@ WorkbookClose closeWorkbook(lxw_workbook* workbook, const std::stop_token& stop)
     api.lxw_workbook_free(workbook);  // closing would write it first
     return WorkbookClose::Stopped;
   }
-  std::future<lxw_error> closing =
-      std::async(std::launch::async, [&api, workbook] { return api.workbook_close(workbook); });
-  if (qdl::progressVisible())
-    qdl::progressUncounted(QStringLiteral("Die Datei wird geschrieben …"));
-  // stopRequested lets the progress window repaint and take a click every 100 ms.
-  while (closing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-    qdl::stopRequested(stop);
-  const bool written = closing.get() == LXW_NO_ERROR;
+  const QString writing = QStringLiteral("Die Datei wird geschrieben …");
+  lxw_error closed = LXW_NO_ERROR;
+  const auto close = [&](const std::stop_token&) { closed = api.workbook_close(workbook); };
+  const QCoreApplication* application = QCoreApplication::instance();
+  if (application && QThread::currentThread() == application->thread()) {
+    // As work of the job that runs, waited for by its runner: an open progress window tells it
+    // and takes "Abbrechen", else the cancellable work's window does.
+    const bool shown = qdl::progressVisible();
+    if (shown) qdl::progressUncounted(writing);
+    qdl::runCancellable(shown ? QString() : writing, close);
+  } else {
+    close({});
+  }
   if (qdl::stopRequested(stop)) return WorkbookClose::Stopped;
-  return written ? WorkbookClose::Written : WorkbookClose::Failed;
+  return closed == LXW_NO_ERROR ? WorkbookClose::Written : WorkbookClose::Failed;
 }
 
 }  // namespace report

@@ -1,7 +1,8 @@
 #pragma once
 // Closing a libxlsxwriter workbook writes the whole zip at once, which takes long for a large
-// one. It runs on a helper thread (nothing else touches the workbook then), while the calling
-// thread, the progress window's, shows the writing as busy work and keeps taking "Abbrechen".
+// one. On the thread of the program's windows it runs as cancellable work (qdl::runCancellable:
+// on a thread of its own, nothing else touching the workbook then), while the open progress
+// window shows the writing as busy work and keeps taking "Abbrechen".
 
 #include <stop_token>
 #include <xlsxwriter.h>

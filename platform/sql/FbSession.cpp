@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <ibase.h>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,8 +40,17 @@ Session::~Session() { close(); }
 
 void Session::open(const ConnectionParams& params) {
   if (attachment_) return;
+  refuseIfWaiting({});
   params_ = params;
   onServer_ = isServerDatabase(params.database);
+  Firebird::IAttachment* attachment =
+      onServer_ && StoppableServerWaits::InWindow() ? attachLeavable(params) : attach(params);
+  const std::lock_guard lock(attachmentMutex_);
+  attachment_ = attachment;
+  cancelPending_ = false;
+}
+
+Firebird::IAttachment* Session::attach(const ConnectionParams& params) {
   try {
     Status status;
     Owned<Firebird::IXpbBuilder> dpb(
@@ -55,14 +66,40 @@ void Session::open(const ConnectionParams& params) {
       dpb->insertInt(&status, isc_dpb_connect_timeout, params.connectTimeoutSeconds);
     if (params.noDatabaseTriggers) dpb->insertInt(&status, isc_dpb_no_db_triggers, 1);
     const QByteArray database = params.database.toUtf8();
-    Firebird::IAttachment* attachment = provider()->attachDatabase(
-        &status, database.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-    const std::lock_guard lock(attachmentMutex_);
-    attachment_ = attachment;
-    cancelPending_ = false;
+    return provider()->attachDatabase(&status, database.constData(), dpb->getBufferLength(&status),
+                                      dpb->getBuffer(&status));
   } catch (const Firebird::FbException& error) {
     throw toSqlError(error);
   }
+}
+
+Firebird::IAttachment* Session::attachLeavable(const ConnectionParams& params) {
+  // No cancel reaches a connect: a server that does not answer it keeps the attach until the
+  // connect's time-out. So the attach runs on a thread of its own, and "Abbrechen" in the
+  // waiting window leaves it to end there; an attachment it still makes is let go there.
+  struct Outcome {
+    Firebird::IAttachment* attachment = nullptr;
+    std::exception_ptr failure;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  const Waiting waiting(*this);
+  const bool came = runLeavable(
+      [params, outcome](LeavableCall& call) {
+        Outcome made;
+        try {
+          made.attachment = attach(params);
+        } catch (...) {
+          made.failure = std::current_exception();
+        }
+        if (handOver(call, [&] { *outcome = made; }) || !made.attachment) return;
+        QuietStatus status;
+        made.attachment->detach(&status);  // releases the interface when it succeeds
+        if (status.failed()) made.attachment->release();
+      },
+      {}, serverHost(params.database));
+  if (!came) throw stoppedCall();
+  if (outcome->failure) std::rethrow_exception(outcome->failure);
+  return outcome->attachment;
 }
 
 void Session::close() noexcept {

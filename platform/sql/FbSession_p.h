@@ -26,6 +26,8 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // On the thread of the program's windows and for a database on a server, the attach is waited
+  // for as serverCall's calls are, and "Abbrechen" stops it.
   void open(const ConnectionParams& params);
   void close() noexcept;
   // The same, where asked for (Connection::close): on the thread of the program's windows its
@@ -118,6 +120,11 @@ class Session {
 
  private:
   void waitInWindow(const std::function<void()>& call);
+  // The attach itself, on the calling thread.
+  static Firebird::IAttachment* attach(const ConnectionParams& params);
+  // The same on a thread of its own, waited for as serverCall waits; "Abbrechen" leaves it
+  // (stoppedCall).
+  Firebird::IAttachment* attachLeavable(const ConnectionParams& params);
   Firebird::ITransaction* start(const TransactionOptions& options);
   // run's call, on the thread that makes it.
   void runHere(const QString& statement, const std::function<void(Firebird::ITransaction*)>& work);

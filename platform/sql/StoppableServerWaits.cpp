@@ -1,5 +1,6 @@
 #include "platform/sql/StoppableServerWaits.h"
 
+#include "platform/sql/DetachedThreads.h"
 #include "platform/sql/FbConnection_p.h"
 
 #include <chrono>
@@ -20,6 +21,8 @@ constexpr std::chrono::milliseconds kQuiet(50);
 constexpr int kPollMilliseconds = 20;
 // How long each side of a hand-over spins for the other before it sleeps.
 constexpr std::chrono::microseconds kSpin(200);
+// How long the program's end waits for calls that were left to end by themselves.
+constexpr std::chrono::seconds kLeftCallEndWait(3);
 
 }  // namespace
 
@@ -136,16 +139,6 @@ void CallHome::Post(std::function<void()> work) {
   helper_->Start(posted_);
 }
 
-void CallHome::Settle() {
-  while (!helper_->WaitFor(std::chrono::milliseconds(kPollMilliseconds))) continue;
-}
-
-void CallHome::Run(const std::function<void()>& work) {
-  helper_->Start(work);
-  Settle();
-  if (std::exception_ptr failure = helper_->Failure()) std::rethrow_exception(failure);
-}
-
 StoppableServerWaits::Helper* CallHome::helperFor(const Connection& connection) {
   const std::lock_guard lock(homesMutex);
   for (const auto& [served, helper] : homes)
@@ -180,10 +173,12 @@ namespace {
 // The waiter of the thread of the program's windows.
 thread_local CallWaiter callWaiter;
 
-// Once `helper` has run the call a moment: the waiter, where the thread has one, waits with its
-// events; then (without one, or where it raised or gave up as the program quits) the thread
-// waits here, still looking. No way out of here leaves the call running.
-void waitFor(StoppableServerWaits::Helper& helper, WaitingCall& waiting) {
+// Once a call has run a moment: the waiter, where the thread has one, waits with its events;
+// then (without one, or where it raised or gave up as the program quits) the thread waits here,
+// still looking. No way out of here leaves the call running. `waitAMoment` waits up to the time
+// it is given and tells whether the call is done.
+template <class WaitAMoment>
+void waitFor(WaitingCall& waiting, WaitAMoment waitAMoment) {
   if (callWaiter) {
     try {
       callWaiter(waiting);
@@ -191,7 +186,11 @@ void waitFor(StoppableServerWaits::Helper& helper, WaitingCall& waiting) {
       // A waiter shows what the events raised itself; nothing of it leaves a call running.
     }
   }
-  while (!helper.WaitFor(std::chrono::milliseconds(kPollMilliseconds))) waiting.Look();
+  while (!waitAMoment(std::chrono::milliseconds(kPollMilliseconds))) waiting.Look();
+}
+
+void waitFor(StoppableServerWaits::Helper& helper, WaitingCall& waiting) {
+  waitFor(waiting, [&helper](std::chrono::milliseconds time) { return helper.WaitFor(time); });
 }
 
 // A reading's or a posting's call: its own stop token ends it.
@@ -262,6 +261,22 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
   if (std::exception_ptr failure = helper.Failure()) std::rethrow_exception(failure);
 }
 
+void CallHome::Settle() {
+  if (helper_->WaitFor(kQuiet)) return;
+  TokenCall waiting(*helper_, [] {});
+  waitFor(*helper_, waiting);
+}
+
+void CallHome::Run(const std::function<void()>& work) {
+  if (!helper_->Done())
+    throw SqlError(QStringLiteral("Die Datenbankverbindung arbeitet noch für einen anderen "
+                                  "Vorgang. Bitte versuchen Sie es danach noch einmal."),
+                   ErrorKind::Busy);
+  helper_->Start(work);
+  Settle();
+  if (std::exception_ptr failure = helper_->Failure()) std::rethrow_exception(failure);
+}
+
 namespace {
 
 // A helper per nested wait: the events of one wait may make a call on another connection,
@@ -289,6 +304,73 @@ void StoppableServerWaits::RunInWindow(const std::function<void()>& call,
     waitFor(helper, waiting);
   }
   if (std::exception_ptr failure = helper.Failure()) std::rethrow_exception(failure);
+}
+
+// Shared by the call and its caller, which may go first.
+class LeavableCall final : public WaitingCall {
+ public:
+  LeavableCall(std::stop_token stop, QString server)
+      : stop_(std::move(stop)), server_(std::move(server)) {}
+  bool Done() const override {
+    const std::lock_guard lock(mutex_);
+    return done_ || left_;
+  }
+  void Stop() override { Leave(); }
+  void Look() override {
+    if (stop_.stop_requested()) Leave();
+  }
+  QString Server() const override { return server_; }
+
+  bool HandOver(const std::function<void()>& give) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (left_) return false;
+      give();
+      done_ = true;
+    }
+    changed_.notify_all();
+    return true;
+  }
+  bool WaitFor(std::chrono::milliseconds time) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, time, [this] { return done_ || left_; });
+  }
+  // Once the wait is over: whether the outcome came; else the call is left from now on.
+  bool Ended() {
+    Leave();
+    const std::lock_guard lock(mutex_);
+    return done_;
+  }
+
+ private:
+  void Leave() {
+    const std::lock_guard lock(mutex_);
+    if (!done_) left_ = true;
+  }
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+  bool left_ = false;
+  std::stop_token stop_;
+  QString server_;
+};
+
+bool handOver(LeavableCall& call, const std::function<void()>& give) { return call.HandOver(give); }
+
+bool runLeavable(std::function<void(LeavableCall&)> call, const std::stop_token& stop,
+                 const QString& server, CallHome* home) {
+  if (stop.stop_requested()) return false;
+  auto waiting = std::make_shared<LeavableCall>(stop, server);
+  auto work = [waiting, call = std::move(call)] { call(*waiting); };
+  if (home)
+    home->Post(std::move(work));
+  else
+    runDetached(std::move(work), kLeftCallEndWait);
+  if (!waiting->WaitFor(kQuiet))
+    waitFor(*waiting,
+            [&waiting](std::chrono::milliseconds time) { return waiting->WaitFor(time); });
+  return waiting->Ended();
 }
 
 StoppableServerWaits::Helper& StoppableServerWaits::helper() {

@@ -87,8 +87,9 @@ class WaitingCall {
   // Whether the call has ended.
   virtual bool Done() const = 0;
   // The operator's stop reached the call: a call of the program's windows steps its bound down
-  // (the cancel, unanswered the end of its link). Once; a call that its own stop token ends
-  // (a reading, a posting) does nothing here, so that its link is cancelled once.
+  // (the cancel, unanswered the end of its link), an attach is left (runLeavable). Once; a call
+  // that its own stop token ends (a reading, a posting) does nothing here, so that its link is
+  // cancelled once.
   virtual void Stop() = 0;
   // What the caller runs at each look (a progress window's refresh) and the look at the call's
   // own stop token.
@@ -109,7 +110,7 @@ void setCallWaiter(CallWaiter waiter);
 
 // A helper thread of its own for the connections of one task, for drivers that allow a
 // connection's use only from the thread that made it (Qt SQL's plugins): the task makes its
-// connections there (Post, with a wait of its own), every StoppableServerWaits on one of them
+// connections there (runLeavable with the home), every StoppableServerWaits on one of them
 // runs its calls there, and the task closes them there (Run). The connections served may be used
 // from no other thread meanwhile.
 class CallHome {
@@ -124,9 +125,12 @@ class CallHome {
   void Serve(const Connection& connection);
   // Starts `work`, which must not throw, and returns; nothing else runs there before Settle.
   void Post(std::function<void()> work);
-  // Waits for the end of the posted work.
+  // Waits for the end of the posted work, as Run does.
   void Settle();
-  // Runs `work` there and waits for it without events; what it raised is raised here.
+  // Runs `work` there and waits for it: a moment without events, then through the thread's
+  // waiter (setCallWaiter), or without events on a thread without one; what it raised is raised
+  // here. Refused at once (ErrorKind::Busy) while the home still runs work, as from the events
+  // of such a wait.
   void Run(const std::function<void()>& work);
 
   // The helper of the home serving `connection`, or null.
@@ -137,5 +141,22 @@ class CallHome {
   std::function<void()> posted_;
   std::vector<const Connection*> served_;
 };
+
+// A call that its caller may stop waiting for, which then ends by itself: an attach, which no
+// cancel reaches (the client library waits for the connect's time-out). It runs on a thread of
+// its own, or posted to a CallHome, and owns everything it uses.
+class LeavableCall;
+
+// The call's side, at its end: where the caller still waits, runs `give` (which hands the
+// outcome over) and returns true; where it left, returns false, and the call drops what it made.
+bool handOver(LeavableCall& call, const std::function<void()>& give);
+
+// Runs `call` (which must not throw) as described, and waits for it as for a call of the
+// windows' thread: a moment without events, then through the thread's waiter, whose "Abbrechen"
+// leaves the call (the server's waiting window shows for a non-empty `server`); on a thread
+// without a waiter, without events. The caller leaves it too once `stop` is requested. True once
+// the call handed its outcome over, false where the caller left it.
+bool runLeavable(std::function<void(LeavableCall&)> call, const std::stop_token& stop,
+                 const QString& server, CallHome* home = nullptr);
 
 }  // namespace db

@@ -1,13 +1,16 @@
 // The wait window of cancellable work on a real endless query: the work runs on its own
 // thread while the window, modal, offers "Abbrechen"; the button cancels the query on the
-// server and the window closes only when the work has ended. Short work shows no window.
+// server and the window closes only when the work has ended. Short work shows no window, nor
+// work that the open progress window tells.
 
 #include "base/CancellableWork.h"
 #include "framework/ui/CancellableWorkWindow.h"
+#include "framework/ui/fProgress.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -16,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace test_cancellable_work_window {
 
@@ -127,6 +134,45 @@ TEST_F(CancellableWorkWindowTest, WorkWithinAStoppedRunIsHandedItsStop) {
   qdl::runCancellable(QStringLiteral("kurz"),
                       [&](const std::stop_token& stop) { stopped = stop.stop_requested(); });
   EXPECT_FALSE(stopped) << "a new run starts unstopped";
+}
+
+// Work without a message belongs to the progress window that shows (a workbook's close at the
+// end of an export): it runs on its own thread with no window of its own, the progress window
+// stays the one the operator meets, and its "Abbrechen" reaches the work.
+TEST_F(CancellableWorkWindowTest, WorkWithoutAMessageIsStoppedInTheOpenProgressWindow) {
+  qdl::installProgressWindows();
+  const auto noWindows = qScopeGuard([] { qdl::uninstallProgressWindows(); });
+  ShowProgress(QStringLiteral("Export der Daten"), 10);
+  qdl::allowProgressCancel();
+  bool workWindowSeen = false;
+  bool clicked = false;
+  QTimer operatorTimer;
+  QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+    workWindowSeen = workWindowSeen || qdl::cancellableWorkWindow() != nullptr;
+    QDialog* progress = qdl::progressWindow();
+    if (clicked || !progress) return;
+    progress->findChild<QPushButton*>(QStringLiteral("btCancel"))->click();
+    clicked = true;
+  });
+  operatorTimer.start(20);
+  const std::thread::id windows = std::this_thread::get_id();
+  std::thread::id ranOn;
+  bool stopReached = false;
+  qdl::runCancellable({}, [&](const std::stop_token& stop) {
+    ranOn = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable_any stopped;
+    std::unique_lock lock(mutex);
+    // The bound of a hang: the stop ends the wait.
+    stopReached = stopped.wait_for(lock, stop, std::chrono::seconds(30), [] { return false; }) ||
+                  stop.stop_requested();
+  });
+  operatorTimer.stop();
+  HideProgress();
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(stopReached) << "the progress window's \"Abbrechen\" did not reach the work";
+  EXPECT_NE(ranOn, windows);
+  EXPECT_FALSE(workWindowSeen);
 }
 
 }  // namespace test_cancellable_work_window

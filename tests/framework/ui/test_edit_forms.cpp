@@ -418,7 +418,8 @@ TEST_F(BaseFormsEditOnAServerTest, ALookUpAtASilentServerEndsAtItsBoundAsAfterAL
   ASSERT_TRUE(found->FindByID(id));
   EXPECT_FALSE(hang.hasExpired()) << "the look-up waited for the silent server";
   EXPECT_EQ(found->Name, "Alt");
-  EXPECT_EQ(prompt->messages, QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
+  EXPECT_EQ(prompt->messages,
+            QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
 }
 
 // Presses "Abbrechen" in the server's wait window once it shows, and keeps what it said.
@@ -528,6 +529,71 @@ TEST_F(BaseFormsEditOnAServerTest, ASaveWaitingOnAnotherSeatsLockStopsOnAbbreche
   EXPECT_TRUE(connection->isOpen());
   otherSeat->rollback();
   EXPECT_EQ(nameOf("P1"), "Alt");
+  form->AskOnClose = false;
+  EXPECT_TRUE(close(form));
+}
+
+// The link gone (as after a stop that ended it) and the server silent: each later call attaches
+// anew, and the attach waits as any call does. The window's timers run, after about two seconds
+// the waiting window names the server, and its "Abbrechen" leaves the attach at once: the call
+// is told as the operator's stop, nobody is asked to reconnect, and the attach's own time-out
+// (a minute here) is waited for neither at the first call nor at any later one. Once the server
+// answers again the next call attaches and the save goes through.
+TEST_F(BaseFormsEditOnAServerTest, AnAttachToASilentServerWaitsInTheWaitingWindowAtEachCall) {
+  const int id = addPerson("P1", "Alt");
+  person.reset();
+  db::ConnectionParams patient = connection->params();
+  patient.connectTimeoutSeconds = 60;
+  connection = db::createConnection(patient);
+  connection->open();
+  useConnection();
+  qdl::installProgressWindows();
+  const auto noWindows = qScopeGuard([] { qdl::uninstallProgressWindows(); });
+  auto prompt = std::make_shared<testsupport::ResumingPrompt>(*proxy);
+  qdl::setReconnectPrompt(prompt);
+  const auto noPrompt = qScopeGuard([] { qdl::setReconnectPrompt(nullptr); });
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  type(form, form->edName, "Neu");
+  connection->close();
+  proxy->silence();
+  const auto lookUp = [&] {
+    try {
+      qdl::createRecord<TEPerson>()->FindByID(id);
+      return QStringLiteral("(found)");
+    } catch (const db::SqlError& error) {
+      return error.message();
+    }
+  };
+  const auto save = [&] {
+    dialogs->texts.clear();
+    form->sbSave->click();
+    return dialogs->texts.join(u'|');
+  };
+  const struct {
+    const char* name;
+    std::function<QString()> call;
+  } calls[] = {{"a look-up", lookUp}, {"a save", save}, {"the save again", save}};
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.name);
+    WaitWindowPress press;
+    // The bound of a hang, well inside the attach's time-out.
+    const QDeadlineTimer hang(std::chrono::seconds(30));
+    const QString told = c.call();
+    press.driver.stop();
+    EXPECT_FALSE(hang.hasExpired()) << "the call waited for the attach's time-out";
+    EXPECT_GE(press.ticksBeforeTheWindow, 5) << "the window's timers stood still";
+    EXPECT_EQ(press.shown, QStringLiteral("Der Datenbankserver „127.0.0.1“ hat noch nicht "
+                                          "geantwortet. Es wird auf ihn gewartet …"));
+    EXPECT_EQ(qdl::serverWaitWindow(), nullptr);
+    EXPECT_EQ(told, QStringLiteral("Der Vorgang wurde abgebrochen."));
+    EXPECT_FALSE(connection->isOpen());
+  }
+  EXPECT_TRUE(prompt->messages.isEmpty()) << prompt->messages.join(u'|').toStdString();
+  proxy->resume();
+  dialogs->texts.clear();
+  form->sbSave->click();
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'|').toStdString();
+  EXPECT_EQ(nameOf("P1"), "Neu");
   form->AskOnClose = false;
   EXPECT_TRUE(close(form));
 }

@@ -655,12 +655,18 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
   char name[] = "test";
   char* argv[] = {name, nullptr};
   const QCoreApplication application(argc, argv);  // the event loop a program has
-  // The waiter a program's windows install: the events go on until the call is over.
+  // The waiter a program's windows install: the events go on until the call is over, which it
+  // looks at every few milliseconds (a call ending on another thread sends no event: an attach
+  // on a server, made on a thread of its own, waits here too).
   db::setCallWaiter([](db::WaitingCall& call) {
-    while (!call.Done()) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
       call.Look();
-    }
+      if (call.Done()) loop.quit();
+    });
+    look.start(20);
+    if (!call.Done()) loop.exec();
   });
   const auto noWaiter = qScopeGuard([] { db::setCallWaiter({}); });
   auto connection = connect();
@@ -792,6 +798,37 @@ void FbConnectionOnAServer::closeToASilentServer(const QString& driver) {
   rows->open();
   ASSERT_TRUE(rows->next());
   EXPECT_EQ(rows->value(0).toInt(), 1) << "the closed attachment committed its insert";
+}
+
+// An attach to a server made on a thread that waits through a waiter (the windows' thread) runs
+// on a thread of its own: the waiter is handed it with the server's name, and its stop leaves
+// the attach at once, long before the connect's time-out, told as the operator's stop, the
+// connection closed. Once the server answers again, the next open attaches.
+TEST_P(FbConnectionOnAServer, AnAttachThatTheWaiterStopsIsLeftAndToldAsAStop) {
+  testsupport::SilentProxy proxy(params_.database);
+  db::ConnectionParams through = params_;
+  through.database = proxy.database();
+  through.connectTimeoutSeconds = 60;
+  QStringList servers;
+  bool stopping = true;
+  // Gives up at once, as a waiter does at the program's end: the caller waits on without events.
+  db::setCallWaiter([&](db::WaitingCall& call) {
+    servers << call.Server();
+    if (stopping) call.Stop();
+  });
+  const auto noWaiter = qScopeGuard([] { db::setCallWaiter({}); });
+  auto connection = db::createConnection(through);
+  proxy.silence();
+  const QDeadlineTimer hang(std::chrono::seconds(30));  // the bound of a hang
+  const SqlError stopped = expectSqlError(ErrorKind::Cancelled, [&] { connection->open(); });
+  EXPECT_FALSE(hang.hasExpired()) << "the attach was waited for";
+  EXPECT_EQ(stopped.message(), QStringLiteral("Der Vorgang wurde abgebrochen."));
+  EXPECT_EQ(servers, QStringList{QStringLiteral("127.0.0.1")});
+  EXPECT_FALSE(connection->isOpen());
+  proxy.resume();
+  stopping = false;
+  connection->open();
+  EXPECT_EQ(count(*connection, "parent"), 1);
 }
 
 TEST_P(FbConnectionTest, StatementsSurviveCloseAndReopen) {

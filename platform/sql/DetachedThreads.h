@@ -7,9 +7,9 @@
 #include <chrono>
 #include <functional>
 
-namespace qdl {
+namespace db {
 
 // Starts `work` detached. It must not throw.
 void runDetached(std::function<void()> work, std::chrono::seconds endWait);
 
-}  // namespace qdl
+}  // namespace db

@@ -1,4 +1,4 @@
-#include "framework/data/DetachedThreads.h"
+#include "platform/sql/DetachedThreads.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -29,7 +29,7 @@ Pending& pending() {
 
 }  // namespace
 
-namespace qdl {
+namespace db {
 
 void runDetached(std::function<void()> work, std::chrono::seconds endWait) {
   Pending& threads = pending();
@@ -46,4 +46,4 @@ void runDetached(std::function<void()> work, std::chrono::seconds endWait) {
   }).detach();
 }
 
-}  // namespace qdl
+}  // namespace db
