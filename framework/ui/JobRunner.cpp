@@ -3,6 +3,7 @@
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "framework/ui/fProgress.h"
+#include "platform/sql/SqlError.h"
 #include "platform/sql/StoppableServerWaits.h"
 
 #include <QtCore/QCoreApplication>
@@ -76,6 +77,8 @@ class WindowEventsHeld final : public QObject {
 
 // The failures kept by the innermost wait that runs, else null.
 QStringList* keptFailures = nullptr;
+// The stop kept by it: told once, whatever raised it how often.
+QString* keptStop = nullptr;
 
 QString failureText(const std::exception_ptr& failure) {
   try {
@@ -87,19 +90,48 @@ QString failureText(const std::exception_ptr& failure) {
   }
 }
 
+QString stopTextOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return qdl::stopTextOf(error);
+  } catch (...) {
+    return {};
+  }
+}
+
 const QString kDuringWait =
     QStringLiteral("Während auf die Datenbank gewartet wurde, ist ein Fehler aufgetreten:\n");
 const QString kInHandler = QStringLiteral("Folgender interner Fehler ist aufgetreten:\n");
 
 // Shown once the window's call has returned to its event loop.
-void showFailures(const QString& lead, const QStringList& texts) {
-  if (texts.isEmpty()) return;
+void showLater(const QString& text, qdl::MsgDlgType type) {
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [text = lead + texts.join(u'\n')] {
-        qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
-      },
+      QCoreApplication::instance(), [text, type] { qdl::messageDlg(text, type, qdl::mbOK); },
       Qt::QueuedConnection);
+}
+
+void showFailures(const QString& lead, const QStringList& texts) {
+  if (!texts.isEmpty()) showLater(lead + texts.join(u'\n'), qdl::MsgDlgType::mtError);
+}
+
+void showStop(const QString& text) {
+  if (!text.isEmpty()) showLater(text, qdl::MsgDlgType::mtInformation);
+}
+
+// Keeps `failure` for the wait that runs, or shows it after the event.
+void keepOrShow(const std::exception_ptr& failure) {
+  const QString stop = stopTextOf(failure);
+  if (!stop.isEmpty()) {
+    if (keptStop)
+      *keptStop = stop;
+    else
+      showStop(stop);
+  } else if (keptFailures) {
+    *keptFailures << failureText(failure);
+  } else {
+    showFailures(kInHandler, {failureText(failure)});
+  }
 }
 
 }  // namespace jobrunner
@@ -122,7 +154,9 @@ void runJobWait(const JobWait& wait) {
   bool stopped = false;
   std::function<void()> closeServerWait;
   QStringList failures;
+  QString stopText;
   QStringList* const outerFailures = std::exchange(jobrunner::keptFailures, &failures);
+  QString* const outerStop = std::exchange(jobrunner::keptStop, &stopText);
   {
     const jobrunner::WindowEventsHeld held;
     QElapsedTimer waited;
@@ -152,20 +186,24 @@ void runJobWait(const JobWait& wait) {
         // The program is ending: the caller waits on without events.
         if (loop.exec(events) < 0) break;
       } catch (...) {
-        failures << jobrunner::failureText(std::current_exception());
+        jobrunner::keepOrShow(std::current_exception());
       }
     }
     if (closeServerWait) closeServerWait();
   }
   jobrunner::keptFailures = outerFailures;
+  jobrunner::keptStop = outerStop;
   jobrunner::showFailures(jobrunner::kDuringWait, failures);
+  jobrunner::showStop(stopText);
 }
 
-void handlerFailed(const std::exception_ptr& failure) {
-  if (jobrunner::keptFailures)
-    *jobrunner::keptFailures << jobrunner::failureText(failure);
-  else
-    jobrunner::showFailures(jobrunner::kInHandler, {jobrunner::failureText(failure)});
+void handlerFailed(const std::exception_ptr& failure) { jobrunner::keepOrShow(failure); }
+
+QString stopTextOf(const std::exception& failure) {
+  if (const auto* sqlError = dynamic_cast<const db::SqlError*>(&failure))
+    return sqlError->isCancelled() ? sqlError->message() : QString();
+  if (dynamic_cast<const WorkStopped*>(&failure)) return db::stoppedCall().message();
+  return {};
 }
 
 void markJobView(QWidget& window) { window.setProperty(jobrunner::kJobView, true); }

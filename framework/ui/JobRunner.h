@@ -10,7 +10,7 @@
 // the wait is over (then the timers fire again and the closes are made); the events of the
 // job's views, of objects outside every window, and repaints still run, and until a view shows,
 // the input waits. What an event raises meanwhile ends no wait: once the wait is over it is
-// shown in German, and the program goes on.
+// shown in German (a stop once, as an information in its own words), and the program goes on.
 
 #include <QtCore/QString>
 
@@ -46,6 +46,11 @@ void runJobWait(const JobWait& wait);
 // What an event handler raised (qdl::Application): kept by the wait that runs, else shown at once
 // after the event.
 void handlerFailed(const std::exception_ptr& failure);
+
+// The words of a failure that is a stop (a call "Abbrechen" or its bound ended, work the
+// operator stopped), which is told as an information in them, never as an internal error; empty
+// for any other failure.
+QString stopTextOf(const std::exception& failure);
 
 // Marks `window` a view of the job, whose events run while a job waits.
 void markJobView(QWidget& window);

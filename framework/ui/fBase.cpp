@@ -4,6 +4,7 @@
 #include "framework/config/uIniWindowPositions.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/DialogOwner.h"
+#include "framework/ui/JobRunner.h"
 #include "framework/ui/WidgetWindow.h"
 #include "framework/ui/uScaleForm.h"
 #include "framework/ui/uTranslate.h"
@@ -67,8 +68,10 @@ void guarded(const std::function<void()>& action) {
     if (MessageDialogService* service = messageDialogService())
       service->Show(error.text(), MsgDlgType::mtError, mbOK);
   } catch (const std::exception& error) {
+    const QString stop = stopTextOf(error);
     if (MessageDialogService* service = messageDialogService())
-      service->Show(QString::fromUtf8(error.what()), MsgDlgType::mtError, mbOK);
+      service->Show(stop.isEmpty() ? QString::fromUtf8(error.what()) : stop,
+                    stop.isEmpty() ? MsgDlgType::mtError : MsgDlgType::mtInformation, mbOK);
   }
 }
 
