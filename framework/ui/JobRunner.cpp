@@ -1,5 +1,6 @@
 #include "framework/ui/JobRunner.h"
 
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "framework/ui/fProgress.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace jobrunner {
 
@@ -45,17 +47,26 @@ bool jobViewShown() {
   return false;
 }
 
-// Keeps the windows' timers and closes from running while it lives. A timer held fires again
-// at its next interval; a close is made once the wait is over.
+// Keeps the windows' timers, posted calls and closes from running while it lives. A timer held
+// fires again at its next interval; the calls are posted again once the wait is over, in the
+// order they came, and the closes are made after them.
 class WindowEventsHeld final : public QObject {
  public:
-  WindowEventsHeld() { QCoreApplication::instance()->installEventFilter(this); }
+  WindowEventsHeld()
+      : outerHold_(qdl::setPostedCallHold([this](QObject* receiver, std::function<void()>& call) {
+          if (heldWindowOf(receiver) == nullptr) return false;
+          calls_.push_back({receiver, std::move(call)});
+          return true;
+        })) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
   ~WindowEventsHeld() override {
     QCoreApplication::instance()->removeEventFilter(this);
+    qdl::setPostedCallHold(std::move(outerHold_));
+    for (auto& [receiver, call] : calls_)
+      if (receiver) qdl::postCall(receiver, std::move(call));
     for (const QPointer<QWidget>& window : closes_)
-      if (window)
-        QMetaObject::invokeMethod(
-            window, [window] { window->close(); }, Qt::QueuedConnection);
+      if (window) qdl::postCall(window, [window] { window->close(); });
   }
   WindowEventsHeld(const WindowEventsHeld&) = delete;
   WindowEventsHeld& operator=(const WindowEventsHeld&) = delete;
@@ -72,6 +83,12 @@ class WindowEventsHeld final : public QObject {
   }
 
  private:
+  struct HeldCall {
+    QPointer<QObject> receiver;
+    std::function<void()> call;
+  };
+  qdl::PostedCallHold outerHold_;
+  std::vector<HeldCall> calls_;
   QList<QPointer<QWidget>> closes_;
 };
 

@@ -1,5 +1,6 @@
 #include "framework/ui/fBase.h"
 
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniWindowPositions.h"
 #include "framework/data/uBaseConfig.h"
@@ -177,13 +178,9 @@ void TfmBase::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   if (!event->isAccepted() || !opener_) return;
   // Once this window is gone from the screen.
-  QMetaObject::invokeMethod(
-      opener_.data(),
-      [opener = opener_] {
-        if (QWidget* window = opener.data(); window && window->isVisible())
-          window->activateWindow();
-      },
-      Qt::QueuedConnection);
+  qdl::postCall(opener_.data(), [opener = opener_] {
+    if (QWidget* window = opener.data(); window && window->isVisible()) window->activateWindow();
+  });
 }
 
 bool TfmBase::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #include "platform/grid/GridView.h"
 
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "platform/grid/GridBandHeader.h"
 #include "platform/grid/GridColumnFit.h"
@@ -16,7 +17,6 @@
 #include "platform/grid/GridTreeView.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -355,7 +355,7 @@ void View::ScheduleFit() {
   if (fitScheduled_ || !property(kFitProperty).toBool()) return;
   fitScheduled_ = true;
   // After the view has taken the rows in.
-  QTimer::singleShot(0, this, [this] {
+  qdl::postCall(this, [this] {
     fitScheduled_ = false;
     const QAbstractItemModel* model = ActiveView()->model();
     if (model && model->rowCount() > 0) rowsFitted_ = true;
@@ -673,7 +673,7 @@ FilterDropDown* View::ShowColumnFilter(Column* column) {
   };
   // after the drop-down has gone, out of the click that closed it
   dropDown->CustomChosen = [this, column] {
-    QTimer::singleShot(0, this, [this, column] { ShowCustomColumnFilter(column); });
+    qdl::postCall(this, [this, column] { ShowCustomColumnFilter(column); });
   };
   const QHeaderView* header =
       stack_->currentWidget() == tree_ ? tree_->header() : table_->horizontalHeader();
