@@ -29,9 +29,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <optional>
+#include <utility>
 
 using namespace reportdialogs;
 
@@ -430,6 +432,24 @@ class ReportDialogsOnAServer : public ReportDialogsStoppable {
     std::promise<void> finished_;
     std::future<bool> watchdog_;
   };
+  // A report's reading under the progress window of the rows of a cross join that outlasts any
+  // case: `rows` reads them from the query opened, with the run's stop. Whether the reading
+  // succeeded, and its error text.
+  static std::pair<bool, QString> ReadManyRows(
+      db::Connection& program,
+      const std::function<void(db::Connection& reading, db::Statement& query,
+                               const std::stop_token& stop)>& rows) {
+    TrptStoppableRead dialog;
+    const bool read = dialog.ReadForReportStoppable(
+        program, QStringLiteral("Druck vorbereiten"),
+        [&](db::Connection& reading, const std::stop_token& stop) {
+          auto query = reading.prepare(QStringLiteral(
+              "select a.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c"));
+          query->open();
+          rows(reading, *query, stop);
+        });
+    return {read, dialog.ErrorText};
+  }
   // Presses "Abbrechen" of the server's wait window once it shows; counts the ticks it ran.
   struct WaitWindowPress {
     WaitWindowPress() {
@@ -693,6 +713,7 @@ TEST_P(ReportDialogsOnAServer, OneAbbrechenIsOneStopAndOneCancelOfTheReadingsAtt
     testsupport::CountedStops stops;
     bool silent = false;
     bool pressed = false;
+    bool otherPressed = false;
     int ticks = 0;
     QTimer driver;
     driver.setInterval(20);
@@ -702,21 +723,21 @@ TEST_P(ReportDialogsOnAServer, OneAbbrechenIsOneStopAndOneCancelOfTheReadingsAtt
       if (!silent || pressed || !cancel || !cancel->isVisible() || ++ticks < 5) return;
       cancel->click();
       pressed = true;
+      // No window presses another's button: the progress window's stays as it was.
+      QDialog* progress = inWaitWindow ? qdl::progressWindow() : nullptr;
+      auto* progressCancel =
+          progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+      otherPressed = progressCancel != nullptr && !progressCancel->isEnabled();
     });
     driver.start();
     HangBound hang(proxy);
-    TrptStoppableRead dialog;
-    const bool read = dialog.ReadForReportStoppable(
-        *program, QStringLiteral("Druck vorbereiten"),
-        [&](db::Connection& reading, const std::stop_token& stop) {
-          auto query = reading.prepare(QStringLiteral(
-              "select a.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c"));
-          query->open();
-          ASSERT_TRUE(query->next());
+    const auto [read, errorText] = ReadManyRows(
+        *program, [&](db::Connection& reading, db::Statement& query, const std::stop_token& stop) {
+          ASSERT_TRUE(query.next());
           proxy.silence();
           silent = true;
           if (inWaitWindow) reading.prepare(QStringLiteral("select 1 from rdb$database"));
-          while (!qdl::stopRequested(stop) && query->next()) {
+          while (!qdl::stopRequested(stop) && query.next()) {
           }
         });
     driver.stop();
@@ -724,9 +745,10 @@ TEST_P(ReportDialogsOnAServer, OneAbbrechenIsOneStopAndOneCancelOfTheReadingsAtt
     proxy.resume();
 
     EXPECT_TRUE(pressed) << "no window to press";
+    EXPECT_FALSE(otherPressed) << "the wait window pressed the progress window's button";
     EXPECT_FALSE(hung) << "the reading waited for the silent server";
     EXPECT_FALSE(read);
-    EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
+    EXPECT_TRUE(errorText.isEmpty()) << errorText.toStdString();
     EXPECT_TRUE(Dialogs->texts.isEmpty()) << Dialogs->texts.join(u'\n').toStdString();
     const std::map<std::uintptr_t, int> cancels = stops.Cancels();
     ASSERT_EQ(cancels.size(), 1U) << "the attachments cancelled";
@@ -766,18 +788,13 @@ TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsR
   });
   driver.start();
   HangBound hang(proxy);
-  TrptStoppableRead dialog;
-  const bool read = dialog.ReadForReportStoppable(
-      *program, QStringLiteral("Druck vorbereiten"),
-      [&](db::Connection& reading, const std::stop_token& stop) {
-        auto query = reading.prepare(QStringLiteral(
-            "select a.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c"));
-        query->open();
+  const auto [read, errorText] = ReadManyRows(
+      *program, [&](db::Connection& reading, db::Statement& query, const std::stop_token& stop) {
         busy = &reading;
         int rows = 0;
         const auto fetch = [&] {
           fetching = true;
-          const bool more = query->next();
+          const bool more = query.next();
           fetching = false;
           return more;
         };
@@ -792,6 +809,7 @@ TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsR
   proxy.resume();
   EXPECT_FALSE(hang.Hung()) << "the call waited for the silent server";
   EXPECT_FALSE(read);
+  EXPECT_TRUE(errorText.isEmpty()) << errorText.toStdString();
   ASSERT_TRUE(refusal.has_value());
   EXPECT_EQ(refusal->kind(), db::ErrorKind::Busy);
   EXPECT_EQ(refusal->message(), QStringLiteral("Die Datenbankverbindung wartet noch auf die "
