@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -169,7 +170,7 @@ void runJobWait(const JobWait& wait) {
       run.Stop();
   };
   bool stopped = false;
-  std::function<void()> closeServerWait;
+  std::unique_ptr<ServerWaitWindow> serverWait;
   QStringList failures;
   QString stopText;
   QStringList* const outerFailures = std::exchange(jobrunner::keptFailures, &failures);
@@ -189,11 +190,14 @@ void runJobWait(const JobWait& wait) {
       }
       if (wait.done()) {
         loop.quit();
-      } else if (!closeServerWait && !wait.server.isEmpty() &&
-                 waited.elapsed() >= jobrunner::kShowServerWait) {
-        closeServerWait = openServerWaitWindow(wait.server, stopJob);
+        return;
+      }
+      if (!serverWait && !wait.server.isEmpty() && waited.elapsed() >= jobrunner::kShowServerWait) {
+        serverWait = openServerWaitWindow(wait.server, stopJob, stopped);
         loop.quit();  // the input goes to it now
       }
+      // Stopped in another view of the job: the window says so.
+      if (serverWait && stopped) serverWait->ShowStopping();
     });
     look.start();
     while (!wait.done()) {
@@ -206,7 +210,7 @@ void runJobWait(const JobWait& wait) {
         jobrunner::keepOrShow(std::current_exception());
       }
     }
-    if (closeServerWait) closeServerWait();
+    serverWait.reset();
   }
   jobrunner::keptFailures = outerFailures;
   jobrunner::keptStop = outerStop;

@@ -543,14 +543,23 @@ TEST_F(BaseFormsEditOnAServerTest, ASaveWaitingOnAnotherSeatsLockStopsOnAbbreche
 enum class StopIn { ProgressWindow, WaitWindow };
 
 // Presses "Abbrechen" once: in the progress window once the job has waited there a moment, or
-// in the server's wait window once it shows.
+// in the server's wait window once it shows. After a press in the progress window it keeps what
+// a wait window that shows later says and offers.
 struct OneStopPress {
   explicit OneStopPress(StopIn where) {
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, [this, where] {
-      if (!waiting || pressed) return;
-      QDialog* window =
-          where == StopIn::ProgressWindow ? qdl::progressWindow() : qdl::serverWaitWindow();
+      if (!waiting) return;
+      QDialog* wait = qdl::serverWaitWindow();
+      if (pressed) {
+        if (where != StopIn::ProgressWindow || !wait || !laterWait.isEmpty()) return;
+        laterWait = wait->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+        laterWaitOffersAbbrechen =
+            wait->findChild<QPushButton*>(QStringLiteral("btCancel"))->isEnabled();
+        if (onLaterWait) onLaterWait();
+        return;
+      }
+      QDialog* window = where == StopIn::ProgressWindow ? qdl::progressWindow() : wait;
       auto* cancel = window ? window->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
       if (!cancel || !cancel->isVisible() || ++ticks < 5) return;
       cancel->click();
@@ -564,6 +573,10 @@ struct OneStopPress {
   int ticks = 0;
   bool pressed = false;
   std::function<void()> onPress;
+  // A wait window that showed after the press in the progress window.
+  QString laterWait;
+  bool laterWaitOffersAbbrechen = false;
+  std::function<void()> onLaterWait;
 };
 
 // One press, one stop, one cancel: a look-up that meets a silent server and a save that waits on
@@ -605,15 +618,18 @@ TEST_F(BaseFormsEditOnAServerTest, OneAbbrechenIsOneStopAndOneCancelOfTheJobsAtt
     testsupport::CountedStops stops;
     OneStopPress press(c.where);
     std::future<void> timePassed;
-    press.onPress = [&] {
-      // The five seconds the bound gives a cancel the silent server leaves unanswered, off
-      // this thread, which the steps' end would otherwise keep.
+    // The five seconds the bound gives a cancel the silent server leaves unanswered pass off
+    // this thread, which the steps' end would otherwise keep: at the press in the wait window,
+    // or once a press in the progress window has been waited for long enough for the wait
+    // window to show.
+    const auto passTime = [&] {
       if (c.job == Job::LookUp)
         timePassed = std::async(std::launch::async, [] {
           db::CallLadder::PassTime(std::chrono::seconds(5));
           db::CallLadder::PassTime(std::chrono::seconds(5));
         });
     };
+    (c.where == StopIn::WaitWindow ? press.onPress : press.onLaterWait) = passTime;
     auto found = qdl::createRecord<TEPerson>();
     bool over = false;
     // The job runs where the program runs it: in a handler of the window.
@@ -649,6 +665,11 @@ TEST_F(BaseFormsEditOnAServerTest, OneAbbrechenIsOneStopAndOneCancelOfTheJobsAtt
 
     EXPECT_FALSE(hang.hasExpired()) << "\"Abbrechen\" did not end the job";
     EXPECT_TRUE(press.pressed) << "no window to press";
+    if (c.job == Job::LookUp && c.where == StopIn::ProgressWindow) {
+      // Stopped already: the wait window says so and offers no second "Abbrechen".
+      EXPECT_EQ(press.laterWait, QStringLiteral("Wird abgebrochen …"));
+      EXPECT_FALSE(press.laterWaitOffersAbbrechen);
+    }
     const std::map<std::uintptr_t, int> cancels = stops.Cancels();
     ASSERT_EQ(cancels.size(), 1U) << "the attachments cancelled";
     EXPECT_EQ(cancels.begin()->second, 1) << "cancels of the job's attachment";
