@@ -3,7 +3,8 @@
 //
 // The server-wait window shows while a call of the program's windows has waited on a database
 // server for about two seconds (qdl::runJobWait): it names the server, shows that it is busy,
-// and its "Abbrechen" stops the job the call belongs to; application-modal like the progress
+// and its "Abbrechen" stops the job the call belongs to (a job stopped already, from there or
+// from another of its views, it shows as stopping); application-modal like the progress
 // window.
 //
 // The progress window is application-modal while it is open: pending window messages run

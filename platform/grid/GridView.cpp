@@ -161,15 +161,14 @@ QueryModel* View::UseGridMode() {
   if (!queryModel_) {
     queryModel_ = new grid::QueryModel(&state_, this);
     // Told once the call that met it is over, not from inside a paint or a scroll.
-    connect(
-        queryModel_, &QueryModel::FetchFailed, this,
-        [](const QString& message) {
-          qdl::messageDlg(
-              QStringLiteral("Die weiteren Zeilen der Liste konnten nicht gelesen werden:\n") +
-                  message,
-              qdl::MsgDlgType::mtError, qdl::mbOK);
-        },
-        Qt::QueuedConnection);
+    connect(queryModel_, &QueryModel::FetchFailed, this, [this](const QString& message) {
+      qdl::postCall(this, [message] {
+        qdl::messageDlg(
+            QStringLiteral("Die weiteren Zeilen der Liste konnten nicht gelesen werden:\n") +
+                message,
+            qdl::MsgDlgType::mtError, qdl::mbOK);
+      });
+    });
     state_.GridMode = true;
     table_->setModel(queryModel_);
     FitColumnsWhenRowsCome(queryModel_);
