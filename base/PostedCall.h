@@ -13,6 +13,7 @@
 
 namespace qdl {
 
+// For objects of the application's thread, whose events the application's filters see.
 void postCall(QObject* receiver, std::function<void()> call);
 
 // Asked for every posted call as it is about to run: true when it takes the call (moved out of
