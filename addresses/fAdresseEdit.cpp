@@ -7,6 +7,7 @@
 #include "addresses/uBezirk.h"
 #include "addresses/uEigenschaft.h"
 #include "addresses/uPlz_ort.h"
+#include "base/PostedCall.h"
 #include "base/uClock.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
@@ -29,7 +30,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
@@ -719,7 +719,7 @@ bool TfmAdresseEdit::ResolvePlace(TEnhEdit* edit, qdl::Interaction interaction) 
 void TfmAdresseEdit::StartStreetLookup() {
   if (EditMode == TEditMode::emView || edStrasse->isReadOnly()) return;
   // The place list opens on its streets page, where the street is chosen.
-  QTimer::singleShot(0, this, [] {
+  qdl::postCall(this, [] {
     if (auto* list = dynamic_cast<QWidget*>(
             qdl::FormRegistry::Instance().FindOpenForm(QStringLiteral("TfmPlz_ortSearch"))))
       if (auto* pages = list->findChild<QTabWidget*>(QStringLiteral("pcData")))

@@ -1,12 +1,12 @@
 #include "personnel/fPersonal_VertragErstellen.h"
 
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "personnel/ContractGeneration.h"
 #include "platform/office/DocumentPrinting.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -36,7 +36,7 @@ TfmPersonal_VertragErstellen::~TfmPersonal_VertragErstellen() { FormDestroy(); }
 void TfmPersonal_VertragErstellen::FormShow() {
   TfmBase::FormShow();
   // After the window is on screen, so that the question stands over it.
-  if (!started_) QTimer::singleShot(0, this, [this] { Start(); });
+  if (!started_) qdl::postCall(this, [this] { Start(); });
 }
 
 void TfmPersonal_VertragErstellen::Start() {

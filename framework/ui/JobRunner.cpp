@@ -1,8 +1,10 @@
 #include "framework/ui/JobRunner.h"
 
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "framework/ui/fProgress.h"
+#include "platform/sql/SqlError.h"
 #include "platform/sql/StoppableServerWaits.h"
 
 #include <QtCore/QCoreApplication>
@@ -16,7 +18,9 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace jobrunner {
 
@@ -44,17 +48,26 @@ bool jobViewShown() {
   return false;
 }
 
-// Keeps the windows' timers and closes from running while it lives. A timer held fires again
-// at its next interval; a close is made once the wait is over.
+// Keeps the windows' timers, posted calls and closes from running while it lives. A timer held
+// fires again at its next interval; the calls are posted again once the wait is over, in the
+// order they came, and the closes are made after them.
 class WindowEventsHeld final : public QObject {
  public:
-  WindowEventsHeld() { QCoreApplication::instance()->installEventFilter(this); }
+  WindowEventsHeld()
+      : outerHold_(qdl::setPostedCallHold([this](QObject* receiver, std::function<void()>& call) {
+          if (heldWindowOf(receiver) == nullptr) return false;
+          calls_.push_back({receiver, std::move(call)});
+          return true;
+        })) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
   ~WindowEventsHeld() override {
     QCoreApplication::instance()->removeEventFilter(this);
+    qdl::setPostedCallHold(std::move(outerHold_));
+    for (auto& [receiver, call] : calls_)
+      if (receiver) qdl::postCall(receiver, std::move(call));
     for (const QPointer<QWidget>& window : closes_)
-      if (window)
-        QMetaObject::invokeMethod(
-            window, [window] { window->close(); }, Qt::QueuedConnection);
+      if (window) qdl::postCall(window, [window] { window->close(); });
   }
   WindowEventsHeld(const WindowEventsHeld&) = delete;
   WindowEventsHeld& operator=(const WindowEventsHeld&) = delete;
@@ -71,11 +84,19 @@ class WindowEventsHeld final : public QObject {
   }
 
  private:
+  struct HeldCall {
+    QPointer<QObject> receiver;
+    std::function<void()> call;
+  };
+  qdl::PostedCallHold outerHold_;
+  std::vector<HeldCall> calls_;
   QList<QPointer<QWidget>> closes_;
 };
 
 // The failures kept by the innermost wait that runs, else null.
 QStringList* keptFailures = nullptr;
+// The stop kept by it: told once, whatever raised it how often.
+QString* keptStop = nullptr;
 
 QString failureText(const std::exception_ptr& failure) {
   try {
@@ -87,19 +108,48 @@ QString failureText(const std::exception_ptr& failure) {
   }
 }
 
+QString stopTextOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return qdl::stopTextOf(error);
+  } catch (...) {
+    return {};
+  }
+}
+
 const QString kDuringWait =
     QStringLiteral("Während auf die Datenbank gewartet wurde, ist ein Fehler aufgetreten:\n");
 const QString kInHandler = QStringLiteral("Folgender interner Fehler ist aufgetreten:\n");
 
 // Shown once the window's call has returned to its event loop.
-void showFailures(const QString& lead, const QStringList& texts) {
-  if (texts.isEmpty()) return;
+void showLater(const QString& text, qdl::MsgDlgType type) {
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [text = lead + texts.join(u'\n')] {
-        qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
-      },
+      QCoreApplication::instance(), [text, type] { qdl::messageDlg(text, type, qdl::mbOK); },
       Qt::QueuedConnection);
+}
+
+void showFailures(const QString& lead, const QStringList& texts) {
+  if (!texts.isEmpty()) showLater(lead + texts.join(u'\n'), qdl::MsgDlgType::mtError);
+}
+
+void showStop(const QString& text) {
+  if (!text.isEmpty()) showLater(text, qdl::MsgDlgType::mtInformation);
+}
+
+// Keeps `failure` for the wait that runs, or shows it after the event.
+void keepOrShow(const std::exception_ptr& failure) {
+  const QString stop = stopTextOf(failure);
+  if (!stop.isEmpty()) {
+    if (keptStop)
+      *keptStop = stop;
+    else
+      showStop(stop);
+  } else if (keptFailures) {
+    *keptFailures << failureText(failure);
+  } else {
+    showFailures(kInHandler, {failureText(failure)});
+  }
 }
 
 }  // namespace jobrunner
@@ -120,9 +170,11 @@ void runJobWait(const JobWait& wait) {
       run.Stop();
   };
   bool stopped = false;
-  std::function<void()> closeServerWait;
+  std::unique_ptr<ServerWaitWindow> serverWait;
   QStringList failures;
+  QString stopText;
   QStringList* const outerFailures = std::exchange(jobrunner::keptFailures, &failures);
+  QString* const outerStop = std::exchange(jobrunner::keptStop, &stopText);
   {
     const jobrunner::WindowEventsHeld held;
     QElapsedTimer waited;
@@ -138,11 +190,14 @@ void runJobWait(const JobWait& wait) {
       }
       if (wait.done()) {
         loop.quit();
-      } else if (!closeServerWait && !wait.server.isEmpty() &&
-                 waited.elapsed() >= jobrunner::kShowServerWait) {
-        closeServerWait = openServerWaitWindow(wait.server, stopJob);
+        return;
+      }
+      if (!serverWait && !wait.server.isEmpty() && waited.elapsed() >= jobrunner::kShowServerWait) {
+        serverWait = openServerWaitWindow(wait.server, stopJob, stopped);
         loop.quit();  // the input goes to it now
       }
+      // Stopped in another view of the job: the window says so.
+      if (serverWait && stopped) serverWait->ShowStopping();
     });
     look.start();
     while (!wait.done()) {
@@ -152,20 +207,24 @@ void runJobWait(const JobWait& wait) {
         // The program is ending: the caller waits on without events.
         if (loop.exec(events) < 0) break;
       } catch (...) {
-        failures << jobrunner::failureText(std::current_exception());
+        jobrunner::keepOrShow(std::current_exception());
       }
     }
-    if (closeServerWait) closeServerWait();
+    serverWait.reset();
   }
   jobrunner::keptFailures = outerFailures;
+  jobrunner::keptStop = outerStop;
   jobrunner::showFailures(jobrunner::kDuringWait, failures);
+  jobrunner::showStop(stopText);
 }
 
-void handlerFailed(const std::exception_ptr& failure) {
-  if (jobrunner::keptFailures)
-    *jobrunner::keptFailures << jobrunner::failureText(failure);
-  else
-    jobrunner::showFailures(jobrunner::kInHandler, {jobrunner::failureText(failure)});
+void handlerFailed(const std::exception_ptr& failure) { jobrunner::keepOrShow(failure); }
+
+QString stopTextOf(const std::exception& failure) {
+  if (const auto* sqlError = dynamic_cast<const db::SqlError*>(&failure))
+    return sqlError->isCancelled() ? sqlError->message() : QString();
+  if (dynamic_cast<const WorkStopped*>(&failure)) return db::stoppedCall().message();
+  return {};
 }
 
 void markJobView(QWidget& window) { window.setProperty(jobrunner::kJobView, true); }

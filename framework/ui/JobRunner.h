@@ -6,11 +6,12 @@
 // the cancellable work's window, the server's waiting window) are views of the job, and their
 // "Abbrechen" is the job's stop, which reaches the call waited for once.
 //
-// While it waits, none of the windows' own code runs: their timers and their closes wait until
-// the wait is over (then the timers fire again and the closes are made); the events of the
+// While it waits, none of the windows' own code runs: their timers, the calls posted to them
+// (qdl::postCall) and their closes wait until the wait is over (then the timers fire again, the
+// calls are posted again in their order and the closes are made); the events of the
 // job's views, of objects outside every window, and repaints still run, and until a view shows,
 // the input waits. What an event raises meanwhile ends no wait: once the wait is over it is
-// shown in German, and the program goes on.
+// shown in German (a stop once, as an information in its own words), and the program goes on.
 
 #include <QtCore/QString>
 
@@ -46,6 +47,11 @@ void runJobWait(const JobWait& wait);
 // What an event handler raised (qdl::Application): kept by the wait that runs, else shown at once
 // after the event.
 void handlerFailed(const std::exception_ptr& failure);
+
+// The words of a failure that is a stop (a call "Abbrechen" or its bound ended, work the
+// operator stopped), which is told as an information in them, never as an internal error; empty
+// for any other failure.
+QString stopTextOf(const std::exception& failure);
 
 // Marks `window` a view of the job, whose events run while a job waits.
 void markJobView(QWidget& window);

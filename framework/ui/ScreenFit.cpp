@@ -1,5 +1,7 @@
 #include "framework/ui/ScreenFit.h"
 
+#include "base/PostedCall.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -238,9 +240,8 @@ class ScreenFitFilter : public QObject {
     if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog)) return false;
     qdl::fitWindowToScreen(widget);
     // Once the window is placed and its frame is known.
-    QMetaObject::invokeMethod(
-        widget, [window = QPointer<QWidget>(widget)] { qdl::keepWindowOnScreen(window); },
-        Qt::QueuedConnection);
+    qdl::postCall(widget,
+                  [window = QPointer<QWidget>(widget)] { qdl::keepWindowOnScreen(window); });
     return false;
   }
 
@@ -261,14 +262,11 @@ class ScreenFitFilter : public QObject {
         event.type() == QEvent::Resize && !event.spontaneous() && !area.contains(frame);
     if (!titleBarOff && !grownOff) return;
     widget->setProperty(kKeepQueued, true);
-    QMetaObject::invokeMethod(
-        widget,
-        [window = QPointer<QWidget>(widget)] {
-          if (!window) return;
-          window->setProperty(kKeepQueued, false);
-          qdl::keepWindowOnScreen(window);
-        },
-        Qt::QueuedConnection);
+    qdl::postCall(widget, [window = QPointer<QWidget>(widget)] {
+      if (!window) return;
+      window->setProperty(kKeepQueued, false);
+      qdl::keepWindowOnScreen(window);
+    });
   }
 };
 

@@ -1,9 +1,11 @@
 #include "framework/ui/fBase.h"
 
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniWindowPositions.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/DialogOwner.h"
+#include "framework/ui/JobRunner.h"
 #include "framework/ui/WidgetWindow.h"
 #include "framework/ui/uScaleForm.h"
 #include "framework/ui/uTranslate.h"
@@ -67,8 +69,10 @@ void guarded(const std::function<void()>& action) {
     if (MessageDialogService* service = messageDialogService())
       service->Show(error.text(), MsgDlgType::mtError, mbOK);
   } catch (const std::exception& error) {
+    const QString stop = stopTextOf(error);
     if (MessageDialogService* service = messageDialogService())
-      service->Show(QString::fromUtf8(error.what()), MsgDlgType::mtError, mbOK);
+      service->Show(stop.isEmpty() ? QString::fromUtf8(error.what()) : stop,
+                    stop.isEmpty() ? MsgDlgType::mtError : MsgDlgType::mtInformation, mbOK);
   }
 }
 
@@ -174,13 +178,9 @@ void TfmBase::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   if (!event->isAccepted() || !opener_) return;
   // Once this window is gone from the screen.
-  QMetaObject::invokeMethod(
-      opener_.data(),
-      [opener = opener_] {
-        if (QWidget* window = opener.data(); window && window->isVisible())
-          window->activateWindow();
-      },
-      Qt::QueuedConnection);
+  qdl::postCall(opener_.data(), [opener = opener_] {
+    if (QWidget* window = opener.data(); window && window->isVisible()) window->activateWindow();
+  });
 }
 
 bool TfmBase::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #include "framework/ui/fBaseChecks.h"
 
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseVKey.h"
@@ -12,7 +13,6 @@
 #include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/uTranslate.h"
 
-#include <QtCore/QTimer>
 #include <QtCore/QVarLengthArray>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -469,7 +469,7 @@ bool TfmBaseChecks::CheckLookup(TEnhEdit* edit, qdl::Interaction interaction) {
     edit->setText(typed);
     edit->setModified(modified);
     SetErrorMark(edit, MsgKeyNotFound, false);
-    QTimer::singleShot(0, edit, [this, edit] {
+    qdl::postCall(edit, [this, edit] {
       if (isVisible() && edit->isVisible() && edit->isEnabled() &&
           ControlMessages.count(GetControlKey(edit)) > 0 &&
           (!QApplication::focusWidget() || QApplication::focusWidget()->window() == this))

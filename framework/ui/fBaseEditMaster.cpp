@@ -2,8 +2,8 @@
 
 #include "base/uMessageDialogs.h"
 #include "framework/data/uBaseVKey.h"
+#include "framework/ui/JobRunner.h"
 #include "framework/ui/uEnhEdit.h"
-#include "platform/sql/SqlError.h"
 
 #include <QtWidgets/QToolButton>
 
@@ -28,9 +28,8 @@ TfmBaseEditMaster::TfmBaseEditMaster(QWidget* parent) : TfmBaseEdit(parent) {
 
 void TfmBaseEditMaster::ShowInternalError(const std::exception& error) {
   // A stop is no internal error: its own words.
-  if (const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
-      sqlError && sqlError->isCancelled()) {
-    qdl::messageDlg(sqlError->message(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+  if (const QString stop = qdl::stopTextOf(error); !stop.isEmpty()) {
+    qdl::messageDlg(stop, qdl::MsgDlgType::mtInformation, qdl::mbOK);
     return;
   }
   qdl::messageDlg(MsgInternalError + QStringLiteral("\r\n") + MessageOf(error),

@@ -158,9 +158,9 @@ class WaitMessageWindowView final : public qdl::WaitMessageView {
 };
 
 // A call that waits on a server: what it waits for, a busy bar, and "Abbrechen".
-class ServerWaitWindowView final {
+class ServerWaitWindowView final : public qdl::ServerWaitWindow {
  public:
-  ServerWaitWindowView(const QString& server, std::function<void()> stop) {
+  ServerWaitWindowView(const QString& server, std::function<void()> stop, bool stopping) {
     window_ = new FixedDialog(QStringLiteral("Warten auf den Server"), 300, 112, true);
     window_->setObjectName(QStringLiteral("fmServerWait"));
     window_->setWindowModality(Qt::ApplicationModal);
@@ -175,33 +175,39 @@ class ServerWaitWindowView final {
     busy->setGeometry(4, 46, 292, 21);
     busy->setTextVisible(false);
     busy->setRange(0, 0);
-    auto* button = new QPushButton(QStringLiteral("Abbrechen"), window_);
-    button->setObjectName(QStringLiteral("btCancel"));
-    button->setGeometry(112, 78, 75, 25);
-    QObject::connect(button, &QPushButton::clicked, button, [this, button, stop] {
+    btCancel_ = new QPushButton(QStringLiteral("Abbrechen"), window_);
+    btCancel_->setObjectName(QStringLiteral("btCancel"));
+    btCancel_->setGeometry(112, 78, 75, 25);
+    QObject::connect(btCancel_, &QPushButton::clicked, btCancel_, [this, stop] {
       // The call ends once the server answers the cancel, or with its link a few seconds later.
-      button->setEnabled(false);
-      laMSG_->setText(QStringLiteral("Wird abgebrochen …"));
-      window_->repaint();
+      ShowStopping();
       stop();
     });
-    window_->onClose = [button = QPointer<QPushButton>(button)] {
+    window_->onClose = [button = QPointer<QPushButton>(btCancel_)] {
       QPushButton* const live = button.data();
       if (live != nullptr && live->isEnabled()) live->click();
     };
     qdl::markJobView(*window_);
     openServerWait = window_;
+    if (stopping) ShowStopping();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     showAndRefresh(window_);
   }
-  ~ServerWaitWindowView() {
+  ~ServerWaitWindowView() override {
     QApplication::restoreOverrideCursor();
     closeAndRelease(window_);
+  }
+  void ShowStopping() override {
+    if (!window_ || !btCancel_->isEnabled()) return;
+    btCancel_->setEnabled(false);
+    laMSG_->setText(QStringLiteral("Wird abgebrochen …"));
+    window_->repaint();
   }
 
  private:
   QPointer<FixedDialog> window_;
   QLabel* laMSG_ = nullptr;
+  QPushButton* btCancel_ = nullptr;
 };
 
 }  // namespace
@@ -230,9 +236,9 @@ QDialog* progressWindow() { return visibleOrNull(openProgressWindow.data()); }
 
 QDialog* waitMessageWindow() { return visibleOrNull(openWaitMessageWindow.data()); }
 
-std::function<void()> openServerWaitWindow(const QString& server, std::function<void()> stop) {
-  auto view = std::make_shared<ServerWaitWindowView>(server, std::move(stop));
-  return [view]() mutable { view.reset(); };
+std::unique_ptr<ServerWaitWindow> openServerWaitWindow(const QString& server,
+                                                       std::function<void()> stop, bool stopping) {
+  return std::make_unique<ServerWaitWindowView>(server, std::move(stop), stopping);
 }
 
 QDialog* serverWaitWindow() { return visibleOrNull(openServerWait.data()); }

@@ -3,7 +3,8 @@
 //
 // The server-wait window shows while a call of the program's windows has waited on a database
 // server for about two seconds (qdl::runJobWait): it names the server, shows that it is busy,
-// and its "Abbrechen" stops the job the call belongs to; application-modal like the progress
+// and its "Abbrechen" stops the job the call belongs to (a job stopped already, from there or
+// from another of its views, it shows as stopping); application-modal like the progress
 // window.
 //
 // The progress window is application-modal while it is open: pending window messages run
@@ -13,6 +14,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
 
@@ -24,9 +26,19 @@ void installProgressWindows();
 // Back to counting only (tests, program end).
 void uninstallProgressWindows();
 
-// Opens the server-wait window for `server`, whose "Abbrechen" calls `stop`; the function
-// returned closes it.
-std::function<void()> openServerWaitWindow(const QString& server, std::function<void()> stop);
+// The server-wait window, open while the object lives.
+class ServerWaitWindow {
+ public:
+  virtual ~ServerWaitWindow() = default;
+  // The job is stopping (its stop came from this window or from another view of it): the
+  // window says so and offers no second "Abbrechen".
+  virtual void ShowStopping() = 0;
+};
+
+// Opens the server-wait window for `server`, whose "Abbrechen" calls `stop`; where the job is
+// `stopping` already, it opens saying so.
+std::unique_ptr<ServerWaitWindow> openServerWaitWindow(const QString& server,
+                                                       std::function<void()> stop, bool stopping);
 
 // The open windows, or nullptr.
 QDialog* progressWindow();

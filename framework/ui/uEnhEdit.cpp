@@ -1,10 +1,10 @@
 #include "framework/ui/uEnhEdit.h"
 
+#include "base/PostedCall.h"
 #include "base/uClock.h"
 #include "framework/ui/uCalendarPopUp.h"
 
 #include <QtCore/QMetaMethod>
-#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
@@ -251,7 +251,7 @@ void TEnhEdit::focusOutEvent(QFocusEvent* event) {
       isValid_ = ok;
     }
     if (!ok && properties_.ErrorAction().testFlag(CheckEdit::eDoNotExit)) {
-      QTimer::singleShot(0, this, [edit = QPointer<TEnhEdit>(this)] {
+      qdl::postCall(this, [edit = QPointer<TEnhEdit>(this)] {
         if (edit) edit->setFocus(Qt::OtherFocusReason);
       });
     }

@@ -1,5 +1,6 @@
 #include "platform/grid/GridDetailHost.h"
 
+#include "base/PostedCall.h"
 #include "platform/grid/GridCells_p.h"
 #include "platform/grid/GridColumnFit.h"
 #include "platform/grid/GridDetailRowsModel_p.h"
@@ -7,7 +8,6 @@
 #include "platform/grid/GridTableView.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QTimer>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
@@ -290,7 +290,7 @@ bool DetailHost::eventFilter(QObject* watched, QEvent* event) {
   // Tables of expanded masters are built once they come into sight, after the paint.
   if (watched == viewport_ && event->type() == QEvent::Paint && !buildPending_) {
     buildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
+    qdl::postCall(this, [this] {
       buildPending_ = false;
       BuildVisibleDetailWidgets();
     });

@@ -1,5 +1,6 @@
 #include "platform/grid/GridView.h"
 
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "platform/grid/GridBandHeader.h"
 #include "platform/grid/GridColumnFit.h"
@@ -16,7 +17,6 @@
 #include "platform/grid/GridTreeView.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -161,15 +161,14 @@ QueryModel* View::UseGridMode() {
   if (!queryModel_) {
     queryModel_ = new grid::QueryModel(&state_, this);
     // Told once the call that met it is over, not from inside a paint or a scroll.
-    connect(
-        queryModel_, &QueryModel::FetchFailed, this,
-        [](const QString& message) {
-          qdl::messageDlg(
-              QStringLiteral("Die weiteren Zeilen der Liste konnten nicht gelesen werden:\n") +
-                  message,
-              qdl::MsgDlgType::mtError, qdl::mbOK);
-        },
-        Qt::QueuedConnection);
+    connect(queryModel_, &QueryModel::FetchFailed, this, [this](const QString& message) {
+      qdl::postCall(this, [message] {
+        qdl::messageDlg(
+            QStringLiteral("Die weiteren Zeilen der Liste konnten nicht gelesen werden:\n") +
+                message,
+            qdl::MsgDlgType::mtError, qdl::mbOK);
+      });
+    });
     state_.GridMode = true;
     table_->setModel(queryModel_);
     FitColumnsWhenRowsCome(queryModel_);
@@ -355,7 +354,7 @@ void View::ScheduleFit() {
   if (fitScheduled_ || !property(kFitProperty).toBool()) return;
   fitScheduled_ = true;
   // After the view has taken the rows in.
-  QTimer::singleShot(0, this, [this] {
+  qdl::postCall(this, [this] {
     fitScheduled_ = false;
     const QAbstractItemModel* model = ActiveView()->model();
     if (model && model->rowCount() > 0) rowsFitted_ = true;
@@ -673,7 +672,7 @@ FilterDropDown* View::ShowColumnFilter(Column* column) {
   };
   // after the drop-down has gone, out of the click that closed it
   dropDown->CustomChosen = [this, column] {
-    QTimer::singleShot(0, this, [this, column] { ShowCustomColumnFilter(column); });
+    qdl::postCall(this, [this, column] { ShowCustomColumnFilter(column); });
   };
   const QHeaderView* header =
       stack_->currentWidget() == tree_ ? tree_->header() : table_->horizontalHeader();

@@ -5,6 +5,7 @@
 #include "platform/sql/FbStatus_p.h"
 #include "platform/sql/FbTransactionParams_p.h"
 #include "platform/sql/MisuseTexts_p.h"
+#include "platform/sql/SentStops.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +115,7 @@ void Session::close() noexcept {
     attachment_->addRef();
     held.reset(attachment_);
     bound.emplace([attachment = held.get()] {
+      tellSentStop(reinterpret_cast<std::uintptr_t>(attachment), SentStop::LinkEnd);
       QuietStatus status;
       attachment->cancelOperation(&status, fb_cancel_abort);
     });
@@ -186,7 +188,10 @@ void Session::detach() noexcept {
 void Session::cancel() noexcept {
   const std::lock_guard lock(attachmentMutex_);
   if (!attachment_) return;
-  cancelPending_ = true;
+  // One stop may reach the call more than one way (a reading's own stop and the window its call
+  // waits in): a cancel still on its way is not sent again.
+  if (cancelPending_.exchange(true)) return;
+  tellSentStop(reinterpret_cast<std::uintptr_t>(attachment_), SentStop::Cancel);
   QuietStatus status;
   // Asynchronous: the running call fails with isc_cancelled at its next check.
   attachment_->cancelOperation(&status, fb_cancel_raise);
@@ -195,6 +200,7 @@ void Session::cancel() noexcept {
 void Session::abort() noexcept {
   const std::lock_guard lock(attachmentMutex_);
   if (!attachment_) return;
+  tellSentStop(reinterpret_cast<std::uintptr_t>(attachment_), SentStop::LinkEnd);
   QuietStatus status;
   attachment_->cancelOperation(&status, fb_cancel_abort);
 }

@@ -70,7 +70,8 @@ class Session {
   void refuseIfWaiting(const QString& statement) const;
   // Cancels the call running on the attachment (from any thread); nothing without one. The
   // cancel stays pending until a call fails with it: work that runs mostly between calls (rows
-  // read one by one, each formatted before the next) is stopped at its next call.
+  // read one by one, each formatted before the next) is stopped at its next call. A cancel that
+  // is pending is not sent again.
   void cancel() noexcept;
   // Ends the attachment from the client's side (from any thread), needing no rights on the
   // server: the running call fails as a lost connection and the session closes. For a statement

@@ -1,5 +1,6 @@
 #include "platform/sql/FbStatus_p.h"
 #include "platform/sql/QtSqlIbase_p.h"
+#include "platform/sql/SentStops.h"
 
 #include <QtCore/QVariant>
 #include <QtSql/QSqlDriver>
@@ -54,6 +55,7 @@ std::uintptr_t firebirdAttachment(const QSqlDriver* driver) {
 
 void cancelFirebirdCall(std::uintptr_t attachment) noexcept {
   if (!attachment) return;
+  db::tellSentStop(attachment, db::SentStop::Cancel);
   auto handle = static_cast<isc_db_handle>(attachment);
   ISC_STATUS_ARRAY status{};
   fb_cancel_operation(status, &handle, fb_cancel_raise);
@@ -61,6 +63,7 @@ void cancelFirebirdCall(std::uintptr_t attachment) noexcept {
 
 void abortFirebirdCall(std::uintptr_t attachment) noexcept {
   if (!attachment) return;
+  db::tellSentStop(attachment, db::SentStop::LinkEnd);
   auto handle = static_cast<isc_db_handle>(attachment);
   ISC_STATUS_ARRAY status{};
   fb_cancel_operation(status, &handle, fb_cancel_abort);

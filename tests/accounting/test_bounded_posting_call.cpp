@@ -2,14 +2,25 @@
 // which follows an unanswered cancel, reaches the link the cancel went to.
 
 #include "accounting/BoundedPostingCall.h"
+#include "base/uProgress.h"
+#include "framework/ui/fProgress.h"
 #include "platform/sql/CallLadder.h"
+#include "tests/support/CountedStops.h"
+#include "tests/support/FormTestSupport.h"
 #include "tests/support/RecordingConnection.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <semaphore>
 
 namespace test_bounded_posting_call {
@@ -72,6 +83,61 @@ TEST(BoundedPostingCall, TheLinksEndReachesTheLinkItsCancelWentTo) {
   EXPECT_EQ(program.aborts, 1) << "the link that left its cancel unanswered was not ended";
   EXPECT_EQ(quarn.cancels, 0);
   EXPECT_EQ(quarn.aborts, 0) << "the link the call moved on to was ended";
+}
+
+// One press, one stop, one cancel: a posting's call that waits on another seat's lock, under
+// the progress window, stopped with its "Abbrechen": the call ends as stopped, its link is
+// cancelled once, and the link serves on. (Its wait shows no server's wait window: the
+// progress window is the posting's view.)
+TEST(BoundedPostingCall, TheProgressWindowsAbbrechenCancelsThePostingsLinkOnce) {
+  auto server = testsupport::TestServerDatabase::create();
+  if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  testsupport::formsApplication("test_accounting");
+  server->execute("create table SALDO (ID integer not null primary key, N integer)");
+  server->execute("insert into SALDO values (1, 0)");
+  auto link = server->connectWaiting();
+  auto otherSeat = server->connect();
+  otherSeat->startTransaction();
+  otherSeat->prepare("update SALDO set N = 5 where ID = 1")->execute();
+  qdl::installProgressWindows();
+  const auto noWindows = qScopeGuard([] { qdl::uninstallProgressWindows(); });
+  testsupport::CountedStops stops;
+  bool pressed = false;
+  bool serverWaitShown = false;
+  int ticks = 0;
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    serverWaitShown = serverWaitShown || qdl::serverWaitWindow() != nullptr;
+    QDialog* progress = qdl::progressWindow();
+    auto* cancel =
+        progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+    if (pressed || !cancel || !cancel->isVisible() || ++ticks < 5) return;
+    cancel->click();
+    pressed = true;
+  });
+  driver.start();
+  qdl::CallEnd end = qdl::CallEnd::Returned;
+  {
+    const qdl::ProgressScope progress(QStringLiteral("Buchen"), true);
+    end = qdl::runBoundedOn(*link, qdl::progressStopToken(), [&] {
+      link->prepare("update SALDO set N = N + 1 where ID = 1")->execute();
+    });
+  }
+  driver.stop();
+  otherSeat->rollback();
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(serverWaitShown) << "a second view of the posting's wait";
+  EXPECT_EQ(end, qdl::CallEnd::Stopped);
+  const std::map<std::uintptr_t, int> cancels = stops.Cancels();
+  ASSERT_EQ(cancels.size(), 1U) << "the attachments cancelled";
+  EXPECT_EQ(cancels.begin()->second, 1) << "cancels of the posting's link";
+  EXPECT_TRUE(stops.LinkEnds().empty()) << "the answered cancel keeps the link";
+  EXPECT_EQ(qdl::progressWindow(), nullptr);
+  auto saldo = link->prepare("select N from SALDO where ID = 1");
+  saldo->open();
+  ASSERT_TRUE(saldo->next());
+  EXPECT_EQ(saldo->value(0).toInt(), 0) << "the link serves on, and the stopped write is undone";
 }
 
 }  // namespace test_bounded_posting_call

@@ -1,3 +1,4 @@
+#include "base/PostedCall.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseVKey.h"
@@ -886,6 +887,50 @@ TEST_F(BaseSearchOnAServerTest, AListRefreshedWhileTheServerPausesStaysWholeAndT
       EXPECT_TRUE(dialogs->texts.empty()) << dialogs->texts.front().toStdString();
     }
   }
+}
+
+// Calls posted to a window and to a control inside it just before its call waits run once the
+// wait is over, in the order they were posted, each once; a call posted to an object outside
+// every window runs meanwhile.
+TEST_F(BaseSearchOnAServerTest, CallsPostedToTheWindowBeforeItsCallWaitsRunAfterTheWaitInOrder) {
+  auto form = openList({}, {.quickFilters = false});
+  form->show();
+  form->edName->setText(QStringLiteral("Carl"));
+  form->sbStartFilterClick();
+  bool waiting = false;  // the window's call runs
+  bool waitShown = false;
+  QStringList ran;
+  const auto call = [&](const char* name) {
+    return [&ran, &waiting, name] {
+      ran << QString::fromUtf8(name) + (waiting ? QStringLiteral(" während") : QString());
+    };
+  };
+  QTimer driver;  // the test's own, outside every window
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout,
+                   [&] { waitShown = waitShown || qdl::serverWaitWindow(); });
+  driver.start();
+  QObject outside;
+  qdl::postCall(form.get(), call("erster"));
+  qdl::postCall(form->dxDBGrid, call("zweiter"));
+  qdl::postCall(&outside, call("außen"));
+  qdl::postCall(form.get(), call("dritter"));
+  proxy->silence();
+  QTimer::singleShot(3000, [this] { proxy->resume(); });
+  const QDeadlineTimer hang(std::chrono::seconds(40));  // the bound of a hang
+  waiting = true;
+  form->edName->setText(QStringLiteral("Anna"));
+  form->sbStartFilterClick();
+  waiting = false;
+  driver.stop();
+  EXPECT_FALSE(hang.hasExpired());
+  EXPECT_TRUE(waitShown) << "the waiting window did not show";
+  EXPECT_EQ(ran, QStringList{QStringLiteral("außen während")});
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, QStringList({QStringLiteral("außen während"), QStringLiteral("erster"),
+                              QStringLiteral("zweiter"), QStringLiteral("dritter")}));
+  EXPECT_EQ(form->Names(), QStringList({"Anna", "Anna", "Anna"}));
 }
 
 }  // namespace test_base_search

@@ -3,6 +3,7 @@
 // close question, paged by key in view mode, and every registered form class checked for the
 // component names the program relies on.
 
+#include "base/uProgress.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/ui/BoundEditWindow.h"
@@ -16,6 +17,7 @@
 #include "tests/framework/ui/EditTestRecords.h"
 #include "tests/framework/ui/TfmTestPersonEdit.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
+#include "tests/support/CountedStops.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
@@ -24,6 +26,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
@@ -331,6 +334,17 @@ class BaseFormsEditOnAServerTest : public BaseFormsEditTest {
     if (proxy) proxy->resume();
     BaseFormsEditTest::TearDown();
   }
+  // A connection anew whose lock time-out outlasts the wait window's two seconds, each call
+  // bounded as the program's are.
+  void usePatientConnection() {
+    person.reset();
+    db::ConnectionParams patient = connection->params();
+    patient.lockTimeoutSeconds = 30;
+    connection = db::createConnection(patient);
+    connection->open();
+    connection->boundEachCall(std::chrono::seconds(60));
+    useConnection();
+  }
 
   std::optional<testsupport::TestServerDatabase> server;
   std::unique_ptr<testsupport::SilentProxy> proxy;
@@ -502,14 +516,7 @@ TEST_F(BaseFormsEditOnAServerTest, ALookUpWaitingOnASilentServerShowsTheWaitAndS
 // error), the window keeps what was typed, nothing is written, and the link goes on.
 TEST_F(BaseFormsEditOnAServerTest, ASaveWaitingOnAnotherSeatsLockStopsOnAbbrechen) {
   const int id = addPerson("P1", "Alt");
-  // The program's lock time-out outlasts the wait window's two seconds.
-  person.reset();
-  db::ConnectionParams patient = connection->params();
-  patient.lockTimeoutSeconds = 30;
-  connection = db::createConnection(patient);
-  connection->open();
-  connection->boundEachCall(std::chrono::seconds(60));
-  useConnection();
+  usePatientConnection();
   qdl::installProgressWindows();
   const auto noWindows = qScopeGuard([] { qdl::uninstallProgressWindows(); });
   auto otherSeat = server->connect();
@@ -596,6 +603,161 @@ TEST_F(BaseFormsEditOnAServerTest, AnAttachToASilentServerWaitsInTheWaitingWindo
   EXPECT_EQ(nameOf("P1"), "Neu");
   form->AskOnClose = false;
   EXPECT_TRUE(close(form));
+}
+
+// Which window's "Abbrechen" the operator presses.
+enum class StopIn { ProgressWindow, WaitWindow };
+
+// Presses "Abbrechen" once: in the progress window once the job has waited there a moment, or
+// in the server's wait window once it shows. After a press in the progress window it keeps what
+// a wait window that shows later says and offers.
+struct OneStopPress {
+  explicit OneStopPress(StopIn where) {
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [this, where] {
+      if (!waiting) return;
+      QDialog* wait = qdl::serverWaitWindow();
+      if (pressed) {
+        if (where != StopIn::ProgressWindow || !wait || !laterWait.isEmpty()) return;
+        laterWait = wait->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+        laterWaitOffersAbbrechen =
+            wait->findChild<QPushButton*>(QStringLiteral("btCancel"))->isEnabled();
+        if (onLaterWait) onLaterWait();
+        return;
+      }
+      QDialog* window = where == StopIn::ProgressWindow ? qdl::progressWindow() : wait;
+      auto* cancel = window ? window->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+      if (!cancel || !cancel->isVisible() || ++ticks < 5) return;
+      cancel->click();
+      pressed = true;
+      if (onPress) onPress();
+    });
+    driver.start();
+  }
+  QTimer driver;
+  bool waiting = false;  // the job runs
+  int ticks = 0;
+  bool pressed = false;
+  std::function<void()> onPress;
+  // A wait window that showed after the press in the progress window.
+  QString laterWait;
+  bool laterWaitOffersAbbrechen = false;
+  std::function<void()> onLaterWait;
+};
+
+// One press, one stop, one cancel: a look-up that meets a silent server and a save that waits on
+// another seat's lock on its row, each run by a window's handler on its own or under a progress
+// window, stopped with the progress window's or the server's wait window's "Abbrechen": the job
+// stops, its one attachment is cancelled once, the operator reads the stop once as a stop (not
+// as an internal error), and the window serves on.
+TEST_F(BaseFormsEditOnAServerTest, OneAbbrechenIsOneStopAndOneCancelOfTheJobsAttachment) {
+  enum class Job { LookUp, Save };
+  const struct {
+    Job job;
+    StopIn where;
+    const char* title;
+  } cases[] = {
+      {Job::LookUp, StopIn::ProgressWindow, "look-up, progress window"},
+      {Job::LookUp, StopIn::WaitWindow, "look-up, wait window"},
+      {Job::Save, StopIn::ProgressWindow, "save, progress window"},
+      {Job::Save, StopIn::WaitWindow, "save, wait window"},
+  };
+  const int id = addPerson("P1", "Alt");
+  qdl::installProgressWindows();
+  const auto noWindows = qScopeGuard([] { qdl::uninstallProgressWindows(); });
+  auto prompt = std::make_shared<testsupport::ResumingPrompt>(*proxy);
+  qdl::setReconnectPrompt(prompt);
+  const auto noPrompt = qScopeGuard([] { qdl::setReconnectPrompt(nullptr); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    usePatientConnection();
+    TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+    type(form, form->edName, "Neu");
+    std::unique_ptr<db::Connection> otherSeat;
+    if (c.job == Job::Save) {
+      otherSeat = server->connect();
+      otherSeat->startTransaction();
+      otherSeat->prepare("update EPERSON set NAME = 'Anderswo' where VKEY = 'P1'")->execute();
+    }
+    dialogs->texts.clear();
+    dialogs->types.clear();
+    testsupport::CountedStops stops;
+    OneStopPress press(c.where);
+    std::future<void> timePassed;
+    // The five seconds the bound gives a cancel the silent server leaves unanswered pass off
+    // this thread, which the steps' end would otherwise keep: at the press in the wait window,
+    // or once a press in the progress window has been waited for long enough for the wait
+    // window to show.
+    const auto passTime = [&] {
+      if (c.job == Job::LookUp)
+        timePassed = std::async(std::launch::async, [] {
+          db::CallLadder::PassTime(std::chrono::seconds(5));
+          db::CallLadder::PassTime(std::chrono::seconds(5));
+        });
+    };
+    (c.where == StopIn::WaitWindow ? press.onPress : press.onLaterWait) = passTime;
+    auto found = qdl::createRecord<TEPerson>();
+    bool over = false;
+    // The job runs where the program runs it: in a handler of the window.
+    QMetaObject::invokeMethod(
+        form,
+        [&] {
+          const auto done = qScopeGuard([&] { over = true; });
+          std::optional<qdl::ProgressScope> progress;
+          if (c.where == StopIn::ProgressWindow)
+            progress.emplace(QStringLiteral("Wird bearbeitet …"), true);
+          press.waiting = true;
+          if (c.job == Job::LookUp) {
+            proxy->silence();
+            found->FindByID(id);
+          } else {
+            form->sbSave->click();
+          }
+        },
+        Qt::QueuedConnection);
+    const QDeadlineTimer hang(std::chrono::seconds(25));  // the bound of a hang
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if ((over && !dialogs->texts.isEmpty()) || hang.hasExpired()) loop.quit();
+    });
+    look.start();
+    loop.exec();
+    press.driver.stop();
+    if (timePassed.valid()) timePassed.get();
+    proxy->resume();
+    if (otherSeat) otherSeat->rollback();
+
+    EXPECT_FALSE(hang.hasExpired()) << "\"Abbrechen\" did not end the job";
+    EXPECT_TRUE(press.pressed) << "no window to press";
+    if (c.job == Job::LookUp && c.where == StopIn::ProgressWindow) {
+      // Stopped already: the wait window says so and offers no second "Abbrechen".
+      EXPECT_EQ(press.laterWait, QStringLiteral("Wird abgebrochen …"));
+      EXPECT_FALSE(press.laterWaitOffersAbbrechen);
+    }
+    const std::map<std::uintptr_t, int> cancels = stops.Cancels();
+    ASSERT_EQ(cancels.size(), 1U) << "the attachments cancelled";
+    EXPECT_EQ(cancels.begin()->second, 1) << "cancels of the job's attachment";
+    EXPECT_EQ(dialogs->texts, QStringList{QStringLiteral("Der Vorgang wurde abgebrochen.")});
+    EXPECT_EQ(dialogs->types, std::vector{qdl::MsgDlgType::mtInformation});
+    EXPECT_TRUE(prompt->messages.isEmpty());
+    EXPECT_EQ(qdl::serverWaitWindow(), nullptr);
+    EXPECT_EQ(qdl::progressWindow(), nullptr);
+    // The window serves on: its look-up and its save go through.
+    ASSERT_TRUE(found->FindByID(id));
+    EXPECT_EQ(found->Name, "Alt");
+    EXPECT_EQ(form->edName->text(), "Neu");
+    dialogs->texts.clear();
+    form->sbSave->click();
+    EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(" | ").toStdString();
+    EXPECT_EQ(nameOf("P1"), "Neu");
+    otherSeat.reset();
+    found.reset();
+    EXPECT_TRUE(close(form));
+    auto undo = connection->prepare("update EPERSON set NAME = 'Alt' where VKEY = 'P1'");
+    undo->execute();
+  }
 }
 
 TEST_F(BaseFormsEditTest, NewSeriesStartsTheNextRecordAfterEachSave) {

@@ -10,7 +10,9 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
 #include "platform/report/ReportPrinters.h"
+#include "platform/sql/CallLadder.h"
 #include "tests/framework/ui/ReportDialogTestSupport.h"
+#include "tests/support/CountedStops.h"
 #include "tests/support/LongStatements.h"
 #include "tests/support/PlainAccount.h"
 #include "tests/support/SilentProxy.h"
@@ -27,8 +29,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <map>
 #include <optional>
+#include <utility>
 
 using namespace reportdialogs;
 
@@ -408,6 +413,43 @@ class ReportDialogsOnAServer : public ReportDialogsStoppable {
     program->open();
     return program;
   }
+  // The bound of a hang: after a minute the server speaks again, and the case has failed then.
+  class HangBound {
+   public:
+    explicit HangBound(testsupport::SilentProxy& proxy)
+        : watchdog_(std::async(std::launch::async, [&proxy, done = finished_.get_future()] {
+            if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return false;
+            proxy.resume();
+            return true;
+          })) {}
+    // Whether the minute passed; once.
+    bool Hung() {
+      finished_.set_value();
+      return watchdog_.get();
+    }
+
+   private:
+    std::promise<void> finished_;
+    std::future<bool> watchdog_;
+  };
+  // A report's reading under the progress window of the rows of a cross join that outlasts any
+  // case: `rows` reads them from the query opened, with the run's stop. Whether the reading
+  // succeeded, and its error text.
+  static std::pair<bool, QString> ReadManyRows(
+      db::Connection& program,
+      const std::function<void(db::Connection& reading, db::Statement& query,
+                               const std::stop_token& stop)>& rows) {
+    TrptStoppableRead dialog;
+    const bool read = dialog.ReadForReportStoppable(
+        program, QStringLiteral("Druck vorbereiten"),
+        [&](db::Connection& reading, const std::stop_token& stop) {
+          auto query = reading.prepare(QStringLiteral(
+              "select a.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c"));
+          query->open();
+          rows(reading, *query, stop);
+        });
+    return {read, dialog.ErrorText};
+  }
   // Presses "Abbrechen" of the server's wait window once it shows; counts the ticks it ran.
   struct WaitWindowPress {
     WaitWindowPress() {
@@ -655,6 +697,69 @@ TEST_P(ReportDialogsOnAServer, AReadStoppedInTheWaitWindowIsToldAsAStopAndTheDia
   EXPECT_EQ(FirstValue(*program, QStringLiteral("select 1 from rdb$database")), QVariant(1));
 }
 
+// One press, one stop, one cancel: a report's reading that waits on a silent server, for its
+// rows under the progress window or in a call that shows the server's wait window, stopped with
+// that window's "Abbrechen": the reading ends as stopped and says nothing (the dialog's status
+// line tells the stop), its own attachment is cancelled once and the program's not at all, and
+// the program's connection serves on.
+// The real clock: the silent server leaves the cancel unanswered, and the reading's attachment is
+// ended four seconds later; any further cancel the press caused goes meanwhile.
+TEST_P(ReportDialogsOnAServer, OneAbbrechenIsOneStopAndOneCancelOfTheReadingsAttachment) {
+  testsupport::SilentProxy proxy(Params.database);
+  auto program = ConnectThrough(proxy);
+  for (const bool inWaitWindow : {false, true}) {
+    SCOPED_TRACE(inWaitWindow ? "wait window" : "progress window");
+    Dialogs->texts.clear();
+    testsupport::CountedStops stops;
+    bool silent = false;
+    bool pressed = false;
+    bool otherPressed = false;
+    int ticks = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QDialog* window = inWaitWindow ? qdl::serverWaitWindow() : qdl::progressWindow();
+      auto* cancel = window ? window->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+      if (!silent || pressed || !cancel || !cancel->isVisible() || ++ticks < 5) return;
+      cancel->click();
+      pressed = true;
+      // No window presses another's button: the progress window's stays as it was.
+      QDialog* progress = inWaitWindow ? qdl::progressWindow() : nullptr;
+      auto* progressCancel =
+          progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+      otherPressed = progressCancel != nullptr && !progressCancel->isEnabled();
+    });
+    driver.start();
+    HangBound hang(proxy);
+    const auto [read, errorText] = ReadManyRows(
+        *program, [&](db::Connection& reading, db::Statement& query, const std::stop_token& stop) {
+          ASSERT_TRUE(query.next());
+          proxy.silence();
+          silent = true;
+          if (inWaitWindow) reading.prepare(QStringLiteral("select 1 from rdb$database"));
+          while (!qdl::stopRequested(stop) && query.next()) {
+          }
+        });
+    driver.stop();
+    const bool hung = hang.Hung();
+    proxy.resume();
+
+    EXPECT_TRUE(pressed) << "no window to press";
+    EXPECT_FALSE(otherPressed) << "the wait window pressed the progress window's button";
+    EXPECT_FALSE(hung) << "the reading waited for the silent server";
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(errorText.isEmpty()) << errorText.toStdString();
+    EXPECT_TRUE(Dialogs->texts.isEmpty()) << Dialogs->texts.join(u'\n').toStdString();
+    const std::map<std::uintptr_t, int> cancels = stops.Cancels();
+    ASSERT_EQ(cancels.size(), 1U) << "the attachments cancelled";
+    EXPECT_EQ(cancels.begin()->second, 1) << "cancels of the reading's attachment";
+    EXPECT_EQ(qdl::progressWindow(), nullptr);
+    EXPECT_EQ(qdl::serverWaitWindow(), nullptr);
+    EXPECT_EQ(FirstValue(*program, QStringLiteral("select 1 from rdb$database")), QVariant(1))
+        << "the program's connection serves on";
+  }
+}
+
 // A call on a reading's own connection made from the events of its wait is refused at once,
 // in German, rather than waiting for the call the window's thread itself waits for.
 TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsRefusedAtOnce) {
@@ -682,25 +787,14 @@ TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsR
         cancel->click();
   });
   driver.start();
-  // The bound of a hang: the case has failed then.
-  std::promise<void> finished;
-  auto watchdog = std::async(std::launch::async, [&, done = finished.get_future()] {
-    if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return false;
-    proxy.resume();
-    return true;
-  });
-  TrptStoppableRead dialog;
-  const bool read = dialog.ReadForReportStoppable(
-      *program, QStringLiteral("Druck vorbereiten"),
-      [&](db::Connection& reading, const std::stop_token& stop) {
-        auto query = reading.prepare(QStringLiteral(
-            "select a.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c"));
-        query->open();
+  HangBound hang(proxy);
+  const auto [read, errorText] = ReadManyRows(
+      *program, [&](db::Connection& reading, db::Statement& query, const std::stop_token& stop) {
         busy = &reading;
         int rows = 0;
         const auto fetch = [&] {
           fetching = true;
-          const bool more = query->next();
+          const bool more = query.next();
           fetching = false;
           return more;
         };
@@ -712,10 +806,10 @@ TEST_P(ReportDialogsOnAServer, ACallOnTheReadingsConnectionFromTheWaitsEventsIsR
         }
       });
   driver.stop();
-  finished.set_value();
   proxy.resume();
-  EXPECT_FALSE(watchdog.get()) << "the call waited for the silent server";
+  EXPECT_FALSE(hang.Hung()) << "the call waited for the silent server";
   EXPECT_FALSE(read);
+  EXPECT_TRUE(errorText.isEmpty()) << errorText.toStdString();
   ASSERT_TRUE(refusal.has_value());
   EXPECT_EQ(refusal->kind(), db::ErrorKind::Busy);
   EXPECT_EQ(refusal->message(), QStringLiteral("Die Datenbankverbindung wartet noch auf die "
