@@ -8,6 +8,7 @@
 #include "addresses/uAdresse.h"
 #include "addresses/uEigenschaft.h"
 #include "base/uClock.h"
+#include "base/uDisplayValue.h"
 #include "base/uNumberFormat.h"
 #include "base/uRoundValue.h"
 #include "framework/data/uCustomDataAccess.h"
@@ -38,11 +39,13 @@ constexpr int kAddressDetailRecordNr = 0;
 const QColor kInactivePropertyColor(128, 128, 128);
 const QString kAddressDetailDateFormat = QStringLiteral("dd.MM.yyyy");
 
-QString detailDateText(const QDate& date) { return date.isValid() ? date.toString(kAddressDetailDateFormat) : QString(); }
+QString detailDateText(const QDate& date) {
+  return qdl::formatDate(date, kAddressDetailDateFormat);
+}
 
 // Dates up to 1950 stand for "none" in these lists.
 QString detailLaterDateText(const QDate& date) {
-  return date.isValid() && date.year() > 1950 ? date.toString(kAddressDetailDateFormat) : QString();
+  return date.isValid() && date.year() > 1950 ? detailDateText(date) : QString();
 }
 
 bool detailSameDate(TEnhEdit* edit, const QDate& stored) {

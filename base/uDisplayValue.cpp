@@ -22,6 +22,43 @@ ValueKind valueKind(const QVariant& value) {
   }
 }
 
+QString formatDate(const QDate& date, const QString& format) {
+  if (!date.isValid()) return {};
+  const auto separator = [&format](qsizetype at) {
+    const QChar c = format.at(at);
+    return !c.isLetterOrNumber() && c != u'\'' ? c : QChar();
+  };
+  const bool dayFirst = format.size() == 10 && format.startsWith(u"dd") &&
+                        format.mid(3, 2) == u"MM" && format.endsWith(u"yyyy") &&
+                        !separator(2).isNull() && separator(5) == separator(2);
+  const bool yearFirst = format.size() == 10 && format.startsWith(u"yyyy") &&
+                         format.mid(5, 2) == u"MM" && format.endsWith(u"dd") &&
+                         !separator(4).isNull() && separator(7) == separator(4);
+  if ((!dayFirst && !yearFirst) || date.year() < 1 || date.year() > 9999)
+    return date.toString(format);
+  QString text(10, Qt::Uninitialized);
+  QChar* at = text.data();
+  const auto digits = [&at](int value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10) at[i] = QChar(u'0' + value % 10);
+    at += count;
+  };
+  const QChar between = separator(dayFirst ? 2 : 4);
+  if (dayFirst) {
+    digits(date.day(), 2);
+    *at++ = between;
+    digits(date.month(), 2);
+    *at++ = between;
+    digits(date.year(), 4);
+  } else {
+    digits(date.year(), 4);
+    *at++ = between;
+    digits(date.month(), 2);
+    *at++ = between;
+    digits(date.day(), 2);
+  }
+  return text;
+}
+
 QString qtDateTimeFormat(const QString& format) {
   QString result;
   bool afterHour = false;
@@ -66,7 +103,7 @@ QString formatDisplayValue(const QVariant& value, const QString& displayFormat,
       options.formatDates && !displayFormat.isEmpty() ? qtDateTimeFormat(displayFormat) : QString();
   switch (value.typeId()) {
     case QMetaType::QDate:
-      return value.toDate().toString(own.isEmpty() ? settings.ShortDateFormat : own);
+      return formatDate(value.toDate(), own.isEmpty() ? settings.ShortDateFormat : own);
     case QMetaType::QTime:
       return value.toTime().toString(own.isEmpty() ? settings.ShortTimeFormat : own);
     case QMetaType::QDateTime: {

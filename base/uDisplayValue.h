@@ -32,6 +32,11 @@ struct DisplayOptions {
 QString formatDisplayValue(const QVariant& value, const QString& displayFormat,
                            const DisplayOptions& options = {});
 
+// `date` in the Qt date format `format`; an invalid date as nothing. Day, month and four-digit
+// year in either order with one separator ("dd.MM.yyyy", "yyyy-MM-dd") are written without Qt's
+// format parser, which cost a window's lists of some hundred dates a tenth of their opening.
+QString formatDate(const QDate& date, const QString& format);
+
 // A date format of the layouts ("dd.mm.yyyy", "hh:nn", "/" for the date separator) as a Qt
 // date-time format.
 QString qtDateTimeFormat(const QString& format);

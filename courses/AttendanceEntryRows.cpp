@@ -1,5 +1,6 @@
 #include "courses/AttendanceEntryRows.h"
 
+#include "base/uProgress.h"
 #include "courses/uKurs_Teilnehmer_Anwesend.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "platform/sql/SqlConnection.h"
@@ -15,16 +16,21 @@ namespace qdl {
 
 namespace {
 
-// Opens `sql` with the course bound and hands each row to `take`.
+// Opens `sql` with the course bound and hands each row to `take`, until `stop`.
 template <typename Take>
-void eachRow(db::Connection& connection, const QString& sql, int kursID, Take&& take) {
+void eachRow(db::Connection& connection, const QString& sql, int kursID,
+             const std::stop_token& stop, Take&& take) {
   std::unique_ptr<db::Statement> statement;
   const auto bind = [kursID](db::Statement& query) {
     query.setParam(QStringLiteral("KURS"), kursID);
   };
-  for (bool row = OpenWithReconnect(connection, statement, sql, bind); row; row = statement->next())
+  for (bool row = OpenWithReconnect(connection, statement, sql, bind); row;
+       row = statement->next()) {
+    throwIfStopped(stop);
     take(*statement);
+  }
   statement->close();
+  StepProgress();
 }
 
 QString openOnlyCondition(bool openOnly) {
@@ -55,22 +61,26 @@ class CourseAttendances final : public TKurs_Teilnehmer_Anwesend {
 
 }  // namespace
 
-AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kursID, bool openOnly) {
+AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kursID, bool openOnly,
+                                            const std::stop_token& stop) {
   AttendanceEntryRows rows;
   eachRow(connection,
           QStringLiteral("select ad.ID, ad.NAME1, ad.VORNAME from ADRESSE ad where ad.ID in "
                          "(select t.ADRESSE_ID from KURS_TEILNEHMER t where t.KURS_ID = :KURS)"),
-          kursID, [&rows](db::Statement& row) {
+          kursID, stop, [&rows](db::Statement& row) {
             rows.Names.insert(row.value(0).toInt(),
                               row.value(1).toString() + u' ' + row.value(2).toString());
           });
 
   // The server sorts nothing: two thousand rows sorted there cost as much as reading them.
   const auto attendances = createRecord<CourseAttendances>(&connection);
-  for (bool row = attendances->OpenCourse(kursID, openOnly); row; row = attendances->Next())
+  for (bool row = attendances->OpenCourse(kursID, openOnly); row; row = attendances->Next()) {
+    throwIfStopped(stop);
     rows.ByParticipant[attendances->KURS_TEILNEHMER_ID].emplace_back().Row.AssignFromBase(
         *attendances);
+  }
   attendances->Close();
+  StepProgress();
   QHash<int, AttendanceEntryRows::Attendance*> byID;
   for (std::vector<AttendanceEntryRows::Attendance>& ones : rows.ByParticipant) {
     std::sort(ones.begin(), ones.end(),
@@ -94,7 +104,7 @@ AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kurs
                          "b.KURS_BETREUER_ID join FUNKTION f on f.ID = kb.FUNKTION_ID join "
                          "ADRESSE ad on ad.ID = kb.ADRESSE_ID where t.KURS_ID = :KURS") +
               openOnlyCondition(openOnly),
-          kursID, [&byID, &lines](db::Statement& row) {
+          kursID, stop, [&byID, &lines](db::Statement& row) {
             const auto at = byID.constFind(row.value(0).toInt());
             if (at == byID.constEnd()) return;  // entered since the attendances were read
             QString text = (row.value(2).toString() + QStringLiteral(": ") +

@@ -9,6 +9,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
+#include <stop_token>
 #include <vector>
 
 namespace db {
@@ -31,7 +32,10 @@ struct AttendanceEntryRows {
   QHash<int, std::vector<Attendance>> ByParticipant;
 };
 
-// The rows of the course `kursID`; lost connections are reconnected as every read does.
-AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kursID, bool openOnly);
+// The rows of the course `kursID`; lost connections are reconnected as every read does. Each
+// statement is a step of the open progress window; once `stop` is requested the reading raises
+// WorkStopped at its next row.
+AttendanceEntryRows readAttendanceEntryRows(db::Connection& connection, int kursID, bool openOnly,
+                                            const std::stop_token& stop = {});
 
 }  // namespace qdl

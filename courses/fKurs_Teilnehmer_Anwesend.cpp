@@ -9,6 +9,7 @@
 #include "courses/uKurs.h"
 #include "courses/uKurs_Teilnehmer_Anwesend.h"
 #include "courses/uKursart.h"
+#include "framework/data/StoppableReading.h"
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/NamedWidget.h"
@@ -19,9 +20,11 @@
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlError.h"
 #include "ui_fKurs_Teilnehmer_Anwesend.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -80,6 +83,29 @@ QString spanText(int minutes) {
   const QString text = MinutesToTimeText(std::abs(minutes), false);
   return minutes < 0 ? u'-' + text : text;
 }
+
+// The load's steps in the progress window: its three statements and the grids' filling.
+constexpr int kLoadSteps = 4;
+
+// The window greyed while it lives: what is typed meanwhile is visibly refused (the progress
+// window above it takes no text either), and the focus goes back where it was.
+class InputRefused {
+ public:
+  explicit InputRefused(QWidget& window) : window_(&window), focus_(window.focusWidget()) {
+    window.setEnabled(false);
+  }
+  ~InputRefused() {
+    if (!window_) return;
+    window_->setEnabled(true);
+    if (focus_) focus_->setFocus();
+  }
+  InputRefused(const InputRefused&) = delete;
+  InputRefused& operator=(const InputRefused&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> focus_;
+};
 
 }  // namespace kursteilnehmeranwesend
 
@@ -215,6 +241,7 @@ void TfmKurs_Teilnehmer_Anwesend::FormCreate() {
 }
 
 void TfmKurs_Teilnehmer_Anwesend::FormDestroy() {
+  DropReader();
   DataAccess.reset();
   Funktion.reset();
   Kursart.reset();
@@ -266,7 +293,12 @@ void TfmKurs_Teilnehmer_Anwesend::edKurs_IdExit() {
   }
   // A cancelled choice leaves the course and what the grids show as they were.
   if (edKurs_Id->LookupID == 0 || !Kurs->FindByID(edKurs_Id->LookupID)) return;
+  RefreshGrids();
+}
+
+void TfmKurs_Teilnehmer_Anwesend::ShowCourse() {
   edKurs_Id->SetIntValue(Kurs->VKey.toInt());
+  edKurs_Id->LookupID = Kurs->ID;
   const QString kursart =
       Kurs->KURSART_ID != 0 && Kursart->FindByID(Kurs->KURSART_ID) ? Kursart->VKey : QString();
   laKurs_Kursart->setText(kursart + QStringLiteral(" in ") + Kurs->SEMINARORT);
@@ -278,7 +310,17 @@ void TfmKurs_Teilnehmer_Anwesend::edKurs_IdExit() {
     period += QStringLiteral(" bis ") + MinutesToTimeText(Kurs->UHRZEIT_BIS, false);
   laKurs_Datum_Zeit->setText(period);
   OfferCourseTimes();
-  RefreshGrids();
+}
+
+void TfmKurs_Teilnehmer_Anwesend::ShowCourseOfGrids() {
+  cbNurOffene->setChecked(shownOpenOnly_);
+  if (shownKurs_ != 0 && (Kurs->ID == shownKurs_ || Kurs->FindByID(shownKurs_))) {
+    edKurs_Id->SetIntValue(Kurs->VKey.toInt());
+    edKurs_Id->LookupID = shownKurs_;
+  } else {
+    edKurs_Id->clear();
+    edKurs_Id->LookupID = 0;
+  }
 }
 
 void TfmKurs_Teilnehmer_Anwesend::OfferCourseTimes() {
@@ -340,19 +382,75 @@ void TfmKurs_Teilnehmer_Anwesend::AppendRecordedRow() {
 }
 
 void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
-  if (edKurs_Id->GetIntValue() <= 0) return;
-  // On a slow or busy server the reads may still take a while: in the progress window, which
-  // keeps what is typed meanwhile out of the fields.
-  qdl::ProgressScope progress(QStringLiteral("Die Anwesenheiten werden gelesen"), false);
-  progress.SetCount(2);
+  // Until the course and its rows stand, also while the progress window closes.
+  const kta::InputRefused refused(*this);
+  bool loaded = false;
+  try {
+    loaded = LoadGrids();
+  } catch (...) {
+    ShowCourseOfGrids();
+    throw;
+  }
+  if (loaded)
+    ShowCourse();
+  else
+    ShowCourseOfGrids();
+}
+
+bool TfmKurs_Teilnehmer_Anwesend::LoadGrids() {
+  if (edKurs_Id->GetIntValue() <= 0) return false;
+  // "Abbrechen" handled only as the progress window closes stops the load as well.
+  const qdl::ProgressRun run;
+  qdl::ProgressScope progress(QStringLiteral("Die Anwesenheiten werden gelesen"), true);
+  progress.SetCount(kta::kLoadSteps);
+  const std::optional<qdl::AttendanceEntryRows> rows = ReadRows(run.Token());
+  if (!rows || run.Stopped()) return false;
+  FillGrids(*rows);
+  shownKurs_ = Kurs->ID;
+  shownOpenOnly_ = cbNurOffene->isChecked();
+  progress.Step();
+  return true;
+}
+
+std::optional<qdl::AttendanceEntryRows> TfmKurs_Teilnehmer_Anwesend::ReadRows(
+    const std::stop_token& stop) {
+  db::Connection& main = *Kurs->Connection();
+  try {
+    if (!reader_) reader_ = qdl::StoppableReading::Attach(main, stop, readerAttachment_);
+    if (!reader_)  // other drivers read over the program's connection
+      return qdl::readAttendanceEntryRows(main, Kurs->ID, cbNurOffene->isChecked(), stop);
+    std::optional<qdl::AttendanceEntryRows> rows;
+    bool cancelled = false;
+    {
+      const qdl::StoppableReading reading(main.params(), *reader_, readerAttachment_, stop);
+      try {
+        rows = qdl::readAttendanceEntryRows(*reader_, Kurs->ID, cbNurOffene->isChecked(), stop);
+      } catch (const qdl::WorkStopped&) {
+      }
+      cancelled = reading.Cancelled() || stop.stop_requested();
+    }
+    if (cancelled) DropReader();
+    return cancelled ? std::nullopt : rows;
+  } catch (const qdl::WorkStopped&) {
+    return std::nullopt;
+  } catch (const db::SqlError& error) {
+    DropReader();
+    if (stop.stop_requested()) return std::nullopt;
+    throw;
+  }
+}
+
+void TfmKurs_Teilnehmer_Anwesend::DropReader() {
+  if (reader_) reader_->close();
+  reader_.reset();
+  readerAttachment_.clear();
+}
+
+void TfmKurs_Teilnehmer_Anwesend::FillGrids(const qdl::AttendanceEntryRows& rows) {
   helperLines_.clear();
   cdsTeilnehmer->SetFields(kta::teilnehmerFields());
   cdsAnwesend->ClearRows();
   cdsBetreuer->SetFields(kta::betreuerFields());
-
-  const qdl::AttendanceEntryRows rows =
-      qdl::readAttendanceEntryRows(*Kurs->Connection(), Kurs->ID, cbNurOffene->isChecked());
-  progress.Step();
   // Each attendance shown through a record of its own, whatever the one recorded last holds.
   const auto shown = qdl::createRecord<TKurs_Teilnehmer_Anwesend>(Kurs->Connection());
   TKurs_Teilnehmer& participants = *Kurs->Teilnehmer;
@@ -383,7 +481,6 @@ void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
   cdsBetreuer->Rebuild();
   cdsAnwesend->Refresh();
   cdsTeilnehmer->Rebuild();
-  progress.Step();
 }
 
 QString TfmKurs_Teilnehmer_Anwesend::FailureText(int code) const {

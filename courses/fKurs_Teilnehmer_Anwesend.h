@@ -8,8 +8,11 @@
 #include "framework/ui/fBaseChecks.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QVariant>
 
 #include <memory>
+#include <optional>
+#include <stop_token>
 
 class QCheckBox;
 class QLabel;
@@ -23,8 +26,9 @@ class TKurs_Teilnehmer_Anwesend;
 class TKursart;
 
 namespace db {
+class Connection;
 class Statement;
-}
+}  // namespace db
 
 namespace grid {
 class DetailLevel;
@@ -83,7 +87,22 @@ class TfmKurs_Teilnehmer_Anwesend : public TfmBaseChecks {
 
  private:
   std::unique_ptr<Ui::TfmKurs_Teilnehmer_Anwesend> ui;
+  // Shows the course in Kurs with its rows; a load stopped or failed leaves the entry showing
+  // the course and rows it showed before.
   void RefreshGrids();
+  // Reads the course's rows into the grids, in the progress window, whose "Abbrechen" stops it
+  // at any moment; the fields wait, greyed, meanwhile. False when stopped, the grids untouched.
+  bool LoadGrids();
+  // The rows, read through the entry's own attachment so that the window stays live while a
+  // statement computes; nothing when `stop` came first.
+  std::optional<qdl::AttendanceEntryRows> ReadRows(const std::stop_token& stop);
+  void FillGrids(const qdl::AttendanceEntryRows& rows);
+  // The course the grids show, in the key field, the lines above and the times offered.
+  void ShowCourse();
+  // Back to the course the grids show (none: an empty key field), after a load that did not
+  // end.
+  void ShowCourseOfGrids();
+  void DropReader();
   // The search list of the courses; the chosen course's number goes into edKurs_Id.
   void ChooseCourse();
   void AppendAttendanceRow(const TKurs_Teilnehmer_Anwesend& row, const QString& helpers);
@@ -98,6 +117,13 @@ class TfmKurs_Teilnehmer_Anwesend : public TfmBaseChecks {
   void OfferCourseTimes();
 
   bool choosingCourse_ = false;
+  // What the grids show: the course's ID (0: none) and whether its open attendances only.
+  int shownKurs_ = 0;
+  bool shownOpenOnly_ = false;
+  // The attachment the loads read through, kept from the first; dropped after a stop, whose
+  // cancel may still meet its next call, and after a failure.
+  std::unique_ptr<db::Connection> reader_;
+  QVariant readerAttachment_;
   QString offeredVon_;
   QString offeredBis_;
   // A course helper's line, read once per refresh: every attendance recorded names the same few.

@@ -61,34 +61,41 @@ void endStatementsAside(db::ConnectionParams main, QVariant attachment,
 namespace qdl {
 
 StoppableReading::StoppableReading(db::Connection& main, std::stop_token stop) : main_(main) {
-  const db::ConnectionParams params = withBoundedConnect(main.params());
-  if (params.kind != db::ServerKind::Firebird || !params.qtDriver.isEmpty()) return;
-  struct Opened {
-    std::unique_ptr<db::Connection> connection;
-    QVariant attachment;
-  };
-  auto opened = std::make_shared<Opened>();
-  own_ = attachStoppable(
-      [params, opened] {
-        auto connection = db::createConnection(params);
-        connection->open();
-        db::TransactionOptions readOnly;
-        readOnly.readOnly = true;
-        connection->startTransaction(readOnly);
-        opened->attachment = AttachmentOf(*connection);
-        return connection;
-      },
-      params.database, stop);
+  QVariant attachment;
+  own_ = Attach(main, stop, attachment);
+  if (!own_) return;
   reader_ = own_.get();
   // The stop reaches the reader once, through Watch's callback.
   waits_ = std::make_unique<db::StoppableServerWaits>(*own_, std::stop_token());
-  Watch(params, opened->attachment, std::move(stop));
+  Watch(withBoundedConnect(main.params()), attachment, std::move(stop));
 }
 
 StoppableReading::StoppableReading(const db::ConnectionParams& main, db::Connection& reader,
                                    const QVariant& attachment, std::stop_token stop)
     : main_(reader), reader_(&reader) {
+  if (db::StoppableServerWaits::InWindow())
+    waits_ = std::make_unique<db::StoppableServerWaits>(reader, std::stop_token());
   Watch(main, attachment, std::move(stop));
+}
+
+std::unique_ptr<db::Connection> StoppableReading::Attach(db::Connection& main, std::stop_token stop,
+                                                         QVariant& attachment) {
+  const db::ConnectionParams params = withBoundedConnect(main.params());
+  if (params.kind != db::ServerKind::Firebird || !params.qtDriver.isEmpty()) return nullptr;
+  auto number = std::make_shared<QVariant>();
+  auto reader = attachStoppable(
+      [params, number] {
+        auto connection = db::createConnection(params);
+        connection->open();
+        db::TransactionOptions readOnly;
+        readOnly.readOnly = true;
+        connection->startTransaction(readOnly);
+        *number = AttachmentOf(*connection);
+        return connection;
+      },
+      params.database, std::move(stop));
+  attachment = *number;
+  return reader;
 }
 
 StoppableReading::~StoppableReading() {

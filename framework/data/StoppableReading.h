@@ -45,10 +45,17 @@ class StoppableReading {
   // Over `reader`, an attachment made and kept by the caller, which must outlive this object:
   // `stop` ends its statements as above, `main` being the account that ends them on the server
   // and `attachment` the reader's number there (AttachmentOf; null: nothing can be ended on the
-  // server, as on other server types than Firebird). For work apart from the window's thread:
-  // its calls wait where they are made.
+  // server, as on other server types than Firebird). Made on the thread of the program's
+  // windows, its opens and fetches run as the first constructor's do; elsewhere (work apart from
+  // the window's thread) its calls wait where they are made.
   StoppableReading(const db::ConnectionParams& main, db::Connection& reader,
                    const QVariant& attachment, std::stop_token stop);
+  // The attachment the first constructor makes, for a window that keeps it for its readings
+  // through the second (an attach costs a short reading a good part of its time): attached as
+  // described there, in a read-only transaction, `attachment` set to its number. Null for other
+  // drivers than the program's Firebird backend, whose readings go over `main`.
+  static std::unique_ptr<db::Connection> Attach(db::Connection& main, std::stop_token stop,
+                                                QVariant& attachment);
   // Gives up the stop and returns at once: a further attachment still connecting to a slow
   // server is left to end by itself (the program's end waits for it a moment).
   ~StoppableReading();

@@ -81,6 +81,20 @@ TEST_F(DisplayValue, EachOptionChangesOnlyItsOwnValues) {
         << "\"";
 }
 
+// The numeric formats written without Qt's parser read as Qt writes them; others go to Qt.
+TEST_F(DisplayValue, DatesReadAsQtWritesThemInEveryFormat) {
+  const QDate dates[] = {QDate(2024, 3, 1), QDate(1999, 12, 31), QDate(5, 1, 9), QDate(10000, 1, 1),
+                         QDate(-44, 3, 15)};
+  const char* const formats[] = {"dd.MM.yyyy", "yyyy-MM-dd", "dd/MM/yyyy", "dd.MM.yy",
+                                 "d.M.yyyy",   "ddMMyyyy",   "dd'x'MM'x'", "yyyy.MM-dd"};
+  for (const QDate& date : dates)
+    for (const char* format : formats)
+      EXPECT_EQ(qdl::formatDate(date, QString::fromLatin1(format)),
+                date.toString(QString::fromLatin1(format)))
+          << format << " " << date.year();
+  EXPECT_EQ(qdl::formatDate(QDate(), QStringLiteral("dd.MM.yyyy")), QString());
+}
+
 TEST_F(DisplayValue, LayoutDateFormatsBecomeQtFormats) {
   const std::pair<const char*, const char*> cases[] = {
       {"dd.mm.yyyy", "dd.MM.yyyy"},
@@ -152,4 +166,3 @@ TEST(FormatSettingsOfTheSystem, WithoutRegionalSettingsTheProgramsLanguageDecide
   }
   qdl::setFormatSettings(saved);
 }
-
