@@ -26,6 +26,9 @@ QPoint clientPlaceOnScreen(const QWidget* window, const QPoint& topLeft);
 // as its screen allows, and keeps it on the screen; a maximised window stays as it is, and so
 // does one narrower than a list last left it: the user narrowed it, and that width stands.
 void widenWindowForColumns(QAbstractItemView* view);
+// The widget that holds a panel's controls: the panel, or the content of its scroll area where
+// the panel was let scroll.
+QWidget* panelContent(QWidget* panel);
 // Fits every window and dialog as it is first shown, and keeps it on its screen.
 void installScreenFit();
 // Sizes a window of many rows to its share of the screen's free area (less a frame), at most

@@ -16,15 +16,18 @@
 #include "framework/ui/KeyboardAccess.h"
 #include "framework/ui/MailMergeHook.h"
 #include "framework/ui/OperatorColumnWidths.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/SearchLayouts.h"
 #include "framework/ui/SearchOrder.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uTranslate.h"
+#include "platform/grid/GridFetch.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridPrint.h"
 #include "platform/grid/GridView.h"
 #include "ui_fBaseSearch.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
@@ -341,7 +344,8 @@ void TfmBaseSearch::LimitFilterTexts(db::Connection* connection) {
       qdl::textColumnLengths(*connection, DataObject ? DataObject->GetTableName() : QString());
   constexpr int unlimited = 32767;  // QLineEdit's default
   for (QWidget* panel : FilterPanels)
-    for (auto* edit : panel->findChildren<TEnhEdit*>(Qt::FindDirectChildrenOnly)) {
+    for (auto* edit :
+         qdl::panelContent(panel)->findChildren<TEnhEdit*>(Qt::FindDirectChildrenOnly)) {
       // A list's own limit stands; typed fields (numbers, dates) have theirs.
       if (edit->CheckMode() != CheckEdit::cNone || edit->maxLength() != unlimited) continue;
       edit->setMaxLength(qdl::filterTextLimit(lengths, edit->objectName()));
@@ -475,8 +479,10 @@ QString TfmBaseSearch::BuildGridOrder() {
 
 QString TfmBaseSearch::BuildFilterWhere(qdl::QuickFilterChoice quickFilter) {
   QString where;
+  // The screen's fit may have moved a panel's controls into a scroll area.
   for (QWidget* panel : FilterPanels)
-    for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* control :
+         qdl::panelContent(panel)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (qobject_cast<QToolButton*>(control) || qobject_cast<QLabel*>(control)) continue;
       where = BuildWhereClause(where, GetFilterCondition(control));
     }
@@ -726,6 +732,11 @@ void TfmBaseSearch::UpdateGridRow(QVariantMap& row) {
   }
 }
 
+void TfmBaseSearch::ShowInternalError(const std::exception& error) {
+  qdl::messageDlg(textInternalError_ + QStringLiteral("\r\n") + QString::fromUtf8(error.what()),
+                  qdl::MsgDlgType::mtError, qdl::mbOK);
+}
+
 void TfmBaseSearch::RefreshEditedRow(bool existing) {
   if (grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
     if (!DataObject || !memoryRowsOpen_) return;
@@ -738,8 +749,7 @@ void TfmBaseSearch::RefreshEditedRow(bool existing) {
       UpdateGridRow(values);
       row = memory->UpdateRow(key, values, !existing);
     } catch (const std::exception& error) {
-      qdl::messageDlg(textInternalError_ + QStringLiteral("\r\n") + QString::fromUtf8(error.what()),
-                      qdl::MsgDlgType::mtError, qdl::mbOK);
+      ShowInternalError(error);
     }
     ShowSavedRow(memory->IndexOfStoreRow(row));
     return;
@@ -749,16 +759,56 @@ void TfmBaseSearch::RefreshEditedRow(bool existing) {
   const QVariant key =
       DataObject->IsAlpha() ? QVariant(DataObject->IDAlpha) : QVariant(DataObject->ID);
   if (existing && model->RowOfKey(key) < 0) return;
+  QVariantMap values;
+  try {
+    UpdateGridRow(values);
+  } catch (const std::exception& error) {
+    ShowInternalError(error);
+    return;
+  }
+  // An edit window saves a record with its details in a transaction of its own, which is still
+  // running: a cursor opened in it would close with it. The list runs anew once the save's call
+  // is over (a window's timer waits for that).
+  if (model->Connection()->inTransaction()) {
+    QTimer::singleShot(0, this, [this, key, existing, values] {
+      qdl::guarded([&] { ShowSavedGridRow(key, existing, values); });
+    });
+    return;
+  }
+  ShowSavedGridRow(key, existing, values);
+}
+
+void TfmBaseSearch::ShowSavedGridRow(const QVariant& key, bool existing,
+                                     const QVariantMap& values) {
+  grid::QueryModel* model = dxDBGrid->QueryModel();
+  if (!model->IsOpen()) return;
   int row = -1;
   try {
-    QVariantMap values;
-    UpdateGridRow(values);
-    row = model->UpdateRow(key, values, !existing);
+    if (model->Connection()->inTransaction()) {
+      // Still in it (a message of the save waits for an answer): the row is written where it
+      // stands, a new one after the rows fetched.
+      row = model->UpdateRow(key, values, !existing);
+    } else {
+      row = PlaceSavedRow(*model, key, existing);
+      if (row >= 0) row = model->UpdateRow(key, values, !existing);
+    }
   } catch (const std::exception& error) {
-    qdl::messageDlg(textInternalError_ + QStringLiteral("\r\n") + QString::fromUtf8(error.what()),
-                    qdl::MsgDlgType::mtError, qdl::mbOK);
+    ShowInternalError(error);
   }
   ShowSavedRow(row >= 0 ? model->index(row, 0) : QModelIndex());
+}
+
+int TfmBaseSearch::PlaceSavedRow(grid::QueryModel& model, const QVariant& key, bool existing) {
+  // A changed row that left the list's filter keeps its place.
+  if (existing && !model.MayHold(key)) return model.RowOfKey(key);
+  // A row appended after the rows fetched so far would stand in the middle of the list and come
+  // again with the rest; a changed row may have moved in the list's order. The list runs anew
+  // and fetches up to the row, which is then in it once, at its place.
+  const int row = grid::reopenAt(model, key);
+  // A new row outside the filter is added last, every row being there: the server never sends
+  // it with them.
+  if (row < 0 && !existing && model.AtEnd()) return model.rowCount();
+  return row;
 }
 
 void TfmBaseSearch::ShowSavedRow(const QModelIndex& shown) {

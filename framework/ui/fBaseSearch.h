@@ -20,6 +20,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -50,6 +51,7 @@ class Connection;
 namespace grid {
 class Column;
 class MemoryModel;
+class QueryModel;
 class View;
 }  // namespace grid
 
@@ -296,6 +298,13 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   void LimitFilterTexts(db::Connection* connection);
   void MarkSortedColumn();
   void SelectCurrentRow();
+  // "In der Übersicht ist ein interner Fehler aufgetreten:" and what went wrong.
+  void ShowInternalError(const std::exception& error);
+  // Writes the saved record into its row of the grid-mode list and shows it there.
+  void ShowSavedGridRow(const QVariant& key, bool existing, const QVariantMap& values);
+  // Where the saved row stands in the grid-mode list, fetched up to it; -1 where it is not to
+  // be shown (the operator stopped the fetch, a changed row left the list). Throws db::SqlError.
+  int PlaceSavedRow(grid::QueryModel& model, const QVariant& key, bool existing);
   // The row of the record just saved: focused, the only one selected, scrolled into sight.
   void ShowSavedRow(const QModelIndex& shown);
   void RemoveSelectedRows(const QStringList& keys);
