@@ -906,8 +906,7 @@ bool TfmBaseSearch::GetAllIDs(QStringList& list) {
     return !list.isEmpty();
   }
   grid::QueryModel* model = dxDBGrid->QueryModel();
-  if (!model->IsOpen()) return false;
-  model->FetchAll();
+  if (!model->IsOpen() || !FetchAllRows()) return false;
   for (int row = 0; row < model->rowCount(); ++row) {
     const QVariant key = model->Key(row);
     if (!key.isNull()) list << KeyText(key);
@@ -983,8 +982,16 @@ int TfmBaseSearch::CountAllRows() {
     return memoryRowsOpen_ ? memory->FilteredRowCount() : 0;
   grid::QueryModel* model = dxDBGrid->QueryModel();
   if (!model->IsOpen()) return 0;
-  model->FetchAll();
-  return model->rowCount();
+  return FetchAllRows() ? model->rowCount() : -1;
+}
+
+bool TfmBaseSearch::FetchAllRows() {
+  grid::QueryModel* model = dxDBGrid->QueryModel();
+  if (InMemoryMode() || !model->IsOpen()) return true;
+  const grid::Fetched fetched = grid::fetchToEnd(*model);
+  if (fetched == grid::Fetched::Stopped)
+    qdl::messageDlg(db::stoppedCall().message(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+  return fetched == grid::Fetched::Whole;
 }
 
 void TfmBaseSearch::dxDBGridSelectionChanged() {
@@ -1107,6 +1114,7 @@ void TfmBaseSearch::ShowDeleteFailure(TBaseResult code) {
 
 void TfmBaseSearch::acCountExecute() {
   const int count = CountAllRows();
+  if (count < 0) return;
   qdl::messageDlg(QString(textCounted_).replace(QLatin1String("%D"), QString::number(count)),
                   qdl::MsgDlgType::mtInformation, qdl::mbOK);
 }
@@ -1116,8 +1124,7 @@ void TfmBaseSearch::acPrintExecute() { grid::printView(*dxDBGrid, windowTitle())
 void TfmBaseSearch::acExportExecute() { grid::exportViewAs(*dxDBGrid, this); }
 
 void TfmBaseSearch::acSelectAllExecute() {
-  if (grid::QueryModel* model = dxDBGrid->QueryModel(); model->IsOpen()) model->FetchAll();
-  dxDBGrid->SelectAll();
+  if (FetchAllRows()) dxDBGrid->SelectAll();
 }
 
 void TfmBaseSearch::acSelectNoneExecute() { dxDBGrid->ClearSelection(); }
@@ -1138,10 +1145,9 @@ void TfmBaseSearch::acSelectInvertExecute() {
     return;
   }
   grid::QueryModel* model = dxDBGrid->QueryModel();
-  if (!model->IsOpen()) return;
+  if (!model->IsOpen() || !FetchAllRows()) return;
   std::set<int> selected;
   for (const int row : dxDBGrid->SelectedRows()) selected.insert(row);
-  model->FetchAll();
   QItemSelection selection;
   for (int row = 0; row < model->rowCount(); ++row)
     if (!selected.count(row))

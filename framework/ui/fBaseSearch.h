@@ -193,12 +193,18 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
 
   int GetSelectedCount() const;
   bool GetSelectedIDs(QStringList& list) const;
+  // Every key of the list, fetched to its end; false when there is none or the fetch stopped.
   bool GetAllIDs(QStringList& list);
   int GetSelectedID() const;
   QString GetSelectedIDAlpha() const;
   void GetSelectedKey(int& id, QString& idAlpha) const;
   bool IsMultiSelect() const;
+  // The rows of the list, fetched to its end; -1 when the fetch stopped or failed.
   int CountAllRows();
+  // Fetches a grid-mode list to its end (after a moment under the progress window); false when
+  // the operator stopped it (told as a stop) or a fetch failed (told by the grid). The rows
+  // fetched stay either way.
+  bool FetchAllRows();
   // The row of the grid that the current row of the result is (-1 when none).
   int CurrentRow() const;
 
