@@ -752,6 +752,7 @@ void TfmBaseSearch::RefreshEditedRow(bool existing) {
       ShowInternalError(error);
     }
     ShowSavedRow(memory->IndexOfStoreRow(row));
+    emit SavedRowPlaced();
     return;
   }
   grid::QueryModel* model = dxDBGrid->QueryModel();
@@ -766,27 +767,27 @@ void TfmBaseSearch::RefreshEditedRow(bool existing) {
     ShowInternalError(error);
     return;
   }
+  ShowSavedGridRow(key, existing, values);
   // An edit window saves a record with its details in a transaction of its own, which is still
-  // running: a cursor opened in it would close with it. The list runs anew once the save's call
-  // is over (a window's timer waits for that).
-  if (model->Connection()->inTransaction()) {
+  // running: a cursor opened in it would close with it. The row written where it stood is placed
+  // once the save's call is over (a window's timer waits for that).
+  if (model->Connection()->inTransaction())
     QTimer::singleShot(0, this, [this, key, existing, values] {
       qdl::guarded([&] { ShowSavedGridRow(key, existing, values); });
     });
-    return;
-  }
-  ShowSavedGridRow(key, existing, values);
 }
 
 void TfmBaseSearch::ShowSavedGridRow(const QVariant& key, bool existing,
                                      const QVariantMap& values) {
   grid::QueryModel* model = dxDBGrid->QueryModel();
   if (!model->IsOpen()) return;
+  // Still in the save's transaction (RefreshEditedRow; or a message of the save waits for an
+  // answer when its timer runs).
+  const bool inSave = model->Connection()->inTransaction();
   int row = -1;
   try {
-    if (model->Connection()->inTransaction()) {
-      // Still in it (a message of the save waits for an answer): the row is written where it
-      // stands, a new one after the rows fetched.
+    if (inSave) {
+      // The row is written where it stands, a new one after the rows fetched.
       row = model->UpdateRow(key, values, !existing);
     } else {
       row = PlaceSavedRow(*model, key, existing);
@@ -796,6 +797,7 @@ void TfmBaseSearch::ShowSavedGridRow(const QVariant& key, bool existing,
     ShowInternalError(error);
   }
   ShowSavedRow(row >= 0 ? model->index(row, 0) : QModelIndex());
+  if (!inSave) emit SavedRowPlaced();
 }
 
 int TfmBaseSearch::PlaceSavedRow(grid::QueryModel& model, const QVariant& key, bool existing) {

@@ -67,6 +67,11 @@ enum class QuickFilterChoice { Reset, Keep };
 class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   Q_OBJECT
 
+ signals:
+  // A saved record's row stands at its place in the list (a grid-mode list's after the save's
+  // transaction), focused and selected.
+  void SavedRowPlaced();
+
  public:
   explicit TfmBaseSearch(QWidget* parent = nullptr);
   ~TfmBaseSearch() override;

@@ -100,10 +100,15 @@ TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
   QPointer<QWidget> edit;
   size_t save = 0;
   QDeadlineTimer stepBound;  // the bound of a hang in a step of a save
+  bool placed = false;
   // Runs the list anew as the next save asks and opens its edit window.
   const auto startSave = [&] {
-    QTimer::singleShot(0, list, [&shape, &save, form = qobject_cast<TfmBaseSearch*>(list.data())] {
+    QTimer::singleShot(0, list, [&, form = qobject_cast<TfmBaseSearch*>(list.data())] {
       const Save& next = shape.saves[save];
+      placed = false;
+      QObject::connect(
+          form, &TfmBaseSearch::SavedRowPlaced, form, [&] { placed = true; },
+          Qt::SingleShotConnection);
       next.runList(*form);
       QAbstractItemView* view = form->dxDBGrid->ActiveView();
       ASSERT_LT(RowsShown(*view), kRows) << "the list holds its first packet only";
@@ -188,7 +193,8 @@ TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
         const grid::QueryModel& model = *form->dxDBGrid->QueryModel();
         const QVariant key = form->DataObject->ID;
         // The list runs anew once the save's transaction has ended.
-        if (model.Key(view->currentIndex().row()) != key && !stepBound.hasExpired()) return false;
+        if (!placed && !stepBound.hasExpired()) return false;
+        EXPECT_TRUE(placed);
         {
           SCOPED_TRACE("saved");
           const QModelIndex current = view->currentIndex();
