@@ -793,6 +793,12 @@ void TfmBaseSearch::ShowSavedGridRow(const QVariant& key, bool existing,
       row = PlaceSavedRow(*model, key, existing);
       if (row >= 0) row = model->UpdateRow(key, values, !existing);
     }
+  } catch (const db::SqlError& error) {
+    // The operator's stop of the list's run is no internal error.
+    if (error.isCancelled())
+      qdl::messageDlg(error.message(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    else
+      ShowInternalError(error);
   } catch (const std::exception& error) {
     ShowInternalError(error);
   }

@@ -54,7 +54,9 @@ void QueryModel::BindFields() {
   keyField_ = store_.FieldIndex(KeyFieldName);
 }
 
-void QueryModel::Open() {
+void QueryModel::Open() { RunQuery(false); }
+
+void QueryModel::RunQuery(bool keepRowsOnFailure) {
   if (!connection_) throw std::logic_error("Grid query without connection");
   // The server's work first, into rows of their own: a view that paints while the server is
   // waited for reads the rows it showed before, never a half-reset model.
@@ -71,7 +73,7 @@ void QueryModel::Open() {
     atEnd = false;
     FetchRows(*statement, store, atEnd, PacketSize);
   } catch (...) {
-    Close();
+    if (!keepRowsOnFailure) Close();
     throw;
   }
   // The old cursor closes after the reset.
@@ -204,7 +206,7 @@ bool QueryModel::FetchPackets(const std::function<bool(int from)>& more,
 void QueryModel::Reopen() {
   updatingRow_ = true;
   const auto updated = qScopeGuard([this] { updatingRow_ = false; });
-  Open();
+  RunQuery(true);
 }
 
 void QueryModel::EndAfterFailure(const std::exception& error) {

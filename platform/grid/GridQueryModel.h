@@ -56,7 +56,8 @@ class QueryModel : public QAbstractTableModel {
   int FetchTo(const QVariant& key, const std::function<bool()>& goOn);
   bool AtEnd() const { return atEnd_; }
   // Runs the query again for a saved row, so that the list's order places it: no new filling
-  // (UpdatingRow), the first packet only. Throws db::SqlError.
+  // (UpdatingRow), the first packet only; the rows so far stay where it fails. Throws
+  // db::SqlError.
   void Reopen();
   // Whether Reopen is under way: the views keep their columns' widths.
   bool UpdatingRow() const { return updatingRow_; }
@@ -88,6 +89,8 @@ class QueryModel : public QAbstractTableModel {
 
  private:
   QString BuildOrder() const;
+  // Open, which empties the list where it fails unless `keepRowsOnFailure`.
+  void RunQuery(bool keepRowsOnFailure);
   void BindFields();
   int FetchRows(int limit);  // -1 = all; returns the number of rows fetched
   // Fetches packet by packet while `more(first row of the packet)` and `goOn` answer true; the
