@@ -49,6 +49,8 @@ struct ListShape {
   const char* rows;  // an EXECUTE BLOCK inserting kRows rows
   const char* editWindow;
   std::vector<Save> saves;
+  // Runs the list where it opens empty.
+  void (*open)(TfmBaseSearch& list) = nullptr;
 };
 
 void PrintTo(const ListShape& shape, std::ostream* out) { *out << shape.name; }
@@ -101,6 +103,7 @@ TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
   size_t save = 0;
   QDeadlineTimer stepBound;  // the bound of a hang in a step of a save
   bool placed = false;
+  bool opened = false;
   // Runs the list anew as the next save asks and opens its edit window.
   const auto startSave = [&] {
     QTimer::singleShot(0, list, [&, form = qobject_cast<TfmBaseSearch*>(list.data())] {
@@ -128,6 +131,10 @@ TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
         return false;
       case Step::Keys: {
         list = VisibleWindow(shape.window);
+        if (list && shape.open && !opened) {
+          opened = true;
+          shape.open(*qobject_cast<TfmBaseSearch*>(list.data()));
+        }
         auto* grid = list ? list->findChild<grid::View*>(QStringLiteral("dxDBGrid")) : nullptr;
         if (!grid || qdl::progressWindow() || RowsShown(*grid->ActiveView()) == 0) return false;
         QAbstractItemView* view = grid->ActiveView();
@@ -301,6 +308,25 @@ const ListShape kShapes[] = {
      "  i = i + 1; end end",
      nullptr,
      {}},
+    // Masters with their details in a tree: each address with the course it takes part in.
+    {"MasterDetailTree",
+     "AcAdresseTaetigkeitUebersicht",
+     "TfmAdresseTaetigkeitUebersicht",
+     "execute block as declare i integer = 0; begin "
+     "insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
+     "  IS_SET_VERSICH_VERR, IS_INAKTIV) values (900001, 0, 'REITEN', 0, 10, 0, 1, 0, 0); "
+     "insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE) values (900002, 0, "
+     "  100, 900001, 'Halle', current_date, current_date); "
+     "while (i < 300) do begin "
+     "  insert into ADRESSE (ID, RVS, VKEY, NAME1) values (901000 + :i, 0, 'P' || :i, "
+     "    'Person ' || :i); "
+     "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (902000 + :i, 0, "
+     "    900002, 901000 + :i); "
+     "  i = i + 1; end end",
+     nullptr,
+     {},
+     // It opens on no address: every address with an activity.
+     [](TfmBaseSearch& list) { list.sbStartFilterClick(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lists, GridKeys, testing::ValuesIn(kShapes),
