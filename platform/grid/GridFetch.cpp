@@ -5,6 +5,7 @@
 
 #include <QtCore/QElapsedTimer>
 
+#include <functional>
 #include <optional>
 
 namespace grid {
@@ -14,8 +15,8 @@ namespace {
 // Longer than this, fetching shows the progress window with "Abbrechen".
 constexpr qint64 kFetchWindowAfterMs = 300;
 
-}  // namespace
-
+// Runs `fetch`, which fetches packet by packet, asks `goOn` between them and answers whether it
+// got what it wanted.
 Fetched fetchShown(const std::function<bool(const std::function<bool()>& goOn)>& fetch) {
   const qdl::ProgressRun run;
   std::optional<qdl::ProgressScope> progress;
@@ -31,6 +32,8 @@ Fetched fetchShown(const std::function<bool(const std::function<bool()>& goOn)>&
   if (run.Stopped()) return Fetched::Stopped;
   return whole ? Fetched::Whole : Fetched::Failed;
 }
+
+}  // namespace
 
 Fetched fetchToEnd(QueryModel& model) {
   if (model.AtEnd()) return Fetched::Whole;

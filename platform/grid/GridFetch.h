@@ -5,8 +5,6 @@
 
 #include <QtCore/QVariant>
 
-#include <functional>
-
 namespace grid {
 
 class QueryModel;
@@ -14,10 +12,6 @@ class QueryModel;
 // How a fetch ended: every row wanted is there, the operator stopped it, or a fetch failed (the
 // model reports that through FetchFailed, a busy connection not at all).
 enum class Fetched { Whole, Stopped, Failed };
-
-// Runs `fetch`, which fetches packet by packet, asks `goOn` between them and answers whether it
-// got what it wanted.
-Fetched fetchShown(const std::function<bool(const std::function<bool()>& goOn)>& fetch);
 
 // Fetches the rest of the list.
 Fetched fetchToEnd(QueryModel& model);
