@@ -67,7 +67,8 @@ QString TfmAdresseSearch::MailMergeClause(const QStringList& keys, int selectedI
 
 void TfmAdresseSearch::AcSeriendokumentExecute() {
   QStringList ids;
-  GetAllIDs(ids);
+  // Stopped before the list's end: not the selected address in place of all.
+  if (!GetAllIDs(ids) && !dxDBGrid->QueryModel()->AtEnd()) return;
   ShowMailMergeDialog(MailMergeClause(ids, GetSelectedID()), 0, QString());
 }
 
@@ -87,8 +88,7 @@ void TfmAdresseSearch::acSendSMSSelectedExecute() {
 
 void TfmAdresseSearch::SendSmsTo(const QStringList* onlyIds) {
   grid::QueryModel* model = dxDBGrid->QueryModel();
-  if (!model->IsOpen()) return;
-  model->FetchAll();
+  if (!model->IsOpen() || !FetchAllRows()) return;
   const int rows = model->rowCount();
   if (onlyIds && rows == 0) return;
   auto window = std::make_unique<TfmSendSMS>();

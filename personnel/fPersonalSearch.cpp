@@ -145,7 +145,7 @@ void TfmPersonalSearch::acSendSMSExecute() {
   TfmSendSMS sms;
   sms.ClearNumbers();
   grid::QueryModel* model = dxDBGrid->QueryModel();
-  model->FetchAll();
+  if (!FetchAllRows()) return;
   const grid::RowStore& store = model->Store();
   const int mobile = store.FieldIndex(QStringLiteral("TELEFON2"));
   const int name = store.FieldIndex(QStringLiteral("ADRESSE"));

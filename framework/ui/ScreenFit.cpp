@@ -121,12 +121,14 @@ class FollowContentWidth : public QObject {
   bool capped_;
 };
 
+QString scrollName(const QWidget* panel) { return panel->objectName() + QStringLiteral("Scroll"); }
+
 // The panel's content moves into a scroll area that fills the panel; the panel itself stays
 // (pages keep their place in the page control, code that names them keeps finding them).
 void letScroll(QWidget* panel, const QSize& room) {
   const QSize needed = panel->minimumSizeHint();
   auto* scroll = new QScrollArea(panel);
-  scroll->setObjectName(panel->objectName() + QStringLiteral("Scroll"));
+  scroll->setObjectName(scrollName(panel));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   // Made inside the window, so that the controls that move keep their place in the tab order.
@@ -398,6 +400,12 @@ void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const 
 }
 
 void sizeToOverviewShare(QWidget* window) { sizeToScreenShare(window, 90, 85, QSize(1400, 900)); }
+
+QWidget* panelContent(QWidget* panel) {
+  const auto* scroll =
+      panel->findChild<QScrollArea*>(scrollName(panel), Qt::FindDirectChildrenOnly);
+  return scroll && scroll->widget() ? scroll->widget() : panel;
+}
 
 void installScreenFit() {
   static QPointer<ScreenFitFilter> filter;

@@ -30,6 +30,9 @@ void widenWindowForColumns(QAbstractItemView* view);
 // not shown as they would lay them out: a window keeps its width from page to page (within
 // its screen), the lists' columns fitted before.
 void widenWindowForPages(QWidget* window);
+// The widget that holds a panel's controls: the panel, or the content of its scroll area where
+// the panel was let scroll.
+QWidget* panelContent(QWidget* panel);
 // Fits every window and dialog as it is first shown, and keeps it on its screen.
 void installScreenFit();
 // Sizes a window of many rows to its share of the screen's free area (less a frame), at most

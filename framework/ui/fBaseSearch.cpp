@@ -16,15 +16,18 @@
 #include "framework/ui/KeyboardAccess.h"
 #include "framework/ui/MailMergeHook.h"
 #include "framework/ui/OperatorColumnWidths.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/SearchLayouts.h"
 #include "framework/ui/SearchOrder.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uTranslate.h"
+#include "platform/grid/GridFetch.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridPrint.h"
 #include "platform/grid/GridView.h"
 #include "ui_fBaseSearch.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
@@ -341,7 +344,8 @@ void TfmBaseSearch::LimitFilterTexts(db::Connection* connection) {
       qdl::textColumnLengths(*connection, DataObject ? DataObject->GetTableName() : QString());
   constexpr int unlimited = 32767;  // QLineEdit's default
   for (QWidget* panel : FilterPanels)
-    for (auto* edit : panel->findChildren<TEnhEdit*>(Qt::FindDirectChildrenOnly)) {
+    for (auto* edit :
+         qdl::panelContent(panel)->findChildren<TEnhEdit*>(Qt::FindDirectChildrenOnly)) {
       // A list's own limit stands; typed fields (numbers, dates) have theirs.
       if (edit->CheckMode() != CheckEdit::cNone || edit->maxLength() != unlimited) continue;
       edit->setMaxLength(qdl::filterTextLimit(lengths, edit->objectName()));
@@ -479,8 +483,10 @@ QString TfmBaseSearch::BuildGridOrder() {
 
 QString TfmBaseSearch::BuildFilterWhere(qdl::QuickFilterChoice quickFilter) {
   QString where;
+  // The screen's fit may have moved a panel's controls into a scroll area.
   for (QWidget* panel : FilterPanels)
-    for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* control :
+         qdl::panelContent(panel)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (qobject_cast<QToolButton*>(control) || qobject_cast<QLabel*>(control)) continue;
       where = BuildWhereClause(where, GetFilterCondition(control));
     }
@@ -730,6 +736,11 @@ void TfmBaseSearch::UpdateGridRow(QVariantMap& row) {
   }
 }
 
+void TfmBaseSearch::ShowInternalError(const std::exception& error) {
+  qdl::messageDlg(textInternalError_ + QStringLiteral("\r\n") + QString::fromUtf8(error.what()),
+                  qdl::MsgDlgType::mtError, qdl::mbOK);
+}
+
 void TfmBaseSearch::RefreshEditedRow(bool existing) {
   if (grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
     if (!DataObject || !memoryRowsOpen_) return;
@@ -742,10 +753,10 @@ void TfmBaseSearch::RefreshEditedRow(bool existing) {
       UpdateGridRow(values);
       row = memory->UpdateRow(key, values, !existing);
     } catch (const std::exception& error) {
-      qdl::messageDlg(textInternalError_ + QStringLiteral("\r\n") + QString::fromUtf8(error.what()),
-                      qdl::MsgDlgType::mtError, qdl::mbOK);
+      ShowInternalError(error);
     }
     ShowSavedRow(memory->IndexOfStoreRow(row));
+    emit SavedRowPlaced();
     return;
   }
   grid::QueryModel* model = dxDBGrid->QueryModel();
@@ -753,16 +764,63 @@ void TfmBaseSearch::RefreshEditedRow(bool existing) {
   const QVariant key =
       DataObject->IsAlpha() ? QVariant(DataObject->IDAlpha) : QVariant(DataObject->ID);
   if (existing && model->RowOfKey(key) < 0) return;
+  QVariantMap values;
+  try {
+    UpdateGridRow(values);
+  } catch (const std::exception& error) {
+    ShowInternalError(error);
+    return;
+  }
+  ShowSavedGridRow(key, existing, values);
+  // An edit window saves a record with its details in a transaction of its own, which is still
+  // running: a cursor opened in it would close with it. The row written where it stood is placed
+  // once the save's call is over (a window's timer waits for that).
+  if (model->Connection()->inTransaction())
+    QTimer::singleShot(0, this, [this, key, existing, values] {
+      qdl::guarded([&] { ShowSavedGridRow(key, existing, values); });
+    });
+}
+
+void TfmBaseSearch::ShowSavedGridRow(const QVariant& key, bool existing,
+                                     const QVariantMap& values) {
+  grid::QueryModel* model = dxDBGrid->QueryModel();
+  if (!model->IsOpen()) return;
+  // Still in the save's transaction (RefreshEditedRow; or a message of the save waits for an
+  // answer when its timer runs).
+  const bool inSave = model->Connection()->inTransaction();
   int row = -1;
   try {
-    QVariantMap values;
-    UpdateGridRow(values);
-    row = model->UpdateRow(key, values, !existing);
+    if (inSave) {
+      // The row is written where it stands, a new one after the rows fetched.
+      row = model->UpdateRow(key, values, !existing);
+    } else {
+      row = PlaceSavedRow(*model, key, existing);
+      if (row >= 0) row = model->UpdateRow(key, values, !existing);
+    }
+  } catch (const db::SqlError& error) {
+    // The operator's stop of the list's run is no internal error.
+    if (error.isCancelled())
+      qdl::messageDlg(error.message(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    else
+      ShowInternalError(error);
   } catch (const std::exception& error) {
-    qdl::messageDlg(textInternalError_ + QStringLiteral("\r\n") + QString::fromUtf8(error.what()),
-                    qdl::MsgDlgType::mtError, qdl::mbOK);
+    ShowInternalError(error);
   }
   ShowSavedRow(row >= 0 ? model->index(row, 0) : QModelIndex());
+  if (!inSave) emit SavedRowPlaced();
+}
+
+int TfmBaseSearch::PlaceSavedRow(grid::QueryModel& model, const QVariant& key, bool existing) {
+  // A changed row that left the list's filter keeps its place.
+  if (existing && !model.MayHold(key)) return model.RowOfKey(key);
+  // A row appended after the rows fetched so far would stand in the middle of the list and come
+  // again with the rest; a changed row may have moved in the list's order. The list runs anew
+  // and fetches up to the row, which is then in it once, at its place.
+  const int row = grid::reopenAt(model, key);
+  // A new row outside the filter is added last, every row being there: the server never sends
+  // it with them.
+  if (row < 0 && !existing && model.AtEnd()) return model.rowCount();
+  return row;
 }
 
 void TfmBaseSearch::ShowSavedRow(const QModelIndex& shown) {
@@ -860,8 +918,7 @@ bool TfmBaseSearch::GetAllIDs(QStringList& list) {
     return !list.isEmpty();
   }
   grid::QueryModel* model = dxDBGrid->QueryModel();
-  if (!model->IsOpen()) return false;
-  model->FetchAll();
+  if (!model->IsOpen() || !FetchAllRows()) return false;
   for (int row = 0; row < model->rowCount(); ++row) {
     const QVariant key = model->Key(row);
     if (!key.isNull()) list << KeyText(key);
@@ -937,8 +994,16 @@ int TfmBaseSearch::CountAllRows() {
     return memoryRowsOpen_ ? memory->FilteredRowCount() : 0;
   grid::QueryModel* model = dxDBGrid->QueryModel();
   if (!model->IsOpen()) return 0;
-  model->FetchAll();
-  return model->rowCount();
+  return FetchAllRows() ? model->rowCount() : -1;
+}
+
+bool TfmBaseSearch::FetchAllRows() {
+  grid::QueryModel* model = dxDBGrid->QueryModel();
+  if (InMemoryMode() || !model->IsOpen()) return true;
+  const grid::Fetched fetched = grid::fetchToEnd(*model);
+  if (fetched == grid::Fetched::Stopped)
+    qdl::messageDlg(db::stoppedCall().message(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+  return fetched == grid::Fetched::Whole;
 }
 
 void TfmBaseSearch::dxDBGridSelectionChanged() {
@@ -1061,6 +1126,7 @@ void TfmBaseSearch::ShowDeleteFailure(TBaseResult code) {
 
 void TfmBaseSearch::acCountExecute() {
   const int count = CountAllRows();
+  if (count < 0) return;
   qdl::messageDlg(QString(textCounted_).replace(QLatin1String("%D"), QString::number(count)),
                   qdl::MsgDlgType::mtInformation, qdl::mbOK);
 }
@@ -1070,8 +1136,7 @@ void TfmBaseSearch::acPrintExecute() { grid::printView(*dxDBGrid, windowTitle())
 void TfmBaseSearch::acExportExecute() { grid::exportViewAs(*dxDBGrid, this); }
 
 void TfmBaseSearch::acSelectAllExecute() {
-  if (grid::QueryModel* model = dxDBGrid->QueryModel(); model->IsOpen()) model->FetchAll();
-  dxDBGrid->SelectAll();
+  if (FetchAllRows()) dxDBGrid->SelectAll();
 }
 
 void TfmBaseSearch::acSelectNoneExecute() { dxDBGrid->ClearSelection(); }
@@ -1092,10 +1157,9 @@ void TfmBaseSearch::acSelectInvertExecute() {
     return;
   }
   grid::QueryModel* model = dxDBGrid->QueryModel();
-  if (!model->IsOpen()) return;
+  if (!model->IsOpen() || !FetchAllRows()) return;
   std::set<int> selected;
   for (const int row : dxDBGrid->SelectedRows()) selected.insert(row);
-  model->FetchAll();
   QItemSelection selection;
   for (int row = 0; row < model->rowCount(); ++row)
     if (!selected.count(row))

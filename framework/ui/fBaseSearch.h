@@ -20,6 +20,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -50,6 +51,7 @@ class Connection;
 namespace grid {
 class Column;
 class MemoryModel;
+class QueryModel;
 class View;
 }  // namespace grid
 
@@ -64,6 +66,11 @@ enum class QuickFilterChoice { Reset, Keep };
 
 class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   Q_OBJECT
+
+ signals:
+  // A saved record's row stands at its place in the list (a grid-mode list's after the save's
+  // transaction), focused and selected.
+  void SavedRowPlaced();
 
  public:
   explicit TfmBaseSearch(QWidget* parent = nullptr);
@@ -191,12 +198,18 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
 
   int GetSelectedCount() const;
   bool GetSelectedIDs(QStringList& list) const;
+  // Every key of the list, fetched to its end; false when there is none or the fetch stopped.
   bool GetAllIDs(QStringList& list);
   int GetSelectedID() const;
   QString GetSelectedIDAlpha() const;
   void GetSelectedKey(int& id, QString& idAlpha) const;
   bool IsMultiSelect() const;
+  // The rows of the list, fetched to its end; -1 when the fetch stopped or failed.
   int CountAllRows();
+  // Fetches a grid-mode list to its end (after a moment under the progress window); false when
+  // the operator stopped it (told as a stop) or a fetch failed (told by the grid). The rows
+  // fetched stay either way.
+  bool FetchAllRows();
   // The row of the grid that the current row of the result is (-1 when none).
   int CurrentRow() const;
 
@@ -296,6 +309,13 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   void LimitFilterTexts(db::Connection* connection);
   void MarkSortedColumn();
   void SelectCurrentRow();
+  // "In der Übersicht ist ein interner Fehler aufgetreten:" and what went wrong.
+  void ShowInternalError(const std::exception& error);
+  // Writes the saved record into its row of the grid-mode list and shows it there.
+  void ShowSavedGridRow(const QVariant& key, bool existing, const QVariantMap& values);
+  // Where the saved row stands in the grid-mode list, fetched up to it; -1 where it is not to
+  // be shown (the operator stopped the fetch, a changed row left the list). Throws db::SqlError.
+  int PlaceSavedRow(grid::QueryModel& model, const QVariant& key, bool existing);
   // The row of the record just saved: focused, the only one selected, scrolled into sight.
   void ShowSavedRow(const QModelIndex& shown);
   void RemoveSelectedRows(const QStringList& keys);

@@ -3,6 +3,7 @@
 #include "platform/grid/GridCells_p.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 
 namespace grid {
 
@@ -53,7 +54,9 @@ void QueryModel::BindFields() {
   keyField_ = store_.FieldIndex(KeyFieldName);
 }
 
-void QueryModel::Open() {
+void QueryModel::Open() { RunQuery(false); }
+
+void QueryModel::RunQuery(bool keepRowsOnFailure) {
   if (!connection_) throw std::logic_error("Grid query without connection");
   // The server's work first, into rows of their own: a view that paints while the server is
   // waited for reads the rows it showed before, never a half-reset model.
@@ -70,7 +73,7 @@ void QueryModel::Open() {
     atEnd = false;
     FetchRows(*statement, store, atEnd, PacketSize);
   } catch (...) {
-    Close();
+    if (!keepRowsOnFailure) Close();
     throw;
   }
   // The old cursor closes after the reset.
@@ -162,11 +165,30 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
 }
 
 bool QueryModel::FetchRest(const std::function<bool()>& goOn) {
+  return FetchPackets([](int) { return true; }, goOn);
+}
+
+int QueryModel::FetchTo(const QVariant& key, const std::function<bool()>& goOn) {
+  int row = RowOfKey(key);
+  if (row < 0)
+    FetchPackets(
+        [&](int from) {
+          row = RowOfKey(key, from);
+          return row < 0;
+        },
+        goOn);
+  return row;
+}
+
+bool QueryModel::FetchPackets(const std::function<bool(int from)>& more,
+                              const std::function<bool()>& goOn) {
   const int first = store_.RowCount();
   bool going = true;
   try {
     while (!atEnd_ && going) {
+      const int from = store_.RowCount();
       FetchRows(PacketSize);
+      if (!more(from)) break;
       if (!atEnd_) going = goOn();
     }
   } catch (const db::SqlError& error) {
@@ -179,6 +201,12 @@ bool QueryModel::FetchRest(const std::function<bool()>& goOn) {
   }
   AnnounceRows(first);
   return going;
+}
+
+void QueryModel::Reopen() {
+  updatingRow_ = true;
+  const auto updated = qScopeGuard([this] { updatingRow_ = false; });
+  RunQuery(true);
 }
 
 void QueryModel::EndAfterFailure(const std::exception& error) {
@@ -196,10 +224,12 @@ QVariant QueryModel::Key(int row) const {
                                                               : store_.Value(row, keyField_);
 }
 
-int QueryModel::RowOfKey(const QVariant& key) const {
+int QueryModel::RowOfKey(const QVariant& key) const { return RowOfKey(key, 0); }
+
+int QueryModel::RowOfKey(const QVariant& key, int from) const {
   if (keyField_ < 0 || key.isNull()) return -1;
   const bool numeric = store_.IsNumeric(keyField_);
-  for (int row = 0; row < store_.RowCount(); ++row) {
+  for (int row = from; row < store_.RowCount(); ++row) {
     if (store_.IsNull(row, keyField_)) continue;
     if (numeric ? store_.NumberValue(row, keyField_) == key.toDouble()
                 : store_.Value(row, keyField_).toString() == key.toString())
@@ -226,14 +256,35 @@ int QueryModel::UpdateRow(const QVariant& key, const QVariantMap& values, bool a
   return row;
 }
 
-int QueryModel::ReloadRow(const QVariant& key) {
-  const int row = RowOfKey(key);
-  if (row < 0 || !connection_) return -1;
+std::unique_ptr<db::Statement> QueryModel::PrepareKeyedRow(const QVariant& key) const {
   // the key column is one of the program's own names; the value is bound
   auto statement = connection_->prepare(QStringLiteral("select * from (") + select_ +
                                         QStringLiteral(") GRID_ROW where GRID_ROW.") +
                                         KeyFieldName + QStringLiteral(" = :GRID_KEY"));
   statement->setParam(QStringLiteral("GRID_KEY"), key);
+  return statement;
+}
+
+bool QueryModel::MayHold(const QVariant& key) const {
+  if (!connection_ || !IsOpen() || key.isNull()) return false;
+  std::unique_ptr<db::Statement> statement;
+  try {
+    statement = PrepareKeyedRow(key);
+  } catch (const db::SqlError& error) {
+    // A query the server does not take as a derived table (two columns of one name).
+    if (error.kind() == db::ErrorKind::Other) return true;
+    throw;
+  }
+  statement->open();
+  const bool found = statement->next();
+  statement->close();
+  return found;
+}
+
+int QueryModel::ReloadRow(const QVariant& key) {
+  const int row = RowOfKey(key);
+  if (row < 0 || !connection_) return -1;
+  const auto statement = PrepareKeyedRow(key);
   statement->open();
   if (!statement->next()) {
     RemoveRowOfKey(key);

@@ -23,6 +23,7 @@ class QueryModel : public QAbstractTableModel {
   ~QueryModel() override;
 
   void SetConnection(db::Connection* connection) { connection_ = connection; }
+  db::Connection* Connection() const { return connection_; }
   // The SELECT with its WHERE, without ORDER BY: the order comes from the view's sorting.
   void SetSelect(const QString& selectSql) { select_ = selectSql; }
   QString Select() const { return select_; }
@@ -50,7 +51,19 @@ class QueryModel : public QAbstractTableModel {
   // stay and the rest comes later; a failure ends the list there and is reported through
   // FetchFailed. True once every row is there.
   bool FetchRest(const std::function<bool()>& goOn);
+  // As FetchRest, up to the row with `key`: its row, -1 when the list holds none or `goOn`
+  // answered false first.
+  int FetchTo(const QVariant& key, const std::function<bool()>& goOn);
   bool AtEnd() const { return atEnd_; }
+  // Runs the query again for a saved row, so that the list's order places it: no new filling
+  // (UpdatingRow), the first packet only; the rows so far stay where it fails. Throws
+  // db::SqlError.
+  void Reopen();
+  // Whether Reopen is under way: the views keep their columns' widths.
+  bool UpdatingRow() const { return updatingRow_; }
+  // Whether the query's rows hold the row with `key`, fetched or not, as far as the server can
+  // tell (true for a query it cannot nest to ask). Throws db::SqlError.
+  bool MayHold(const QVariant& key) const;
 
   const RowStore& Store() const { return store_; }
   QVariant Key(int row) const;
@@ -76,8 +89,16 @@ class QueryModel : public QAbstractTableModel {
 
  private:
   QString BuildOrder() const;
+  // Open, which empties the list where it fails unless `keepRowsOnFailure`.
+  void RunQuery(bool keepRowsOnFailure);
   void BindFields();
   int FetchRows(int limit);  // -1 = all; returns the number of rows fetched
+  // Fetches packet by packet while `more(first row of the packet)` and `goOn` answer true; the
+  // views learn of the rows once, at the end. False when `goOn` stopped it or a fetch failed.
+  bool FetchPackets(const std::function<bool(int from)>& more, const std::function<bool()>& goOn);
+  int RowOfKey(const QVariant& key, int from) const;
+  // The query narrowed to the row with `key`, prepared.
+  std::unique_ptr<db::Statement> PrepareKeyedRow(const QVariant& key) const;
   static int FetchRows(db::Statement& statement, RowStore& store, bool& atEnd, int limit);
   void Requery();
   void AnnounceRows(int first);  // tells the views about the rows fetched from `first` on
@@ -94,6 +115,7 @@ class QueryModel : public QAbstractTableModel {
   bool atEnd_ = true;
   int keyField_ = -1;
   int shownRows_ = 0;  // rows the views know of; fetched rows are announced afterwards
+  bool updatingRow_ = false;
 };
 
 }  // namespace grid

@@ -84,7 +84,14 @@ void TreeView::mousePressEvent(QMouseEvent* event) {
 QModelIndex TreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
   if ((action != MoveHome && action != MoveEnd) || !modifiers.testFlag(Qt::ControlModifier))
     return QTreeView::moveCursor(action, modifiers);
-  return firstOrLastRow(*this, action == MoveEnd);
+  const QModelIndex row = firstOrLastRow(*this, action == MoveEnd);
+  // Selected here as the one rule says (Shift extends as Qt does): Qt would select the row it
+  // finds at the place the row is drawn, which in a long tree is a page above it.
+  if (row.isValid() && selectionModel() && selectionMode() != NoSelection &&
+      !modifiers.testFlag(Qt::ShiftModifier))
+    selectionModel()->setCurrentIndex(
+        row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  return row;
 }
 
 QItemSelectionModel::SelectionFlags TreeView::selectionCommand(const QModelIndex& index,

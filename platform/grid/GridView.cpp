@@ -301,7 +301,8 @@ void View::FitColumnsWhenRowsCome(QAbstractItemModel* model) {
   connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
     // A saved row shown again is no new filling: the columns keep their widths (RowUpdated).
     const auto* memory = qobject_cast<const grid::MemoryModel*>(model);
-    if (memory && memory->UpdatingRow()) return;
+    const auto* query = qobject_cast<const grid::QueryModel*>(model);
+    if ((memory && memory->UpdatingRow()) || (query && query->UpdatingRow())) return;
     rowsFitted_ = false;
     ScheduleFit();
   });

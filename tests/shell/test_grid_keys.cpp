@@ -2,11 +2,14 @@
 // hundred rows: Ctrl+End reaches the last record (a grid-mode list fetching the rest first) and
 // Ctrl+Home the first, both in the column the user was in, the row reached alone selected and in
 // view; Ctrl+Down moves the current row and keeps the row marked, and Ctrl+Space marks it too;
-// a new record, once saved, is the one row selected and in view.
+// a record, once saved, is the one row selected and in view, at its place in the list's order
+// and there once, also where the list had fetched only its first rows.
 
 #include "courses/fKursEdit.h"
+#include "courses/fKursSearch.h"
 #include "framework/ui/fBaseSearch.h"
 #include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridQueryModel.h"
 #include "platform/grid/GridView.h"
 #include "tests/shell/ProgramRunSupport.h"
 
@@ -25,15 +28,29 @@ using programrun::VisibleWindow;
 
 constexpr int kRows = 300;
 
-// A list the main menu opens, with the rows it is to show and, where it has one, the way a
-// new record is typed into its edit window.
+// A record saved from a list: the list's query run anew first (its first packet only), the
+// record new or the current one changed in the edit window, and where the saved row is to
+// stand once every row is fetched.
+struct Save {
+  const char* name;
+  std::function<void(TfmBaseSearch& list)> runList;
+  bool changeCurrent;
+  std::function<void(QWidget& edit)> type;
+  int rowsAtEnd;
+  std::function<int(int rows)> placeAtEnd;
+};
+
+// A list the main menu opens, with the rows it is to show and, where it has one, the records
+// saved from it.
 struct ListShape {
   const char* name;
   const char* action;
   const char* window;
   const char* rows;  // an EXECUTE BLOCK inserting kRows rows
   const char* editWindow;
-  std::function<void(QWidget& edit)> typeNewRecord;
+  std::vector<Save> saves;
+  // Runs the list where it opens empty.
+  void (*open)(TfmBaseSearch& list) = nullptr;
 };
 
 void PrintTo(const ListShape& shape, std::ostream* out) { *out << shape.name; }
@@ -63,6 +80,13 @@ std::vector<int> Marked(const QAbstractItemView& view) {
   return rows;
 }
 
+// How often `key` stands among the rows the list fetched.
+int TimesListed(const grid::QueryModel& model, const QVariant& key) {
+  int times = 0;
+  for (int row = 0; row < model.rowCount(); ++row) times += model.Key(row) == key ? 1 : 0;
+  return times;
+}
+
 class GridKeys : public programrun::ProgramTest, public testing::WithParamInterface<ListShape> {
  protected:
   void SetUp() override {
@@ -73,9 +97,32 @@ class GridKeys : public programrun::ProgramTest, public testing::WithParamInterf
 
 TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
   const ListShape& shape = GetParam();
-  enum class Step { Open, Keys, NewRecord, Saved, Done } step = Step::Open;
+  enum class Step { Open, Keys, Edit, Saved, Done } step = Step::Open;
   QPointer<QWidget> list;
   QPointer<QWidget> edit;
+  size_t save = 0;
+  QDeadlineTimer stepBound;  // the bound of a hang in a step of a save
+  bool placed = false;
+  bool opened = false;
+  // Runs the list anew as the next save asks and opens its edit window.
+  const auto startSave = [&] {
+    QTimer::singleShot(0, list, [&, form = qobject_cast<TfmBaseSearch*>(list.data())] {
+      const Save& next = shape.saves[save];
+      placed = false;
+      QObject::connect(
+          form, &TfmBaseSearch::SavedRowPlaced, form, [&] { placed = true; },
+          Qt::SingleShotConnection);
+      next.runList(*form);
+      QAbstractItemView* view = form->dxDBGrid->ActiveView();
+      ASSERT_LT(RowsShown(*view), kRows) << "the list holds its first packet only";
+      view->selectionModel()->setCurrentIndex(
+          view->model()->index(0, 0),
+          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      (next.changeCurrent ? form->acChange : form->acNew)->trigger();
+    });
+    stepBound = QDeadlineTimer(20000);
+    step = Step::Edit;
+  };
   const int exitCode = RunProgram([&](TfmMain& main) {
     switch (step) {
       case Step::Open:
@@ -84,6 +131,10 @@ TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
         return false;
       case Step::Keys: {
         list = VisibleWindow(shape.window);
+        if (list && shape.open && !opened) {
+          opened = true;
+          shape.open(*qobject_cast<TfmBaseSearch*>(list.data()));
+        }
         auto* grid = list ? list->findChild<grid::View*>(QStringLiteral("dxDBGrid")) : nullptr;
         if (!grid || qdl::progressWindow() || RowsShown(*grid->ActiveView()) == 0) return false;
         QAbstractItemView* view = grid->ActiveView();
@@ -118,37 +169,57 @@ TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
           EXPECT_EQ(view->currentIndex().row(), 1);
           EXPECT_EQ(Marked(*view), (std::vector<int>{0, 1}));
         }
-        if (!shape.editWindow) return true;
-        QTimer::singleShot(0, list, [form = qobject_cast<TfmBaseSearch*>(list.data())] {
-          form->acNew->trigger();
-        });
-        step = Step::NewRecord;
+        if (shape.saves.empty()) return true;
+        startSave();
         return false;
       }
-      case Step::NewRecord:
+      case Step::Edit:
         edit = VisibleWindow(shape.editWindow);
-        if (!edit) return false;
-        shape.typeNewRecord(*edit);
+        if (!edit && !stepBound.hasExpired()) return false;
+        if (!edit) {
+          ADD_FAILURE() << "no edit window: " << dialogs_->texts.join(u'\n').toStdString();
+          return true;
+        }
+        shape.saves[save].type(*edit);
+        stepBound = QDeadlineTimer(20000);
         step = Step::Saved;
         return false;
       case Step::Saved: {
+        const Save& saved = shape.saves[save];
+        SCOPED_TRACE(saved.name);
         if (edit && edit->isVisible()) {
           ADD_FAILURE() << "not saved: " << dialogs_->texts.join(u'\n').toStdString();
           return true;
         }
-        auto* grid = list ? list->findChild<grid::View*>(QStringLiteral("dxDBGrid")) : nullptr;
-        if (!grid) {
+        auto* form = qobject_cast<TfmBaseSearch*>(list.data());
+        if (!form) {
           ADD_FAILURE() << "the list closed";
           return true;
         }
-        SCOPED_TRACE("a new record saved");
-        QAbstractItemView* view = grid->ActiveView();
-        EXPECT_EQ(RowsShown(*view), kRows + 1);
-        const QModelIndex current = view->currentIndex();
-        EXPECT_EQ(current.row(), kRows) << "the new record, last in the list's order";
-        EXPECT_EQ(Marked(*view), std::vector<int>{kRows});
-        EXPECT_TRUE(InView(*view, current));
-        return true;
+        QAbstractItemView* view = form->dxDBGrid->ActiveView();
+        const grid::QueryModel& model = *form->dxDBGrid->QueryModel();
+        const QVariant key = form->DataObject->ID;
+        // The list runs anew once the save's transaction has ended.
+        if (!placed && !stepBound.hasExpired()) return false;
+        EXPECT_TRUE(placed);
+        {
+          SCOPED_TRACE("saved");
+          const QModelIndex current = view->currentIndex();
+          EXPECT_EQ(model.Key(current.row()), key) << "the saved record is the current row";
+          EXPECT_EQ(Marked(*view), std::vector<int>{current.row()});
+          EXPECT_TRUE(InView(*view, current));
+          EXPECT_EQ(TimesListed(model, key), 1);
+        }
+        {
+          SCOPED_TRACE("Ctrl+End after the save");
+          QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+          EXPECT_EQ(RowsShown(*view), saved.rowsAtEnd);
+          EXPECT_EQ(TimesListed(model, key), 1);
+          EXPECT_EQ(model.RowOfKey(key), saved.placeAtEnd(saved.rowsAtEnd));
+        }
+        if (++save == shape.saves.size()) return true;
+        startSave();
+        return false;
       }
       case Step::Done:
         return true;
@@ -159,26 +230,73 @@ TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
 }
 
+void RunAnew(TfmBaseSearch& list) { list.sbStartFilterClick(); }
+
+std::function<void(TfmBaseSearch&)> FilteredTo(const char* place) {
+  return [place](TfmBaseSearch& list) {
+    dynamic_cast<TfmKursSearch&>(list).edSeminarort->setText(QString::fromLatin1(place));
+    list.sbStartFilterClick();
+  };
+}
+
+// Unfiltered, then sorted.
+std::function<void(TfmBaseSearch&)> SortedBy(const char* field, bool descending) {
+  return [field, descending](TfmBaseSearch& list) {
+    FilteredTo("")(list);
+    for (grid::Column* column : list.dxDBGrid->State().Columns())
+      if (column->FieldName == QLatin1String(field))
+        list.dxDBGrid->State().SetSortItems({{column, descending}});
+  };
+}
+
+std::function<void(QWidget&)> NewCourse(const char* place) {
+  return [place](QWidget& window) {
+    auto& form = dynamic_cast<TfmKursEdit&>(window);
+    TypeInto(form, form.edKursart_Id, QStringLiteral("REITEN"));
+    TypeInto(form, form.edSeminarort, QString::fromLatin1(place));
+    TypeInto(form, form.edZentrum_Id, QStringLiteral("MERAN"));
+    TypeInto(form, form.edBeginn, QDate::currentDate().addDays(1).toString("dd.MM.yyyy"));
+    form.sbSaveClick();
+  };
+}
+
+std::function<void(QWidget&)> ChangedSeminarort(const char* place) {
+  return [place](QWidget& window) {
+    auto& form = dynamic_cast<TfmKursEdit&>(window);
+    TypeInto(form, form.edSeminarort, QString::fromLatin1(place));
+    form.sbSaveClick();
+  };
+}
+
+int First(int) { return 0; }
+int Last(int rows) { return rows - 1; }
+
 const ListShape kShapes[] = {
     // A grid-mode list: 64 rows come first, the rest as the user scrolls.
-    {"QueryList", "AcKurs", "TfmKursSearch",
+    {"QueryList",
+     "AcKurs",
+     "TfmKursSearch",
      "execute block as declare i integer = 0; begin "
      "insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
      "  IS_SET_VERSICH_VERR, IS_INAKTIV) values (900001, 0, 'REITEN', 0, 10, 0, 1, 0, 0); "
      "insert into ZENTRUM (ID, RVS, VKEY) values (900002, 0, 'MERAN'); "
      "while (i < 300) do begin "
-     "  insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE) values "
-     "    (901000 + :i, 0, 1 + :i, 900001, 'Halle', dateadd(:i day to current_date), "
-     "    dateadd(:i + 30 day to current_date)); "
+     "  insert into KURS (ID, RVS, VKEY, KURSART_ID, ZENTRUM_ID, SEMINARORT, BEGINN, ENDE) "
+     "    values (901000 + :i, 0, 1 + :i, 900001, 900002, 'Halle', "
+     "    dateadd(:i day to current_date), dateadd(:i + 30 day to current_date)); "
      "  i = i + 1; end end",
      "TfmKursEdit",
-     [](QWidget& window) {
-       auto& form = dynamic_cast<TfmKursEdit&>(window);
-       TypeInto(form, form.edKursart_Id, QStringLiteral("REITEN"));
-       TypeInto(form, form.edSeminarort, QStringLiteral("Stall"));
-       TypeInto(form, form.edZentrum_Id, QStringLiteral("MERAN"));
-       form.sbSaveClick();
-     }},
+     {// Its own order, by course number: the new course is the last of every row.
+      {"a new record, 64 rows fetched", RunAnew, false, NewCourse("Stall"), kRows + 1, Last},
+      // The new course is the first, not after the rows fetched so far.
+      {"a new record, the list sorted by a column clicked", SortedBy("VKEY", true), false,
+       NewCourse("Stall"), kRows + 2, First},
+      // Outside the filter: kept last, never between the rows still to come.
+      {"a new record that the filter leaves out", FilteredTo("Halle"), false, NewCourse("Stall"),
+       kRows + 1, Last},
+      // The first course moves to the end of the list's order.
+      {"a changed record whose sort key moved", SortedBy("SEMINARORT", false), true,
+       ChangedSeminarort("Zirkus"), kRows + 3, Last}}},
     // A list read whole into memory.
     {"MemoryList",
      "AcSpende",
@@ -190,6 +308,25 @@ const ListShape kShapes[] = {
      "  i = i + 1; end end",
      nullptr,
      {}},
+    // Masters with their details in a tree: each address with the course it takes part in.
+    {"MasterDetailTree",
+     "AcAdresseTaetigkeitUebersicht",
+     "TfmAdresseTaetigkeitUebersicht",
+     "execute block as declare i integer = 0; begin "
+     "insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
+     "  IS_SET_VERSICH_VERR, IS_INAKTIV) values (900001, 0, 'REITEN', 0, 10, 0, 1, 0, 0); "
+     "insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE) values (900002, 0, "
+     "  100, 900001, 'Halle', current_date, current_date); "
+     "while (i < 300) do begin "
+     "  insert into ADRESSE (ID, RVS, VKEY, NAME1) values (901000 + :i, 0, 'P' || :i, "
+     "    'Person ' || :i); "
+     "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (902000 + :i, 0, "
+     "    900002, 901000 + :i); "
+     "  i = i + 1; end end",
+     nullptr,
+     {},
+     // It opens on no address: every address with an activity.
+     [](TfmBaseSearch& list) { list.sbStartFilterClick(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lists, GridKeys, testing::ValuesIn(kShapes),

@@ -1,4 +1,5 @@
 #include "base/PostedCall.h"
+#include "base/uProgress.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseVKey.h"
@@ -773,6 +774,97 @@ std::string ListMoveName(const testing::TestParamInfo<std::tuple<bool, ListMove>
 INSTANTIATE_TEST_SUITE_P(Moves, BaseSearchRowMoves,
                          testing::Combine(testing::Bool(), testing::ValuesIn(kListMoves)),
                          ListMoveName);
+
+// The actions that need every row of a list larger than a packet fetch it to its end; stopped
+// ("Abbrechen", the run's stop), they keep the rows fetched so far and the list open for the
+// next scroll, do nothing with part of the rows and say they stopped.
+struct FullFetch {
+  const char* name;
+  // Runs the action on the list, with row 0 marked; gives what it left: the rows selected,
+  // the keys read (the texts shown are compared apart).
+  std::function<QString(TfmSPersonSearch&)> act;
+  const char* whole;
+  const char* stopped;
+  const char* toldWhole = nullptr;
+};
+
+void PrintTo(const FullFetch& fetch, std::ostream* out) { *out << fetch.name; }
+
+QString SelectedRows(TfmSPersonSearch& form) {
+  return QString::number(form.dxDBGrid->ActiveView()->selectionModel()->selectedRows().size());
+}
+
+class BaseSearchFullFetches : public BaseSearchTest,
+                              public testing::WithParamInterface<std::tuple<bool, FullFetch>> {};
+
+TEST_P(BaseSearchFullFetches, FetchToTheEndOrStopAndKeepTheRowsFetched) {
+  const auto& [stop, fetch] = GetParam();
+  constexpr int kPersons = 155;
+  database.execute(QStringLiteral(
+      "execute block as declare i integer = 6; begin while (i <= 155) do begin "
+      "insert into SPERSON values (:i, 1, 'Q' || lpad(:i, 3, '0'), 'Erich', 'Bonn'); "
+      "i = i + 1; end end"));
+  auto form = openList({}, {.quickFilters = false});
+  const grid::QueryModel* model = form->dxDBGrid->QueryModel();
+  ASSERT_LT(model->rowCount(), kPersons) << "one packet first";
+  form->SelectRows({0});
+  dialogs->texts.clear();
+  QString left;
+  {
+    qdl::ProgressRun run;
+    if (stop) run.Stop();
+    left = fetch.act(*form);
+  }
+  EXPECT_EQ(left, QString::fromUtf8(stop ? fetch.stopped : fetch.whole));
+  if (!stop) {
+    EXPECT_EQ(model->rowCount(), kPersons);
+    EXPECT_EQ(dialogs->texts,
+              fetch.toldWhole ? std::vector<QString>{fetch.toldWhole} : std::vector<QString>{});
+    return;
+  }
+  EXPECT_EQ(dialogs->texts, std::vector<QString>{"Der Vorgang wurde abgebrochen."});
+  const int fetched = model->rowCount();
+  EXPECT_GT(fetched, form->dxDBGrid->QueryModel()->PacketSize) << "the rows fetched stay";
+  EXPECT_LT(fetched, kPersons);
+  form->dxDBGrid->QueryModel()->fetchMore({});
+  EXPECT_GT(model->rowCount(), fetched) << "the list fetches on";
+}
+
+const FullFetch kFullFetches[] = {
+    {"Count",
+     [](TfmSPersonSearch& form) {
+       form.acCountExecute();
+       return QString();
+     },
+     "", "", "Es wurden 155 Einträge gezählt."},
+    {"SelectAll",
+     [](TfmSPersonSearch& form) {
+       form.acSelectAllExecute();
+       return SelectedRows(form);
+     },
+     "155", "1"},
+    {"SelectInvert",
+     [](TfmSPersonSearch& form) {
+       form.acSelectInvertExecute();
+       return SelectedRows(form);
+     },
+     "154", "1"},
+    {"AllKeys",
+     [](TfmSPersonSearch& form) {
+       QStringList keys;
+       form.GetAllIDs(keys);
+       return QString::number(keys.size());
+     },
+     "155", "0"},
+};
+
+std::string FullFetchName(const testing::TestParamInfo<std::tuple<bool, FullFetch>>& param) {
+  return std::string(std::get<1>(param.param).name) + (std::get<0>(param.param) ? "Stopped" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, BaseSearchFullFetches,
+                         testing::Combine(testing::Bool(), testing::ValuesIn(kFullFetches)),
+                         FullFetchName);
 
 // The list on a server reached through a link the test can silence, with the program's
 // windows and their waits.

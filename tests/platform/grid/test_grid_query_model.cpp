@@ -142,8 +142,37 @@ TEST_F(GridQueryModelTest, EditedRowIsUpdatedInPlaceOrAppended) {
   EXPECT_EQ(model.rowCount(), 128);
 }
 
+// A saved row is placed by running the list anew and fetching up to it, packet by packet and no
+// further, as long as the operator lets it go on; a run that fails keeps the rows the list had.
+TEST_F(GridQueryModelTest, ASavedRowIsFetchedUpToAndAFailedRunKeepsTheRows) {
+  model.Open();
+  EXPECT_TRUE(model.MayHold(70000)) << "a row not fetched yet";
+  EXPECT_FALSE(model.MayHold(-5)) << "a row outside the query";
+
+  model.Reopen();
+  EXPECT_EQ(model.FetchTo(70000, [] { return true; }), 69999);
+  EXPECT_EQ(model.rowCount(), 70016) << "up to the packet that holds it";
+
+  model.Reopen();
+  EXPECT_EQ(model.rowCount(), 64);
+  EXPECT_EQ(model.FetchTo(90000, [] { return false; }), -1);
+  EXPECT_EQ(model.rowCount(), 128) << "the rows fetched before the stop stay";
+  EXPECT_FALSE(model.AtEnd());
+
+  model.SetSelect("select ID, NAME1 from NO_SUCH_TABLE");
+  EXPECT_THROW(model.Reopen(), db::SqlError);
+  EXPECT_EQ(model.rowCount(), 128);
+  model.fetchMore({});
+  EXPECT_EQ(model.rowCount(), 192) << "the list fetches on";
+
+  // A query the server does not nest to ask (two columns of one name) may hold any row.
+  model.SetSelect("select ID, NAME1 as ID from ADRESSE");
+  EXPECT_TRUE(model.MayHold(-5));
+}
+
 // A search list fits its columns once per filling; a record saved afterwards and shown in the
-// list widens a column its text does not fit, and scrolling on changes no width.
+// list widens a column its text does not fit, and scrolling on or running the list anew for the
+// saved row changes no width.
 TEST_F(GridQueryModelTest, RowSavedAfterTheFirstFillingWidensItsColumns) {
   grid::View grid("dxDBGrid");
   grid.setProperty("FitColumnsToContent", true);
@@ -175,6 +204,11 @@ TEST_F(GridQueryModelTest, RowSavedAfterTheFirstFillingWidensItsColumns) {
   EXPECT_GT(table->horizontalHeader()->sectionSize(0), needed);
   EXPECT_EQ(gridName->Width, table->horizontalHeader()->sectionSize(0));
   EXPECT_EQ(table->horizontalHeader()->sectionSize(1), ortWidth) << "a short text narrows nothing";
+
+  const int widened = table->horizontalHeader()->sectionSize(0);
+  query->Reopen();  // the list run anew for a saved row: no new filling
+  QCoreApplication::processEvents();
+  EXPECT_EQ(table->horizontalHeader()->sectionSize(0), widened);
 }
 
 TEST_F(GridQueryModelTest, QueryErrorsReachTheCallerAndLeaveAnEmptyGrid) {
