@@ -18,9 +18,7 @@
 
 #include "platform/sql/SqlError.h"
 
-#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,23 +60,23 @@ class CallLadder {
   bool End() noexcept;
 
   // Whether the ladder cancelled the flight now running, by its bound or by the stop.
-  bool Fired() const { return stage_.load() != 0; }
+  bool Fired() const;
   // The call came back after the ladder fired: no further step of the flight runs, and one
   // still running is waited for. For the thread that makes the calls, before End.
   void CameBack() noexcept;
   // Whether the ladder ended the link of the flight now running (its last step ran); a call
   // that came back before that had its cancel answered by the server, and the link goes on.
-  bool LinkEnded() const { return stage_.load() == 3; }
+  bool LinkEnded() const;
   // Whether the stop was requested.
-  bool Stopped() const { return stopped_.load(); }
+  bool Stopped() const;
   // Stops the flight now running as the stop does, from any thread (the operator's "Abbrechen"
   // in the window of a call that waits); no later flight. Nothing without a flight.
   void StopFlight() noexcept;
   // Whether StopFlight stopped the last flight: its cancel is the operator's, not the bound's.
-  bool FlightStoppedByOperator() const { return operatorStopped_.load(); }
-  std::chrono::milliseconds Bound() const { return std::chrono::milliseconds(boundMs_.load()); }
+  bool FlightStoppedByOperator() const;
+  std::chrono::milliseconds Bound() const;
   // Takes effect at once, counted from the start of the flight running.
-  void SetBound(std::chrono::milliseconds bound) { boundMs_.store(bound.count()); }
+  void SetBound(std::chrono::milliseconds bound);
 
   // For tests: lets `time` pass for every ladder at once and takes the steps due then; returns
   // once no step of any ladder runs.
@@ -124,23 +122,11 @@ class CallLadder {
 
  private:
   friend class CallWatchdog;
-  // Under the watchdog's lock: records the step that is due and sets `step` to it, to be run
-  // without the lock; whether the ladder still needs looking at.
-  bool Look(std::int64_t now, std::function<void()>& step);
+  // What the watchdog looks at, shared with it (CallLadder.cpp).
+  struct Watch;
 
-  Steps steps_;
-  std::atomic<std::int64_t> boundMs_;
-  int depth_ = 0;                          // the calling thread's nesting
-  std::atomic<std::int64_t> since_ = 0;    // start of the flight (steady ns); 0: none
-  // 0 none, 1 cancelled, 2 aside, 3 ended, 4 answered (no step follows)
-  std::atomic<int> stage_ = 0;
-  std::atomic<std::int64_t> firedAt_ = 0;  // when the cancel went
-  // Shared with an aside step, which may outlive the ladder.
-  std::shared_ptr<std::atomic<bool>> asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
-  std::atomic<bool> stopped_ = false;
-  bool flightStopped_ = false;  // under the watchdog's lock; StopFlight, until End
-  std::atomic<bool> operatorStopped_ = false;  // StopFlight, until the next flight begins
-  int running_ = 0;  // steps running, under the watchdog's lock; End and the destructor wait
+  std::shared_ptr<Watch> watch_;
+  int depth_ = 0;  // the calling thread's nesting
   std::optional<std::stop_callback<std::function<void()>>> onStop_;
 };
 
