@@ -281,9 +281,9 @@ bool CallLadder::Fired() const { return watch_->stage.load() != 0; }
 
 bool CallLadder::LinkEnded() const { return watch_->stage.load() == 3; }
 
-bool CallLadder::Stopped() const { return watch_->stopped.load(); }
-
-bool CallLadder::FlightStoppedByOperator() const { return watch_->operatorStopped.load(); }
+bool CallLadder::Stopped() const {
+  return watch_->stopped.load() || watch_->operatorStopped.load();
+}
 
 std::chrono::milliseconds CallLadder::Bound() const {
   return std::chrono::milliseconds(watch_->boundMs.load());
@@ -299,11 +299,9 @@ constexpr std::chrono::seconds kCloseBound(5);
 }  // namespace
 
 CloseBound::CloseBound(std::function<void()> abort)
-    : ladder_(CallLadder::Steps{std::move(abort), {}, {}}, kCloseBound) {
-  ladder_.Begin();
-}
+    : ladder_(CallLadder::Steps{std::move(abort), {}, {}}, kCloseBound) {}
 
-CloseBound::~CloseBound() { ladder_.End(); }
+CloseBound::~CloseBound() = default;
 
 SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure) {
   if (!ladder.Fired()) return failure;
@@ -313,7 +311,7 @@ SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure) {
   ladder.CameBack();
   // The operator's "Abbrechen" or the run's stop is told as a stop, also where its link had to
   // be ended: the bound's words only where the bound ended the call.
-  const bool stopped = ladder.Stopped() || ladder.FlightStoppedByOperator();
+  const bool stopped = ladder.Stopped();
   if (ladder.LinkEnded()) {
     if (stopped) return stoppedCall({}, 0, failure.statement());
     return SqlError(QStringLiteral("Der Datenbankserver hat nicht innerhalb von %1 geantwortet; "

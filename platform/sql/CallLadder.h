@@ -50,30 +50,12 @@ class CallLadder {
   CallLadder(const CallLadder&) = delete;
   CallLadder& operator=(const CallLadder&) = delete;
 
-  // A call goes to the server and waits there; flights nest (only the outermost counts). For
-  // the thread that makes the calls.
-  void Begin() noexcept;
-  // The call is back; waits for a step of the flight still running, and none runs after it.
-  // Whether the ladder cancelled it (or ended its link) during the flight; it then stands ready
-  // for the next flight, and the caller drops a cancel left over (the link's settleCancel) where
-  // the link goes on.
-  bool End() noexcept;
-
-  // Whether the ladder cancelled the flight now running, by its bound or by the stop.
-  bool Fired() const;
-  // The call came back after the ladder fired: no further step of the flight runs, and one
-  // still running is waited for. For the thread that makes the calls, before End.
-  void CameBack() noexcept;
   // Whether the ladder ended the link of the flight now running (its last step ran); a call
   // that came back before that had its cancel answered by the server, and the link goes on.
   bool LinkEnded() const;
-  // Whether the stop was requested.
-  bool Stopped() const;
   // Stops the flight now running as the stop does, from any thread (the operator's "Abbrechen"
   // in the window of a call that waits); no later flight. Nothing without a flight.
   void StopFlight() noexcept;
-  // Whether StopFlight stopped the last flight: its cancel is the operator's, not the bound's.
-  bool FlightStoppedByOperator() const;
   std::chrono::milliseconds Bound() const;
   // Takes effect at once, counted from the start of the flight running.
   void SetBound(std::chrono::milliseconds bound);
@@ -82,7 +64,9 @@ class CallLadder {
   // once no step of any ladder runs.
   static void PassTime(std::chrono::milliseconds time);
 
-  // Begin and End for a scope; a null ladder does nothing.
+  // A call goes to the server and waits there, for the scope of this object; flights nest
+  // (only the outermost counts). For the thread that makes the calls. A null ladder does
+  // nothing.
   class Flight {
    public:
     explicit Flight(CallLadder* ladder) noexcept : ladder_(ladder) {
@@ -91,7 +75,10 @@ class CallLadder {
     ~Flight() { End(); }
     Flight(const Flight&) = delete;
     Flight& operator=(const Flight&) = delete;
-    // Whether the ladder fired during the flight; once.
+    // The call is back: waits for a step of the flight still running, and none runs after it.
+    // Whether the ladder cancelled the call (or ended its link) during the flight; it then
+    // stands ready for the next flight, and the caller drops a cancel left over (the link's
+    // settleCancel) where the link goes on. Once.
     bool End() noexcept {
       CallLadder* ladder = std::exchange(ladder_, nullptr);
       return ladder && ladder->End();
@@ -122,6 +109,19 @@ class CallLadder {
 
  private:
   friend class CallWatchdog;
+  friend SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure);
+
+  void Begin() noexcept;
+  bool End() noexcept;
+  // Whether the ladder cancelled the flight now running, by its bound or by the stop.
+  bool Fired() const;
+  // The call came back after the ladder fired: no further step of the flight runs, and one
+  // still running is waited for. For the thread that makes the calls, before End.
+  void CameBack() noexcept;
+  // Whether the stop was requested, or StopFlight stopped the flight: the cancel is the
+  // operator's, not the bound's.
+  bool Stopped() const;
+
   // What the watchdog looks at, shared with it (CallLadder.cpp).
   struct Watch;
 
@@ -141,6 +141,7 @@ class CloseBound {
 
  private:
   CallLadder ladder_;
+  CallLadder::Flight flight_{&ladder_};
 };
 
 // What a call on a link bounded by `ladder` raises, given the failure the call came back with.
