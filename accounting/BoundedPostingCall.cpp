@@ -21,10 +21,6 @@ bool postingStopRequested(const std::stop_token& stop) {
   return stop.stop_requested();
 }
 
-int callBoundSeconds(const db::Connection& link) {
-  return static_cast<int>(writeBound(link).count());
-}
-
 const char* CallNotEnded::what() const noexcept {
   return End == CallEnd::Stopped ? "Der Aufruf wurde abgebrochen."
                                  : "Der Datenbankserver hat nicht rechtzeitig geantwortet.";
