@@ -1,5 +1,7 @@
 #include "platform/sql/CallLadder.h"
 
+#include "platform/sql/CallLadder_p.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -303,7 +305,8 @@ CloseBound::CloseBound(std::function<void()> abort)
 
 CloseBound::~CloseBound() = default;
 
-SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure) {
+SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEnded) {
+  linkEnded = false;
   if (!ladder.Fired()) return failure;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound()).count();
   const QString time =
@@ -312,7 +315,8 @@ SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure) {
   // The operator's "Abbrechen" or the run's stop is told as a stop, also where its link had to
   // be ended: the bound's words only where the bound ended the call.
   const bool stopped = ladder.Stopped();
-  if (ladder.LinkEnded()) {
+  linkEnded = ladder.LinkEnded();
+  if (linkEnded) {
     if (stopped) return stoppedCall({}, 0, failure.statement());
     return SqlError(QStringLiteral("Der Datenbankserver hat nicht innerhalb von %1 geantwortet; "
                                    "die Verbindung wurde getrennt.")

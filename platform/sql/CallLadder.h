@@ -50,9 +50,6 @@ class CallLadder {
   CallLadder(const CallLadder&) = delete;
   CallLadder& operator=(const CallLadder&) = delete;
 
-  // Whether the ladder ended the link of the flight now running (its last step ran); a call
-  // that came back before that had its cancel answered by the server, and the link goes on.
-  bool LinkEnded() const;
   // Stops the flight now running as the stop does, from any thread (the operator's "Abbrechen"
   // in the window of a call that waits); no later flight. Nothing without a flight.
   void StopFlight() noexcept;
@@ -88,28 +85,9 @@ class CallLadder {
     CallLadder* ladder_;
   };
 
-  // A link's call on the server, for its bound: made before the call and kept until its failure,
-  // if any, is raised. One that the ladder cancelled but that returned drops the cancel left over
-  // (`Link::settleCancel`), so that the link's next call runs. `Link::flightLadder` gives the
-  // ladder, null where the link's calls are not bounded.
-  template <typename Link>
-  class LinkFlight {
-   public:
-    explicit LinkFlight(Link& link) noexcept : link_(link), flight_(link.flightLadder()) {}
-    ~LinkFlight() {
-      if (flight_.End()) link_.settleCancel();
-    }
-    LinkFlight(const LinkFlight&) = delete;
-    LinkFlight& operator=(const LinkFlight&) = delete;
-
-   private:
-    Link& link_;
-    Flight flight_;
-  };
-
  private:
   friend class CallWatchdog;
-  friend SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure);
+  friend SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEnded);
 
   void Begin() noexcept;
   bool End() noexcept;
@@ -121,6 +99,9 @@ class CallLadder {
   // Whether the stop was requested, or StopFlight stopped the flight: the cancel is the
   // operator's, not the bound's.
   bool Stopped() const;
+  // Whether the ladder ended the link of the flight now running (its last step ran); a call
+  // that came back before that had its cancel answered by the server, and the link goes on.
+  bool LinkEnded() const;
 
   // What the watchdog looks at, shared with it (CallLadder.cpp).
   struct Watch;
@@ -129,28 +110,5 @@ class CallLadder {
   int depth_ = 0;  // the calling thread's nesting
   std::optional<std::stop_callback<std::function<void()>>> onStop_;
 };
-
-// Ends a link's close from the client's side unless the close is over within its bound: a
-// server that stopped answering keeps no close, and not the program's end, waiting.
-class CloseBound {
- public:
-  explicit CloseBound(std::function<void()> abort);
-  ~CloseBound();
-  CloseBound(const CloseBound&) = delete;
-  CloseBound& operator=(const CloseBound&) = delete;
-
- private:
-  CallLadder ladder_;
-  CallLadder::Flight flight_{&ladder_};
-};
-
-// What a call on a link bounded by `ladder` raises, given the failure the call came back with.
-// Where the ladder fired during the flight, no further step runs (CameBack), and: the stop (the
-// ladder's or the operator's, StopFlight) fired it, the call was stopped (stoppedCall), also
-// where its link was ended, which the caller then closes (LinkEnded); the bound fired it and the
-// link was ended, the call failed as a lost connection ("did not answer", in German); the server
-// answered the cancel of a call past its bound, the statement was stopped and the link goes on
-// (ErrorKind::Cancelled, in German); a failure of the call's own stands as it is.
-SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure);
 
 }  // namespace db

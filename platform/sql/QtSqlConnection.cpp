@@ -1,4 +1,4 @@
-#include "platform/sql/CallLadder.h"
+#include "platform/sql/CallLadder_p.h"
 #include "platform/sql/MisuseTexts_p.h"
 #include "platform/sql/NamedParams_p.h"
 #include "platform/sql/QtSqlConnection_p.h"
@@ -184,8 +184,8 @@ struct Session {
     return dialect == Dialect::Firebird ? ladder.get() : nullptr;
   }
 
-  // A call on the server, for its bound (CallLadder::LinkFlight).
-  using Flight = CallLadder::LinkFlight<Session>;
+  // A call on the server, for its bound (LinkFlight).
+  using Flight = LinkFlight<Session>;
 
   // QIBASE ties a prepared query to the transaction running at its prepare, and one prepared
   // outside any to a transaction of its own that it ends only when it goes (a select keeps that
@@ -208,10 +208,8 @@ struct Session {
     // A call past its bound whose cancel the server answered was stopped, and the link goes
     // on; one whose link the ladder ended is lost, or stopped where the stop ended it.
     bool linkEnded = false;
-    if (CallLadder* bound = flightLadder()) {
-      sqlError = failureOfBoundedCall(*bound, sqlError);
-      linkEnded = bound->LinkEnded();
-    }
+    if (CallLadder* bound = flightLadder())
+      sqlError = failureOfBoundedCall(*bound, sqlError, linkEnded);
     // The client library sends a cursor's close to a server without waiting for its answer, so
     // that a close the server refused shows only at the next open ("Attempt to reopen an open
     // cursor", SQLCODE -502). Mostly the attachment is gone; a ping tells.
