@@ -1,6 +1,6 @@
 #pragma once
-// The one bound of a call that waits on a server. While a call is in flight (between Begin and
-// End), once its bound has passed or its stop is requested, the call is cancelled on the
+// The one bound of a call that waits on a server. While a call is in flight (a Flight lives),
+// once its bound has passed or its stop is requested, the call is cancelled on the
 // server; where the server leaves that cancel unanswered, a further step may run (a reading
 // ends its statements through the monitoring tables), and at last the link is ended from the
 // client's side, which needs no answer from the server. A call that comes back before that
@@ -8,13 +8,14 @@
 // ended is lost (failureOfBoundedCall). Time outside a flight (a dialog the operator reads
 // between two calls) counts for nothing.
 //
-// One watchdog thread shared by every ladder of the process decides the steps, looking at the
-// ladders only while a call is in flight: a flight costs two stores, a clock read and a lock at
-// its end, and no thread hand-over. Each step runs on a thread of its own, so a step that waits
-// on a server keeps no other ladder waiting. The stop reaches the ladder through a stop
-// callback, which only marks it and wakes the watchdog (the requesting thread never waits on
-// the server): a call in flight is cancelled at once, one begun after the stop once the
-// watchdog looks (so that a call that answers at once still runs, as a look between steps).
+// One watchdog thread shared by every ladder of the process decides the steps, looking at what
+// each ladder shares with it (never at the ladder's own memory) only while a call is in flight: a
+// flight costs two stores, a clock read and a lock at its end, and no thread hand-over. Each step
+// runs on a thread of its own, so a step that waits on a server keeps no other ladder waiting. The
+// stop reaches the ladder through a stop callback, which only marks it and wakes the watchdog (the
+// requesting thread never waits on the server): a call in flight is cancelled at once, one begun
+// after the stop once the watchdog looks (so that a call that answers at once still runs, as a look
+// between steps).
 
 #include "platform/sql/SqlError.h"
 
