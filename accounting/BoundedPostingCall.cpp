@@ -21,10 +21,6 @@ bool postingStopRequested(const std::stop_token& stop) {
   return stop.stop_requested();
 }
 
-int callBoundSeconds(const db::Connection& link) {
-  return static_cast<int>(writeBound(link).count());
-}
-
 const char* CallNotEnded::what() const noexcept {
   return End == CallEnd::Stopped ? "Der Aufruf wurde abgebrochen."
                                  : "Der Datenbankserver hat nicht rechtzeitig geantwortet.";
@@ -58,8 +54,7 @@ CallEnd runBoundedOn(db::Connection& link, const std::stop_token& stop,
   return runBoundedOn(busy, stop, call);
 }
 
-CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop,
-                     const std::function<void()>& call,
+CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop, const std::function<void()>& call,
                      std::optional<std::chrono::milliseconds> bound) {
   // Set by the ladder's steps, which are over once the ladder has gone. The cancel and the
   // end of the link run on threads of their own: the end reaches the link the cancel went to,
@@ -97,7 +92,7 @@ CallEnd runBoundedOn(BusyLink& busy, const std::stop_token& stop,
       if (!fired) throw;
     }
     fired = flight.End() || fired;
-    stopped = ladder.Stopped();
+    stopped = stop.stop_requested();
   }
   if (db::Connection* link = cancelled.load()) link->settleCancel();
   if (!fired) return CallEnd::Returned;

@@ -95,7 +95,4 @@ struct PostingLinks {
 // the posting keeps the window's thread.
 bool postingStopRequested(const std::stop_token& stop);
 
-// The bound of such a call in seconds: the connection's lock time-out and the margin.
-int callBoundSeconds(const db::Connection& link);
-
 }  // namespace qdl

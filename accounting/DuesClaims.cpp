@@ -1,5 +1,7 @@
 #include "accounting/DuesClaims.h"
 
+#include "framework/sql/CallBound.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -114,7 +116,7 @@ static KeyWriteBack writeKeysBounded(const PostingLinks& links, const QList<DueD
     written.Kind = db::ErrorKind::Cancelled;
     written.Error = ended.End == CallEnd::Stopped
                         ? QStringLiteral("Das Eintragen wurde abgebrochen.")
-                        : programNoAnswerReason(callBoundSeconds(links.Program));
+                        : programNoAnswerReason(writeBound(links.Program));
   }
   return written;
 }

@@ -21,31 +21,31 @@ const QString kQuarnLinkLostInCommit = QStringLiteral(
 const QString kPostingStopped =
     QStringLiteral("Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.");
 
-QString quarnNoAnswerText(int seconds) {
+QString quarnNoAnswerText(std::chrono::seconds bound) {
   return QStringLiteral(
              "Quarn hat %1 Sekunden lang nicht geantwortet: Vermutlich sperrt gerade jemand in "
              "Quarn das Journalregister, oder die Verbindung zu Quarn ist gestört. In Quarn wurde "
              "nichts gebucht. Bitte versuchen Sie es später erneut.")
-      .arg(seconds);
+      .arg(bound.count());
 }
 
-QString programNoAnswerReason(int seconds) {
-  return QStringLiteral("Die Datenbank hat %1 Sekunden lang nicht geantwortet.").arg(seconds);
+QString programNoAnswerReason(std::chrono::seconds bound) {
+  return QStringLiteral("Die Datenbank hat %1 Sekunden lang nicht geantwortet.").arg(bound.count());
 }
 
-QString programNoAnswerText(int seconds) {
-  return programNoAnswerReason(seconds) +
+QString programNoAnswerText(std::chrono::seconds bound) {
+  return programNoAnswerReason(bound) +
          QStringLiteral(
              " Vermutlich bearbeitet gerade ein anderer Arbeitsplatz dieselben Fälligkeiten, oder "
              "die Verbindung zur Datenbank ist gestört. In Quarn wurde nichts gebucht. Bitte "
              "versuchen Sie es später erneut.");
 }
 
-QString quarnSilentText(int seconds) {
+QString quarnSilentText(std::chrono::seconds bound) {
   return QStringLiteral(
              "Quarn hat %1 Sekunden lang nicht geantwortet: Vermutlich ist die Verbindung zu "
              "Quarn gestört. In Quarn wurde nichts gebucht. Bitte versuchen Sie es später erneut.")
-      .arg(seconds);
+      .arg(bound.count());
 }
 
 QString quarnUserHoldsYearText(const QString& yearCode) {

@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <chrono>
 #include <exception>
 
 namespace qdl {
@@ -23,17 +24,17 @@ extern const QString kProgramLinkLost;
 extern const QString kQuarnLinkLostInCommit;
 // "Abbrechen" before the commit: nothing of the run stays in Quarn.
 extern const QString kPostingStopped;
-// Quarn did not answer a booking within `seconds` (a lock in Quarn, a link that stopped
+// Quarn did not answer a booking within `bound` (a lock in Quarn, a link that stopped
 // answering): the run rolled back, nothing of it stays in Quarn.
-QString quarnNoAnswerText(int seconds);
-// Quarn did not answer the look at a business year within `seconds` (a server or link gone
+QString quarnNoAnswerText(std::chrono::seconds bound);
+// Quarn did not answer the look at a business year within `bound` (a server or link gone
 // silent; a lock ends earlier, at the lock time-out): the run rolled back.
-QString quarnSilentText(int seconds);
-// The program's database did not answer a call of the run within `seconds` (a lock another
+QString quarnSilentText(std::chrono::seconds bound);
+// The program's database did not answer a call of the run within `bound` (a lock another
 // seat holds, a server or link gone silent): the reason alone, for the key write after the
 // commit; and the whole text of a run that rolled Quarn back.
-QString programNoAnswerReason(int seconds);
-QString programNoAnswerText(int seconds);
+QString programNoAnswerReason(std::chrono::seconds bound);
+QString programNoAnswerText(std::chrono::seconds bound);
 
 // The business year's row in Quarn is locked while no seat has claimed dues: a Quarn user
 // holds it. `yearCode` as Quarn writes it ("20242024").

@@ -13,6 +13,7 @@
 #include "framework/data/StoppableAttach.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uProtokoll.h"
+#include "framework/sql/CallBound.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uServerType.h"
@@ -96,9 +97,8 @@ QString quarnFailureText(db::Connection& quarn, TBaseResult result,
 QString exceptionText(const std::exception& error, db::Connection& quarn, bool onProgram) {
   if (const auto* ended = dynamic_cast<const qdl::CallNotEnded*>(&error)) {
     if (ended->End == qdl::CallEnd::Stopped) return qdl::kPostingStopped;
-    const int seconds = qdl::callBoundSeconds(*ended->Link);
-    return ended->Link == &quarn ? qdl::quarnNoAnswerText(seconds)
-                                 : qdl::programNoAnswerText(seconds);
+    const std::chrono::seconds bound = qdl::writeBound(*ended->Link);
+    return ended->Link == &quarn ? qdl::quarnNoAnswerText(bound) : qdl::programNoAnswerText(bound);
   }
   const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
   if ((sqlError && sqlError->kind() == db::ErrorKind::LostConnection) ||
@@ -217,7 +217,7 @@ QString yearHoldText(const qdl::PostingLinks& links, const QString& yearCode,
     case Result::Stopped:
       return qdl::kPostingStopped;
     case Result::NoAnswer:
-      return qdl::quarnSilentText(qdl::callBoundSeconds(quarn));
+      return qdl::quarnSilentText(qdl::writeBound(quarn));
     case Result::Held:
     case Result::Failed:
       break;
@@ -353,7 +353,7 @@ class YearRun {
     const qdl::CallEnd drawing = qdl::runBoundedOn(
         quarn_, stop_, [&] { drawn = qdl::drawDocumentKeys(dokument_, candidates_, setup_); });
     if (drawing == qdl::CallEnd::OutOfTime)
-      throw RunFailure{{}, qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn_))};
+      throw RunFailure{{}, qdl::quarnNoAnswerText(qdl::writeBound(quarn_))};
     if (drawing == qdl::CallEnd::Stopped || Stopped())
       throw RunFailure{{}, qdl::kPostingStopped, true};
     return drawn;
@@ -391,8 +391,8 @@ class YearRun {
         programWaitedOut_ = &busy.Get() == &links_.Program;
         throw RunFailure{slice.Made ? slice.Made->Command : QString(),
                          &busy.Get() == &quarn_
-                             ? qdl::quarnNoAnswerText(qdl::callBoundSeconds(quarn_))
-                             : qdl::programNoAnswerText(qdl::callBoundSeconds(links_.Program))};
+                             ? qdl::quarnNoAnswerText(qdl::writeBound(quarn_))
+                             : qdl::programNoAnswerText(qdl::writeBound(links_.Program))};
       }
       if (!slice.Open) continue;
       StepProgress();

@@ -141,14 +141,17 @@ StoppableReading::Escalation::Escalation(const db::ConnectionParams& main, db::C
 StoppableReading::Escalation::~Escalation() { ended(); }
 
 void StoppableReading::Escalation::start() {
-  if (attachment_.isNull() || started_.exchange(true)) return;
-  ladder_.Begin();
+  const std::lock_guard lock(mutex_);
+  if (attachment_.isNull() || ended_ || flight_) return;
+  flight_.emplace(&ladder_);
   start_.request_stop();
 }
 
 void StoppableReading::Escalation::ended() {
   // Once it returns, no step touches the reader.
-  if (started_ && !ended_.exchange(true)) ladder_.End();
+  const std::lock_guard lock(mutex_);
+  ended_ = true;
+  flight_.reset();
 }
 
 void StoppableReading::SetStepObserver(std::function<void(Step)> observer) {

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 
@@ -89,10 +90,12 @@ class StoppableReading {
 
    private:
     QVariant attachment_;
-    std::atomic<bool> started_ = false;
-    std::atomic<bool> ended_ = false;
+    // start comes from the stop's thread, ended from the reading's.
+    std::mutex mutex_;
+    bool ended_ = false;
     std::stop_source start_;
-    db::CallLadder ladder_;  // last: no step runs once it has gone
+    db::CallLadder ladder_;  // no step runs once it has gone
+    std::optional<db::CallLadder::Flight> flight_;
   };
 
   // The steps past the reader's own cancel, as a test sees them: the monitoring tables ended

@@ -1,8 +1,9 @@
 #pragma once
 // The bounds of the calls on the program's connection (db::CallLadder through
 // Connection::boundEachCall). Every call there is bounded generously, so that a busy server is
-// not cut but a silent one keeps no window frozen; past its bound a call fails as a lost
-// connection, which the program handles as such. A call made on the window's thread where
+// not cut but a silent one keeps no window frozen; past its bound a call is stopped, and where
+// the server does not answer that either, it fails as a lost connection, which the program
+// handles as such. A call made on the window's thread where
 // nothing else can stop it, and that must not wait long (a record saved while the program ends),
 // narrows the bound to a write's for the scope of an object of this class. Only time spent on
 // the server counts: a message the operator reads meanwhile cuts nothing.

@@ -1,7 +1,10 @@
 #include "platform/sql/CallLadder.h"
 
-#include <algorithm>
+#include "platform/sql/CallLadder_p.h"
+
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -30,27 +33,53 @@ std::int64_t nanos(std::chrono::milliseconds time) {
 
 }  // namespace
 
+// What the watchdog looks at of a ladder: owned by the ladder and by the watchdog's list
+// together, so that a look, or a step still running, reads memory that is still there, never
+// the frame of a ladder that has gone (a ladder mostly lives on its caller's stack). Its fields
+// are atomics, or used only under the watchdog's lock.
+struct CallLadder::Watch {
+  Watch(Steps given, std::chrono::milliseconds bound)
+      : steps(std::move(given)), boundMs(bound.count()) {}
+
+  const Steps steps;
+  std::atomic<std::int64_t> boundMs;
+  std::atomic<std::int64_t> since = 0;  // start of the flight (steady ns); 0: none
+  // 0 none, 1 cancelled, 2 aside, 3 ended, 4 answered (no step follows)
+  std::atomic<int> stage = 0;
+  std::atomic<std::int64_t> firedAt = 0;  // when the cancel went
+  std::atomic<bool> stopped = false;
+  std::atomic<bool> operatorStopped = false;  // StopFlight, until the next flight begins
+  // Under the watchdog's lock: StopFlight, until End; the flight's aside step gave up (shared
+  // with that step, which may call it after the flight); steps running, which End and the
+  // ladder's end wait for.
+  bool flightStopped = false;
+  std::shared_ptr<std::atomic<bool>> asideGaveUp = std::make_shared<std::atomic<bool>>(false);
+  int running = 0;
+};
+
 // The one thread that decides the ladders' steps. It sleeps without end while no call is in
 // flight, and a flight wakes it only then: calls that follow each other closely cost no wake
 // each. A step runs on a thread of its own, with no lock held: a cancel that waits on a server
 // which stopped reading keeps neither the other ladders' bounds nor a stop waiting.
 class CallWatchdog {
  public:
+  using Watch = CallLadder::Watch;
+
   // Never destroyed: ladders of objects that go at the program's end may still use it.
   static CallWatchdog& instance() {
     static auto* watchdog = new CallWatchdog;
     return *watchdog;
   }
 
-  void Add(CallLadder* ladder) {
+  void Add(std::shared_ptr<Watch> watch) {
     const std::lock_guard lock(mutex_);
-    ladders_.push_back(ladder);
+    watches_.push_back(std::move(watch));
   }
   // Once it returns, no step of the ladder runs.
-  void Remove(CallLadder* ladder) {
+  void Remove(const Watch& watch) {
     std::unique_lock lock(mutex_);
-    ladders_.erase(std::remove(ladders_.begin(), ladders_.end(), ladder), ladders_.end());
-    stepsDone_.wait(lock, [ladder] { return ladder->running_ == 0; });
+    std::erase_if(watches_, [&watch](const auto& each) { return each.get() == &watch; });
+    stepsDone_.wait(lock, [&watch] { return watch.running == 0; });
   }
   // A flight began.
   void Wake() {
@@ -65,31 +94,31 @@ class CallWatchdog {
     changed_.notify_one();
   }
   // Stops the flight running now, if any: the ladder steps down at once.
-  void StopFlight(CallLadder& ladder) {
+  void StopFlight(Watch& watch) {
     {
       const std::lock_guard lock(mutex_);
-      if (ladder.since_.load() == 0) return;
-      ladder.flightStopped_ = true;
-      ladder.operatorStopped_.store(true);
+      if (watch.since.load() == 0) return;
+      watch.flightStopped = true;
+      watch.operatorStopped.store(true);
       woken_ = true;
     }
     changed_.notify_one();
   }
   // Ends the ladder's flight: once it returns, no step of the flight runs. Whether one was taken.
-  bool EndFlight(CallLadder& ladder) {
+  bool EndFlight(Watch& watch) {
     std::unique_lock lock(mutex_);
-    stepsDone_.wait(lock, [&ladder] { return ladder.running_ == 0; });
-    const bool fired = ladder.stage_.exchange(0) != 0;
-    ladder.flightStopped_ = false;
-    if (fired) ladder.asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
+    stepsDone_.wait(lock, [&watch] { return watch.running == 0; });
+    const bool fired = watch.stage.exchange(0) != 0;
+    watch.flightStopped = false;
+    if (fired) watch.asideGaveUp = std::make_shared<std::atomic<bool>>(false);
     return fired;
   }
   // The flight's call came back: no further step of it runs.
-  void HoldFlight(CallLadder& ladder) {
+  void HoldFlight(Watch& watch) {
     std::unique_lock lock(mutex_);
-    stepsDone_.wait(lock, [&ladder] { return ladder.running_ == 0; });
-    const int stage = ladder.stage_.load();
-    if (stage == 1 || stage == 2) ladder.stage_.store(4);
+    stepsDone_.wait(lock, [&watch] { return watch.running == 0; });
+    const int stage = watch.stage.load();
+    if (stage == 1 || stage == 2) watch.stage.store(4);
   }
   // Takes the steps due now and waits until no step runs.
   void LookNow() {
@@ -100,11 +129,50 @@ class CallWatchdog {
 
  private:
   struct Due {
-    CallLadder* ladder;
+    std::shared_ptr<Watch> watch;
     std::function<void()> step;
   };
 
-  CallWatchdog() { std::thread([this] { Run(); }).detach(); }
+  CallWatchdog() {
+    std::thread([this] { Run(); }).detach();
+  }
+
+  // Under the lock: records the step of `watch` that is due and sets `step` to it, to be run
+  // without the lock; whether the ladder still needs looking at.
+  static bool Look(const std::shared_ptr<Watch>& watch, std::int64_t now,
+                   std::function<void()>& step) {
+    const std::int64_t since = watch->since.load();
+    if (since == 0) return false;
+    const CallLadder::Steps& steps = watch->steps;
+    const int stage = watch->stage.load();
+    if (stage == 0) {
+      const std::int64_t bound = watch->boundMs.load();
+      if (watch->stopped.load() || watch->flightStopped ||
+          (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound)))) {
+        watch->stage.store(1);
+        watch->firedAt.store(now);
+        if (steps.cancel) step = [watch] { watch->steps.cancel(); };
+      }
+      return true;
+    }
+    if (stage >= 3 || !steps.abort) return true;
+    const std::int64_t fired = now - watch->firedAt.load();
+    if (stage == 1 && steps.aside && fired >= nanos(steps.asideAfter)) {
+      watch->stage.store(2);
+      step = [watch, gaveUp = watch->asideGaveUp] {
+        watch->steps.aside([gaveUp] {
+          gaveUp->store(true);
+          CallWatchdog::instance().LookSoon();
+        });
+      };
+      return true;
+    }
+    if (fired >= nanos(steps.abortAfter) || watch->asideGaveUp->load()) {
+      watch->stage.store(3);
+      step = [watch] { watch->steps.abort(); };
+    }
+    return true;
+  }
 
   // Holding `lock`; releases it while the due steps are started. Whether a ladder still needs
   // looking at.
@@ -112,14 +180,14 @@ class CallWatchdog {
     const std::int64_t now = steadyNow();
     bool busy = false;
     std::vector<Due> due;
-    for (CallLadder* ladder : ladders_) {
+    for (const std::shared_ptr<Watch>& watch : watches_) {
       std::function<void()> step;
-      busy = ladder->Look(now, step) || busy;
+      busy = Look(watch, now, step) || busy;
       if (!step) continue;
       // Counted under the lock: End and the ladder's end wait for it.
-      ++ladder->running_;
+      ++watch->running;
       ++running_;
-      due.push_back({ladder, std::move(step)});
+      due.push_back({watch, std::move(step)});
     }
     if (due.empty()) return busy;
     lock.unlock();
@@ -138,7 +206,7 @@ class CallWatchdog {
     due.step();
     {
       const std::lock_guard lock(mutex_);
-      --due.ladder->running_;
+      --due.watch->running;
       --running_;
     }
     stepsDone_.notify_all();
@@ -163,28 +231,28 @@ class CallWatchdog {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::condition_variable stepsDone_;
-  std::vector<CallLadder*> ladders_;
+  std::vector<std::shared_ptr<Watch>> watches_;
   int running_ = 0;  // steps running, of all ladders
   std::atomic<bool> idle_ = false;
   bool woken_ = false;
 };
 
 CallLadder::CallLadder(Steps steps, std::chrono::milliseconds bound, std::stop_token stop)
-    : steps_(std::move(steps)), boundMs_(bound.count()) {
-  CallWatchdog::instance().Add(this);
+    : watch_(std::make_shared<Watch>(std::move(steps), bound)) {
+  CallWatchdog::instance().Add(watch_);
   if (stop.stop_possible())
-    onStop_.emplace(std::move(stop), std::function<void()>([this] {
+    onStop_.emplace(std::move(stop), std::function<void()>([watch = watch_.get()] {
                       // The watchdog cancels a call in flight at once; one made later when it
                       // next looks, so that a call that answers at once still runs. The
                       // requesting thread (the window's) never waits on the server.
-                      stopped_.store(true);
+                      watch->stopped.store(true);
                       CallWatchdog::instance().LookSoon();
                     }));
 }
 
 CallLadder::~CallLadder() {
   onStop_.reset();
-  CallWatchdog::instance().Remove(this);
+  CallWatchdog::instance().Remove(*watch_);
 }
 
 void CallLadder::PassTime(std::chrono::milliseconds time) {
@@ -194,55 +262,36 @@ void CallLadder::PassTime(std::chrono::milliseconds time) {
 
 void CallLadder::Begin() noexcept {
   if (depth_++ > 0) return;
-  operatorStopped_.store(false);
-  since_.store(steadyNow());
+  watch_->operatorStopped.store(false);
+  watch_->since.store(steadyNow());
   CallWatchdog::instance().Wake();
 }
 
 bool CallLadder::End() noexcept {
   if (depth_ == 0 || --depth_ > 0) return false;
-  since_.store(0);
-  return CallWatchdog::instance().EndFlight(*this);
+  watch_->since.store(0);
+  return CallWatchdog::instance().EndFlight(*watch_);
 }
 
-void CallLadder::StopFlight() noexcept { CallWatchdog::instance().StopFlight(*this); }
+void CallLadder::StopFlight() noexcept { CallWatchdog::instance().StopFlight(*watch_); }
 
 void CallLadder::CameBack() noexcept {
-  if (Fired()) CallWatchdog::instance().HoldFlight(*this);
+  if (Fired()) CallWatchdog::instance().HoldFlight(*watch_);
 }
 
-bool CallLadder::Look(std::int64_t now, std::function<void()>& step) {
-  const std::int64_t since = since_.load();
-  if (since == 0) return false;
-  const int stage = stage_.load();
-  if (stage == 0) {
-    const std::int64_t bound = boundMs_.load();
-    if (stopped_.load() || flightStopped_ ||
-        (bound > 0 && now - since >= nanos(std::chrono::milliseconds(bound)))) {
-      stage_.store(1);
-      firedAt_.store(now);
-      if (steps_.cancel) step = [this] { steps_.cancel(); };
-    }
-    return true;
-  }
-  if (stage >= 3 || !steps_.abort) return true;
-  const std::int64_t fired = now - firedAt_.load();
-  if (stage == 1 && steps_.aside && fired >= nanos(steps_.asideAfter)) {
-    stage_.store(2);
-    step = [this, gaveUp = asideGaveUp_] {
-      steps_.aside([gaveUp] {
-        gaveUp->store(true);
-        CallWatchdog::instance().LookSoon();
-      });
-    };
-    return true;
-  }
-  if (fired >= nanos(steps_.abortAfter) || asideGaveUp_->load()) {
-    stage_.store(3);
-    step = [this] { steps_.abort(); };
-  }
-  return true;
+bool CallLadder::Fired() const { return watch_->stage.load() != 0; }
+
+bool CallLadder::LinkEnded() const { return watch_->stage.load() == 3; }
+
+bool CallLadder::Stopped() const {
+  return watch_->stopped.load() || watch_->operatorStopped.load();
 }
+
+std::chrono::milliseconds CallLadder::Bound() const {
+  return std::chrono::milliseconds(watch_->boundMs.load());
+}
+
+void CallLadder::SetBound(std::chrono::milliseconds bound) { watch_->boundMs.store(bound.count()); }
 
 namespace {
 
@@ -252,22 +301,22 @@ constexpr std::chrono::seconds kCloseBound(5);
 }  // namespace
 
 CloseBound::CloseBound(std::function<void()> abort)
-    : ladder_(CallLadder::Steps{std::move(abort), {}, {}}, kCloseBound) {
-  ladder_.Begin();
-}
+    : ladder_(CallLadder::Steps{std::move(abort), {}, {}}, kCloseBound) {}
 
-CloseBound::~CloseBound() { ladder_.End(); }
+CloseBound::~CloseBound() = default;
 
-SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure) {
+SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEnded) {
+  linkEnded = false;
   if (!ladder.Fired()) return failure;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound()).count();
-  const QString time = seconds == 1 ? QStringLiteral("1 Sekunde")
-                                    : QStringLiteral("%1 Sekunden").arg(seconds);
+  const QString time =
+      seconds == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(seconds);
   ladder.CameBack();
   // The operator's "Abbrechen" or the run's stop is told as a stop, also where its link had to
   // be ended: the bound's words only where the bound ended the call.
-  const bool stopped = ladder.Stopped() || ladder.FlightStoppedByOperator();
-  if (ladder.LinkEnded()) {
+  const bool stopped = ladder.Stopped();
+  linkEnded = ladder.LinkEnded();
+  if (linkEnded) {
     if (stopped) return stoppedCall({}, 0, failure.statement());
     return SqlError(QStringLiteral("Der Datenbankserver hat nicht innerhalb von %1 geantwortet; "
                                    "die Verbindung wurde getrennt.")

@@ -1,6 +1,6 @@
 #pragma once
-// The one bound of a call that waits on a server. While a call is in flight (between Begin and
-// End), once its bound has passed or its stop is requested, the call is cancelled on the
+// The one bound of a call that waits on a server. While a call is in flight (a Flight lives),
+// once its bound has passed or its stop is requested, the call is cancelled on the
 // server; where the server leaves that cancel unanswered, a further step may run (a reading
 // ends its statements through the monitoring tables), and at last the link is ended from the
 // client's side, which needs no answer from the server. A call that comes back before that
@@ -8,19 +8,18 @@
 // ended is lost (failureOfBoundedCall). Time outside a flight (a dialog the operator reads
 // between two calls) counts for nothing.
 //
-// One watchdog thread shared by every ladder of the process decides the steps, looking at the
-// ladders only while a call is in flight: a flight costs two stores, a clock read and a lock at
-// its end, and no thread hand-over. Each step runs on a thread of its own, so a step that waits
-// on a server keeps no other ladder waiting. The stop reaches the ladder through a stop
-// callback, which only marks it and wakes the watchdog (the requesting thread never waits on
-// the server): a call in flight is cancelled at once, one begun after the stop once the
-// watchdog looks (so that a call that answers at once still runs, as a look between steps).
+// One watchdog thread shared by every ladder of the process decides the steps, looking at what
+// each ladder shares with it (never at the ladder's own memory) only while a call is in flight: a
+// flight costs two stores, a clock read and a lock at its end, and no thread hand-over. Each step
+// runs on a thread of its own, so a step that waits on a server keeps no other ladder waiting. The
+// stop reaches the ladder through a stop callback, which only marks it and wakes the watchdog (the
+// requesting thread never waits on the server): a call in flight is cancelled at once, one begun
+// after the stop once the watchdog looks (so that a call that answers at once still runs, as a look
+// between steps).
 
 #include "platform/sql/SqlError.h"
 
-#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,39 +51,20 @@ class CallLadder {
   CallLadder(const CallLadder&) = delete;
   CallLadder& operator=(const CallLadder&) = delete;
 
-  // A call goes to the server and waits there; flights nest (only the outermost counts). For
-  // the thread that makes the calls.
-  void Begin() noexcept;
-  // The call is back; waits for a step of the flight still running, and none runs after it.
-  // Whether the ladder cancelled it (or ended its link) during the flight; it then stands ready
-  // for the next flight, and the caller drops a cancel left over (the link's settleCancel) where
-  // the link goes on.
-  bool End() noexcept;
-
-  // Whether the ladder cancelled the flight now running, by its bound or by the stop.
-  bool Fired() const { return stage_.load() != 0; }
-  // The call came back after the ladder fired: no further step of the flight runs, and one
-  // still running is waited for. For the thread that makes the calls, before End.
-  void CameBack() noexcept;
-  // Whether the ladder ended the link of the flight now running (its last step ran); a call
-  // that came back before that had its cancel answered by the server, and the link goes on.
-  bool LinkEnded() const { return stage_.load() == 3; }
-  // Whether the stop was requested.
-  bool Stopped() const { return stopped_.load(); }
   // Stops the flight now running as the stop does, from any thread (the operator's "Abbrechen"
   // in the window of a call that waits); no later flight. Nothing without a flight.
   void StopFlight() noexcept;
-  // Whether StopFlight stopped the last flight: its cancel is the operator's, not the bound's.
-  bool FlightStoppedByOperator() const { return operatorStopped_.load(); }
-  std::chrono::milliseconds Bound() const { return std::chrono::milliseconds(boundMs_.load()); }
+  std::chrono::milliseconds Bound() const;
   // Takes effect at once, counted from the start of the flight running.
-  void SetBound(std::chrono::milliseconds bound) { boundMs_.store(bound.count()); }
+  void SetBound(std::chrono::milliseconds bound);
 
   // For tests: lets `time` pass for every ladder at once and takes the steps due then; returns
   // once no step of any ladder runs.
   static void PassTime(std::chrono::milliseconds time);
 
-  // Begin and End for a scope; a null ladder does nothing.
+  // A call goes to the server and waits there, for the scope of this object; flights nest
+  // (only the outermost counts). For the thread that makes the calls. A null ladder does
+  // nothing.
   class Flight {
    public:
     explicit Flight(CallLadder* ladder) noexcept : ladder_(ladder) {
@@ -93,7 +73,10 @@ class CallLadder {
     ~Flight() { End(); }
     Flight(const Flight&) = delete;
     Flight& operator=(const Flight&) = delete;
-    // Whether the ladder fired during the flight; once.
+    // The call is back: waits for a step of the flight still running, and none runs after it.
+    // Whether the ladder cancelled the call (or ended its link) during the flight; it then
+    // stands ready for the next flight, and the caller drops a cancel left over (the link's
+    // settleCancel) where the link goes on. Once.
     bool End() noexcept {
       CallLadder* ladder = std::exchange(ladder_, nullptr);
       return ladder && ladder->End();
@@ -103,67 +86,30 @@ class CallLadder {
     CallLadder* ladder_;
   };
 
-  // A link's call on the server, for its bound: made before the call and kept until its failure,
-  // if any, is raised. One that the ladder cancelled but that returned drops the cancel left over
-  // (`Link::settleCancel`), so that the link's next call runs. `Link::flightLadder` gives the
-  // ladder, null where the link's calls are not bounded.
-  template <typename Link>
-  class LinkFlight {
-   public:
-    explicit LinkFlight(Link& link) noexcept : link_(link), flight_(link.flightLadder()) {}
-    ~LinkFlight() {
-      if (flight_.End()) link_.settleCancel();
-    }
-    LinkFlight(const LinkFlight&) = delete;
-    LinkFlight& operator=(const LinkFlight&) = delete;
-
-   private:
-    Link& link_;
-    Flight flight_;
-  };
-
  private:
   friend class CallWatchdog;
-  // Under the watchdog's lock: records the step that is due and sets `step` to it, to be run
-  // without the lock; whether the ladder still needs looking at.
-  bool Look(std::int64_t now, std::function<void()>& step);
+  friend SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEnded);
 
-  Steps steps_;
-  std::atomic<std::int64_t> boundMs_;
-  int depth_ = 0;                          // the calling thread's nesting
-  std::atomic<std::int64_t> since_ = 0;    // start of the flight (steady ns); 0: none
-  // 0 none, 1 cancelled, 2 aside, 3 ended, 4 answered (no step follows)
-  std::atomic<int> stage_ = 0;
-  std::atomic<std::int64_t> firedAt_ = 0;  // when the cancel went
-  // Shared with an aside step, which may outlive the ladder.
-  std::shared_ptr<std::atomic<bool>> asideGaveUp_ = std::make_shared<std::atomic<bool>>(false);
-  std::atomic<bool> stopped_ = false;
-  bool flightStopped_ = false;  // under the watchdog's lock; StopFlight, until End
-  std::atomic<bool> operatorStopped_ = false;  // StopFlight, until the next flight begins
-  int running_ = 0;  // steps running, under the watchdog's lock; End and the destructor wait
+  void Begin() noexcept;
+  bool End() noexcept;
+  // Whether the ladder cancelled the flight now running, by its bound or by the stop.
+  bool Fired() const;
+  // The call came back after the ladder fired: no further step of the flight runs, and one
+  // still running is waited for. For the thread that makes the calls, before End.
+  void CameBack() noexcept;
+  // Whether the stop was requested, or StopFlight stopped the flight: the cancel is the
+  // operator's, not the bound's.
+  bool Stopped() const;
+  // Whether the ladder ended the link of the flight now running (its last step ran); a call
+  // that came back before that had its cancel answered by the server, and the link goes on.
+  bool LinkEnded() const;
+
+  // What the watchdog looks at, shared with it (CallLadder.cpp).
+  struct Watch;
+
+  std::shared_ptr<Watch> watch_;
+  int depth_ = 0;  // the calling thread's nesting
   std::optional<std::stop_callback<std::function<void()>>> onStop_;
 };
-
-// Ends a link's close from the client's side unless the close is over within its bound: a
-// server that stopped answering keeps no close, and not the program's end, waiting.
-class CloseBound {
- public:
-  explicit CloseBound(std::function<void()> abort);
-  ~CloseBound();
-  CloseBound(const CloseBound&) = delete;
-  CloseBound& operator=(const CloseBound&) = delete;
-
- private:
-  CallLadder ladder_;
-};
-
-// What a call on a link bounded by `ladder` raises, given the failure the call came back with.
-// Where the ladder fired during the flight, no further step runs (CameBack), and: the stop (the
-// ladder's or the operator's, StopFlight) fired it, the call was stopped (stoppedCall), also
-// where its link was ended, which the caller then closes (LinkEnded); the bound fired it and the
-// link was ended, the call failed as a lost connection ("did not answer", in German); the server
-// answered the cancel of a call past its bound, the statement was stopped and the link goes on
-// (ErrorKind::Cancelled, in German); a failure of the call's own stands as it is.
-SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure);
 
 }  // namespace db

@@ -338,10 +338,7 @@ SqlError Session::failure(const Firebird::FbException& error, const QString& sta
   // A call past its bound whose cancel the server answered was stopped, and the link goes on;
   // one whose link the ladder ended is lost, or stopped where the stop ended it.
   bool linkEnded = false;
-  if (ladder_) {
-    result = failureOfBoundedCall(*ladder_, std::move(result));
-    linkEnded = ladder_->LinkEnded();
-  }
+  if (ladder_) result = failureOfBoundedCall(*ladder_, std::move(result), linkEnded);
   // Our statements close a cursor before they open it again, but the client library sends the
   // close to a server without waiting for its answer: a close the server refused shows only
   // here, as "Attempt to reopen an open cursor". Mostly the attachment is gone; a ping tells.

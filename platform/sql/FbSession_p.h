@@ -3,7 +3,7 @@
 // explicit transaction, the long-lived read transaction for cursors, and the statements
 // whose handles must go when the attachment goes.
 
-#include "platform/sql/CallLadder.h"
+#include "platform/sql/CallLadder_p.h"
 #include "platform/sql/FbClient_p.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/StoppableServerWaits.h"
@@ -106,8 +106,8 @@ class Session {
   // Connection::boundEachCall; `database` tells a server from an embedded file.
   void boundEachCall(std::chrono::milliseconds bound, const QString& database);
   std::chrono::milliseconds eachCallBound() const;
-  // A call on the server, for its bound (CallLadder::LinkFlight).
-  using Flight = CallLadder::LinkFlight<Session>;
+  // A call on the server, for its bound (LinkFlight).
+  using Flight = LinkFlight<Session>;
   CallLadder* flightLadder() const noexcept { return ladder_.get(); }
 
   void add(FbStatement* statement);

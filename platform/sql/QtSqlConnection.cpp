@@ -1,11 +1,10 @@
-#include "platform/sql/CallLadder.h"
+#include "platform/sql/CallLadder_p.h"
 #include "platform/sql/MisuseTexts_p.h"
 #include "platform/sql/NamedParams_p.h"
 #include "platform/sql/QtSqlConnection_p.h"
 #include "platform/sql/QtSqlDialect_p.h"
 #include "platform/sql/QtSqlErrors_p.h"
-#include "platform/sql/QtSqlIbaseAttach_p.h"
-#include "platform/sql/QtSqlIbaseStart_p.h"
+#include "platform/sql/QtSqlIbaseScope_p.h"
 #include "platform/sql/QtSqlIbase_p.h"
 
 #include <QtCore/QDateTime>
@@ -184,8 +183,8 @@ struct Session {
     return dialect == Dialect::Firebird ? ladder.get() : nullptr;
   }
 
-  // A call on the server, for its bound (CallLadder::LinkFlight).
-  using Flight = CallLadder::LinkFlight<Session>;
+  // A call on the server, for its bound (LinkFlight).
+  using Flight = LinkFlight<Session>;
 
   // QIBASE ties a prepared query to the transaction running at its prepare, and one prepared
   // outside any to a transaction of its own that it ends only when it goes (a select keeps that
@@ -208,10 +207,8 @@ struct Session {
     // A call past its bound whose cancel the server answered was stopped, and the link goes
     // on; one whose link the ladder ended is lost, or stopped where the stop ended it.
     bool linkEnded = false;
-    if (CallLadder* bound = flightLadder()) {
-      sqlError = failureOfBoundedCall(*bound, sqlError);
-      linkEnded = bound->LinkEnded();
-    }
+    if (CallLadder* bound = flightLadder())
+      sqlError = failureOfBoundedCall(*bound, sqlError, linkEnded);
     // The client library sends a cursor's close to a server without waiting for its answer, so
     // that a close the server refused shows only at the next open ("Attempt to reopen an open
     // cursor", SQLCODE -502). Mostly the attachment is gone; a ping tells.
@@ -238,13 +235,13 @@ struct Session {
 
   // The transactions QIBASE starts for statements outside one, each committing on its own, run
   // under the connection's settings; startTransaction names its own.
-  IbaseStartScope ownStarts() const {
-    return IbaseStartScope(TransactionOptions{}, defaults.lockTimeoutSeconds);
+  IbaseScope ownStarts() const {
+    return IbaseScope(TransactionOptions{}, defaults.lockTimeoutSeconds);
   }
 
   // Runs a statement without parameters as it stands.
   void run(const QString& sql) {
-    const IbaseStartScope starts = ownStarts();
+    const IbaseScope starts = ownStarts();
     const Flight flight(*this);
     QSqlQuery query(db);
     if (!query.exec(sql)) fail(query.lastError(), sql);
@@ -394,7 +391,7 @@ class QtSqlStatement final : public Statement {
         (!session_->inTransaction || preparedIn_ != session_->transactionGeneration))
       query_.reset();
     if (query_) return;
-    const IbaseStartScope starts = session_->ownStarts();
+    const IbaseScope starts = session_->ownStarts();
     preparedIn_ = session_->transactionGeneration;
     query_.emplace(session_->db);
     query_->setForwardOnly(true);
@@ -430,7 +427,7 @@ class QtSqlStatement final : public Statement {
   }
 
   void run() {
-    const IbaseStartScope starts = session_->ownStarts();
+    const IbaseScope starts = session_->ownStarts();
     const Session::Flight flight(*session_);
     close();
     prepareNow();
@@ -531,13 +528,13 @@ void Session::end(bool rollBack) noexcept {
 }
 
 // QIBASE's transactions get their isolation and lock time-out only through the program's own
-// isc_start_transaction (QtSqlIbaseStart.cpp), which nothing else would notice missing: they
+// isc_start_transaction (QtSqlIbaseScope.cpp), which nothing else would notice missing: they
 // would run as snapshots waiting on locks without end. So a transaction started as the
 // connection starts its own is read back from the monitoring tables, and the connection is
 // refused where it differs.
 void checkIbaseStarts(Session& session) {
   const int timeout = session.defaults.lockTimeoutSeconds;
-  const IbaseStartScope starts(TransactionOptions{}, timeout);
+  const IbaseScope starts(TransactionOptions{}, timeout);
   if (!session.db.transaction()) session.fail(session.db.lastError());
   const QString sql = QStringLiteral(
       "select MON$ISOLATION_MODE, MON$LOCK_TIMEOUT from MON$TRANSACTIONS where "
@@ -620,8 +617,8 @@ void QtSqlConnection::open() {
   session.db.setPassword(p.password);
   session.db.setConnectOptions(qtsql::connectOptionsFor(p));
   session.defaults = {TransactionOptions::Isolation::ReadCommitted, p.lockTimeoutSeconds};
-  const qtsql::IbaseStartScope starts = session.ownStarts();
-  const qtsql::IbaseAttachScope attach(p.connectTimeoutSeconds);
+  const qtsql::IbaseScope starts(TransactionOptions{}, session.defaults.lockTimeoutSeconds,
+                                 p.connectTimeoutSeconds);
   if (!session.db.open()) {
     const QSqlError error = session.db.lastError();
     session.db.setPassword({});
@@ -664,7 +661,7 @@ void QtSqlConnection::startTransaction(const TransactionOptions& options) {
                                     : session.defaults.lockTimeoutSeconds;
   }
   session.use(wanted);
-  const qtsql::IbaseStartScope starts(options, session.defaults.lockTimeoutSeconds);
+  const qtsql::IbaseScope starts(options, session.defaults.lockTimeoutSeconds);
   const Session::Flight flight(session);
   if (!session.db.transaction()) session.fail(session.db.lastError());
   session.inTransaction = true;
@@ -741,7 +738,7 @@ QString QtSqlConnection::serverVersion() {
   session.requireOpen();
   const QString sql = qtsql::versionQuery(session.dialect);
   if (sql.isEmpty()) return {};
-  const qtsql::IbaseStartScope starts = session.ownStarts();
+  const qtsql::IbaseScope starts = session.ownStarts();
   const Session::Flight flight(session);
   QSqlQuery query(session.db);
   if (!query.exec(sql)) session.fail(query.lastError(), sql);

@@ -18,7 +18,7 @@ Dialect expectedDialect(const ConnectionParams& params);
 
 // Makes the session's following transactions run at this isolation; empty where the server
 // cannot be told so (SQLite is always serializable; QIBASE's transactions are started with it,
-// QtSqlIbaseStart_p.h).
+// QtSqlIbaseScope_p.h).
 QString isolationStatement(Dialect dialect, TransactionOptions::Isolation isolation);
 // Limits every lock wait of the session to this many seconds (0: do not wait); empty where
 // the server has no such setting.

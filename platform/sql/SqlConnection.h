@@ -218,10 +218,12 @@ class Connection {
   // the connection's next call runs; for the thread that sent it, once that call has ended.
   virtual void settleCancel() noexcept {}
   // Bounds every call this connection makes on the server from now on (db::CallLadder): a call
-  // that waits longer is cancelled, its link ended where the server leaves the cancel
-  // unanswered, and the call fails as a lost connection, the connection closed (the server rolls
-  // back what it had not committed). Only time on the server counts. Zero: calls wait as long
-  // as the server lets them. Nothing happens where the driver cannot cancel.
+  // that waits longer is cancelled; where the server answers the cancel, the call fails as
+  // stopped (ErrorKind::Cancelled) and the connection goes on. Where a server leaves it
+  // unanswered, the link is ended and the call fails as a lost connection, the connection closed
+  // (the server rolls back what it had not committed); an embedded attachment is never ended.
+  // Only time on the server counts. Zero: calls wait as long as the server lets them. Nothing
+  // happens where the driver cannot cancel.
   virtual void boundEachCall(std::chrono::milliseconds bound) { (void)bound; }
   virtual std::chrono::milliseconds eachCallBound() const { return {}; }
 

@@ -119,7 +119,7 @@ bool placeProgram(const QString& program, const QString& folder) {
 // A sanitized build names its suppression files in the sanitizers' options; the account gets
 // copies in `folder`, since the checkout's own may lie where it cannot read them.
 bool placeSanitizerFiles(QProcessEnvironment& environment, const QString& folder) {
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
     const QString variable = QLatin1String(name);
     if (!environment.contains(variable)) continue;
     QStringList options = environment.value(variable).split(QLatin1Char(':'));

@@ -29,29 +29,29 @@ TEST(CallLadder, ACancelWaitingOnTheServerKeepsNoOtherLadderWaiting) {
                         {},
                         {}},
                        1ms);
-  stuck.Begin();
+  db::CallLadder::Flight stuckFlight(&stuck);
   auto stuckEvent = stuckCancelled.get_future();
   ASSERT_TRUE(came(stuckEvent));
 
   std::promise<void> boundedCancelled;
   db::CallLadder bounded({[&] { boundedCancelled.set_value(); }, {}, {}}, 1ms);
-  bounded.Begin();
+  db::CallLadder::Flight boundedFlight(&bounded);
   auto boundedEvent = boundedCancelled.get_future();
   EXPECT_TRUE(came(boundedEvent)) << "the other call's bound fired";
 
   std::stop_source stop;
   std::promise<void> stoppedCancelled;
   db::CallLadder stopped({[&] { stoppedCancelled.set_value(); }, {}, {}}, 0ms, stop.get_token());
-  stopped.Begin();
+  db::CallLadder::Flight stoppedFlight(&stopped);
   auto stopReturned = std::async(std::launch::async, [&] { stop.request_stop(); });
   EXPECT_TRUE(came(stopReturned)) << "the stop returned to the window";
   auto stoppedEvent = stoppedCancelled.get_future();
   EXPECT_TRUE(came(stoppedEvent)) << "the stop cancelled its call";
 
   serverAnswers.count_down();
-  EXPECT_TRUE(stopped.End());
-  EXPECT_TRUE(bounded.End());
-  EXPECT_TRUE(stuck.End());
+  EXPECT_TRUE(stoppedFlight.End());
+  EXPECT_TRUE(boundedFlight.End());
+  EXPECT_TRUE(stuckFlight.End());
 }
 
 // The operator's "Abbrechen" in a call's wait window stops that flight at once, and no other:
@@ -66,18 +66,17 @@ TEST(CallLadder, AStoppedFlightIsCancelledAndTheNextRuns) {
                          {}},
                         0ms);
   const auto runsThrough = [&ladder] {
-    ladder.Begin();
+    db::CallLadder::Flight flight(&ladder);
     db::CallLadder::PassTime(1h);
-    return !ladder.End();
+    return !flight.End();
   };
   ladder.StopFlight();  // no flight: nothing to stop
   EXPECT_TRUE(runsThrough()) << "a stop made between flights cancelled the next";
-  ladder.Begin();
+  db::CallLadder::Flight flight(&ladder);
   ladder.StopFlight();
   auto event = cancelled.get_future();
   ASSERT_TRUE(came(event)) << "the flight was not cancelled";
-  EXPECT_TRUE(ladder.Fired());
-  EXPECT_TRUE(ladder.End());
+  EXPECT_TRUE(flight.End());
   EXPECT_TRUE(runsThrough()) << "the flight after the stopped one was cancelled";
   EXPECT_EQ(cancels.load(), 1);
 }

@@ -5,7 +5,7 @@
 // procedure's outputs, and errors with their kinds, a dropped attachment and a refused login
 // among them.
 
-#include "platform/sql/QtSqlIbaseStart_p.h"
+#include "platform/sql/QtSqlIbaseScope_p.h"
 #include "platform/sql/SqlConnection.h"
 #include "tests/support/ConnectionKinds.h"
 #include "tests/support/TestDatabase.h"
