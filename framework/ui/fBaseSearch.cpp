@@ -1,5 +1,6 @@
 #include "framework/ui/fBaseSearch.h"
 
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseVKey.h"
@@ -27,7 +28,6 @@
 #include "platform/grid/GridView.h"
 #include "ui_fBaseSearch.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
@@ -774,9 +774,9 @@ void TfmBaseSearch::RefreshEditedRow(bool existing) {
   ShowSavedGridRow(key, existing, values);
   // An edit window saves a record with its details in a transaction of its own, which is still
   // running: a cursor opened in it would close with it. The row written where it stood is placed
-  // once the save's call is over (a window's timer waits for that).
+  // once the save's call is over (a call posted to the window waits for that).
   if (model->Connection()->inTransaction())
-    QTimer::singleShot(0, this, [this, key, existing, values] {
+    qdl::postCall(this, [this, key, existing, values] {
       qdl::guarded([&] { ShowSavedGridRow(key, existing, values); });
     });
 }

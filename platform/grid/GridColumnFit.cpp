@@ -1,5 +1,6 @@
 #include "platform/grid/GridColumnFit.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QFontMetrics>
 
 #include <algorithm>
@@ -9,9 +10,14 @@ namespace grid {
 int widestCellText(const QFontMetrics& metrics, int rows, const std::function<QString(int)>& text,
                    const std::function<int(int)>& indent) {
   int widest = 0;
-  for (int row = 0; row < std::min(rows, kFittedRows); ++row)
-    widest = std::max(widest, metrics.horizontalAdvance(text(row)) + kFittedCellPadding +
-                                  (indent ? indent(row) : 0));
+  // A column repeats its texts (a name, a kind, an amount): each is measured once.
+  QHash<QString, int> measured;
+  for (int row = 0; row < std::min(rows, kFittedRows); ++row) {
+    const QString cell = text(row);
+    auto known = measured.constFind(cell);
+    if (known == measured.cend()) known = measured.insert(cell, metrics.horizontalAdvance(cell));
+    widest = std::max(widest, *known + kFittedCellPadding + (indent ? indent(row) : 0));
+  }
   return widest;
 }
 
