@@ -152,9 +152,7 @@ Session::Waiting::~Waiting() { session_.waiter_.store(outer_); }
 
 void Session::refuseIfWaiting(const QString& statement) const {
   if (waiter_.load() == std::this_thread::get_id())
-    throw SqlError(QStringLiteral("Die Datenbankverbindung wartet noch auf die Antwort des "
-                                  "Servers. Bitte versuchen Sie es danach noch einmal."),
-                   ErrorKind::Busy, {}, 0, statement);
+    throw SqlError(stillWaitingText(), ErrorKind::Busy, {}, 0, statement);
 }
 
 void Session::waitInWindow(const std::function<void()>& call) {

@@ -47,4 +47,16 @@ QString noFieldText(const QString& field) {
       .arg(field);
 }
 
+QString stillWaitingText() {
+  return QStringLiteral(
+      "Die Datenbankverbindung wartet noch auf die Antwort des Servers. Bitte versuchen Sie es "
+      "danach noch einmal.");
+}
+
+QString busyElsewhereText() {
+  return QStringLiteral(
+      "Die Datenbankverbindung arbeitet noch für einen anderen Vorgang. Bitte versuchen Sie es "
+      "danach noch einmal.");
+}
+
 }  // namespace db

@@ -2,6 +2,7 @@
 
 #include "platform/sql/DetachedThreads.h"
 #include "platform/sql/FbConnection_p.h"
+#include "platform/sql/MisuseTexts_p.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -234,15 +235,9 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
                                const std::function<void()>& cancel, std::function<void()> settle) {
   // Reached from the events run while the helper works: the helper holds the attachment, and
   // waiting here for it would keep "Abbrechen" from ever being taken.
-  if (running_)
-    throw SqlError(QStringLiteral("Die Datenbankverbindung wartet noch auf die Antwort des "
-                                  "Servers. Bitte versuchen Sie es danach noch einmal."),
-                   ErrorKind::Busy);
+  if (running_) throw SqlError(stillWaitingText(), ErrorKind::Busy);
   // The home's call that runs meanwhile is the task's, whose link this is.
-  if (home_ && !home_->Done())
-    throw SqlError(QStringLiteral("Die Datenbankverbindung arbeitet noch für einen anderen "
-                                  "Vorgang. Bitte versuchen Sie es danach noch einmal."),
-                   ErrorKind::Misuse);
+  if (home_ && !home_->Done()) throw SqlError(busyElsewhereText(), ErrorKind::Misuse);
   Helper& helper = this->helper();
   running_ = true;
   helper.Start(call);
@@ -268,10 +263,7 @@ void CallHome::Settle() {
 }
 
 void CallHome::Run(const std::function<void()>& work) {
-  if (!helper_->Done())
-    throw SqlError(QStringLiteral("Die Datenbankverbindung arbeitet noch für einen anderen "
-                                  "Vorgang. Bitte versuchen Sie es danach noch einmal."),
-                   ErrorKind::Busy);
+  if (!helper_->Done()) throw SqlError(busyElsewhereText(), ErrorKind::Busy);
   helper_->Start(work);
   Settle();
   if (std::exception_ptr failure = helper_->Failure()) std::rethrow_exception(failure);
