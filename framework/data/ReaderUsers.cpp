@@ -129,10 +129,13 @@ void retireOtherReaders(db::Connection& admin, const QString& reader, const QStr
       "and p.rdb$user <> :U");
   const QVariantMap params{{QStringLiteral("R"), QString::fromLatin1(kReaderRole)},
                            {QStringLiteral("U"), reader}};
+  // A reader that a set-up of this database running at the same time has made since is one of
+  // this database's readers as well, not another account: the next set-up retires it.
   const auto others = [&] {
     std::vector<GrantedRight> found = rightsWhere(admin, QString(), where, params);
+    const QStringList readers = earlierReaders(admin, code, reader) + earlier;
     std::erase_if(found,
-                  [&](const GrantedRight& right) { return earlier.contains(right.grantee); });
+                  [&](const GrantedRight& right) { return readers.contains(right.grantee); });
     return found;
   };
   const QString user = attachedUser(admin);
