@@ -49,9 +49,14 @@ QString unnamedRefusalText(const QString& serverText);
 
 // "GRANT SELECT ON OPERATOR TO NAME", as the administrator reads it.
 QString grantText(const DueGrant& grant);
-// `user`, named as a program account, is unknown to the user list, or (`reader`) one of the
-// data sources' readers or PUBLIC.
-ReaderAccountError programUserRefused(const QString& user, bool reader);
+// Why a name after --program-user names no program account.
+enum class ProgramUserFault {
+  Unknown,  // the user list knows no such account
+  Reader,   // one of the data sources' readers, or PUBLIC
+  TooLong,  // longer than the server holds a name
+};
+// `user`, named as a program account, is none, for `fault`.
+ReaderAccountError programUserRefused(const QString& user, ProgramUserFault fault);
 // LESEKONTO of `database` is not the table the set-up makes: how, and how SYSDBA drops it.
 ReaderAccountError loginTableMisshaped(const LoginTableFault& fault, const QString& database);
 // The administrator's set-up on `admin` failed with the server's `error`: what failed and what
