@@ -126,6 +126,8 @@ const Name kNames[] = {
     {"a space", "Büro Kasse"},
     {"quotes", "O\"Brien's"},
     {"31 bytes", "längste", qdl::kFirebirdIdentifierBytes},
+    // No typed line carries it: the set-up gives such a right itself.
+    {"a line break", "Sicht\nSHELL id>PWNED"},
 };
 
 QString viewName(const Name& name) {
@@ -162,7 +164,8 @@ TEST(ReaderSetUpCommand, KeepsThePasswordUnderTheInstallationsScrambleKey) {
 // Where every account read the operators' table or the owner's views, the administrator is told
 // which account needs its own right now that the set-up took everyone's back. Typed into isql as
 // printed, the statements give each account exactly those rights, whatever the names of views
-// and accounts hold, and run nothing else: no shell command, no trigger of the owner.
+// and accounts hold, and run nothing else: no shell command, no trigger of the owner. A right
+// whose names no typed line carries is given by the set-up, not printed.
 TEST(ReaderSetUpCommand, TheGrantsItPrintsTypedAsPrintedGiveExactlyTheirRights) {
   const std::optional<testsupport::TestServerDatabase> database =
       testsupport::TestServerDatabase::create();
@@ -183,9 +186,11 @@ TEST(ReaderSetUpCommand, TheGrantsItPrintsTypedAsPrintedGiveExactlyTheirRights) 
 
   const QString output = runSetUp(database->params(), QStringLiteral("schluessel")).output;
   for (const auto& account : accounts)
-    EXPECT_TRUE(output.contains(QStringLiteral("GRANT SELECT ON \"OPERATOR\" TO USER %1;")
-                                    .arg(qdl::quotedName(account->name()))))
+    EXPECT_EQ(output.contains(QStringLiteral("GRANT SELECT ON \"OPERATOR\" TO USER %1;")
+                                  .arg(qdl::quotedName(account->name()))),
+              qdl::typeable(account->name()))
         << output.toStdString();
+  EXPECT_FALSE(output.contains(u'\n' + QStringLiteral("SHELL"))) << output.toStdString();
   // The way in and the statements, typed as printed (isql is isql-fb on Debian, as the text says).
   const qsizetype session = output.indexOf(QStringLiteral("isql -nodbtriggers"));
   const qsizetype statements = output.indexOf(QStringLiteral("\nund dort:\n"));
