@@ -12,7 +12,8 @@
 
 namespace qdl::readeraccount {
 
-// The right as the texts show it: "SELECT ON V", "EXECUTE ON PROCEDURE P".
+// The right as the texts show it, its object's name quoted: SELECT ON "V", EXECUTE ON
+// PROCEDURE "P".
 QString rightText(const GrantedRight& right);
 
 // Everyone may read what the reader never reads: no data source reads while it stands, and who
@@ -47,7 +48,8 @@ QString readerRefusalText(const QString& name, const std::optional<ObjectRead>& 
 // A refusal that names nothing: the server's words after ours.
 QString unnamedRefusalText(const QString& serverText);
 
-// "GRANT SELECT ON OPERATOR TO NAME", as the administrator reads it.
+// GRANT SELECT ON "OPERATOR" TO USER "NAME", as the administrator types it: every name quoted,
+// so that typed as printed it is a name only.
 QString grantText(const DueGrant& grant);
 // Why a name after --program-user names no program account.
 enum class ProgramUserFault {
