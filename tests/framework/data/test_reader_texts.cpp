@@ -43,8 +43,8 @@ std::vector<std::pair<std::string, QString>> everyText() {
   const auto add = [&](const std::string& name, const QString& text) {
     texts.emplace_back(name, text);
   };
-  const QStringList due{QStringLiteral("GRANT SELECT ON OPERATOR TO KASSE"),
-                        QStringLiteral("GRANT EXECUTE ON PROCEDURE P TO KASSE")};
+  const QStringList due{QStringLiteral("GRANT SELECT ON \"OPERATOR\" TO USER \"KASSE\""),
+                        QStringLiteral("GRANT EXECUTE ON PROCEDURE \"P\" TO USER \"KASSE\"")};
   add("report", qdl::readerSetUpReport(kServer, {}, {}));
   add("report with program users", qdl::readerSetUpReport(kServer, {QStringLiteral("kasse")}, {}));
   add("report with grants due", qdl::readerSetUpReport(kServer, {}, due));
