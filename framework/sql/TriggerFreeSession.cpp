@@ -2,6 +2,8 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
+
 namespace qdl {
 
 QString shellWord(const QString& word) {
@@ -10,6 +12,12 @@ QString shellWord(const QString& word) {
   QString quoted = word;
   quoted.replace(u'\'', QStringLiteral("'\\''"));
   return u'\'' + quoted + u'\'';
+}
+
+bool typeable(const QString& text) {
+  const QList<uint> points = text.toUcs4();
+  return std::all_of(points.begin(), points.end(),
+                     [](uint point) { return QChar::isPrint(char32_t(point)); });
 }
 
 QString triggerFreeSession(const QString& database) {

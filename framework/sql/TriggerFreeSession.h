@@ -10,6 +10,9 @@ namespace qdl {
 // `word` as a POSIX shell reads it back: in single quotes unless it holds only letters, digits
 // and "/:._-".
 QString shellWord(const QString& word);
+// Whether a line typed at a terminal carries `text` as it stands: no line break, no control or
+// format character (a terminal acts on these or shows them not at all).
+bool typeable(const QString& text);
 
 // "isql -nodbtriggers -user SYSDBA <database>", with where the password goes: the way to attach
 // that a text names before a statement for SYSDBA.

@@ -43,8 +43,8 @@ std::vector<std::pair<std::string, QString>> everyText() {
   const auto add = [&](const std::string& name, const QString& text) {
     texts.emplace_back(name, text);
   };
-  const QStringList due{QStringLiteral("GRANT SELECT ON OPERATOR TO KASSE"),
-                        QStringLiteral("GRANT EXECUTE ON PROCEDURE P TO KASSE")};
+  const QStringList due{QStringLiteral("GRANT SELECT ON \"OPERATOR\" TO USER \"KASSE\""),
+                        QStringLiteral("GRANT EXECUTE ON PROCEDURE \"P\" TO USER \"KASSE\"")};
   add("report", qdl::readerSetUpReport(kServer, {}, {}));
   add("report with program users", qdl::readerSetUpReport(kServer, {QStringLiteral("kasse")}, {}));
   add("report with grants due", qdl::readerSetUpReport(kServer, {}, due));
@@ -63,6 +63,11 @@ std::vector<std::pair<std::string, QString>> everyText() {
             .message());
     add("misshaped table" + where,
         loginTableMisshaped({QStringLiteral("sie prüft ihre Zeilen"), false}, database).message());
+    // Names no typed line carries: a line break, ESC.
+    add("untypeable: public read of a view" + where,
+        publicReadRefused(database, right("V\nSHELL id", "S", 0)).message());
+    add("untypeable: unread table" + where,
+        readerRefusalText(QStringLiteral("FREMD\x1b[2J"), ObjectRead{}, database));
   }
   add("view",
       readerRefusalText(QStringLiteral("V"), ObjectRead{ObjectRead::Kind::View, true}, kServer));
@@ -81,8 +86,12 @@ std::vector<std::pair<std::string, QString>> everyText() {
           .message());
   add("login table refused", loginTableRefused(noRight, account(kServer, "KASSE")).message());
   add("user list refused", userListRefused(noRight, account(kServer, "EIGNER")).message());
-  add("program user unknown", programUserRefused(QStringLiteral("KASE"), false).message());
-  add("program user a reader", programUserRefused(QStringLiteral("PUBLIC"), true).message());
+  add("program user unknown",
+      programUserRefused(QStringLiteral("KASE"), ProgramUserFault::Unknown).message());
+  add("program user a reader",
+      programUserRefused(QStringLiteral("PUBLIC"), ProgramUserFault::Reader).message());
+  add("program user too long",
+      programUserRefused(QString(32, u'K'), ProgramUserFault::TooLong).message());
   for (const auto& [name, error] : std::vector<std::pair<std::string, db::SqlError>>{
            {"login", db::SqlError(QStringLiteral("Your user name and password are not defined"),
                                   db::ErrorKind::Other, {kLoginRefused})},
@@ -124,14 +133,40 @@ TEST(ReaderTexts, TheSetUpsFailuresSayWhatToDo) {
   }
 }
 
+// A name that no typed line carries goes into no statement: the text says why instead.
+TEST(ReaderTexts, NoStatementCarriesANameThatNoTypedLineCarries) {
+  static const QRegularExpression statement(QStringLiteral("\\b(GRANT|REVOKE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  for (const auto& [name, text] : everyText()) {
+    if (name.rfind("untypeable", 0) != 0) continue;
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(statement.match(text).hasMatch()) << text.toStdString();
+    EXPECT_THAT(text.toStdString(),
+                testing::AnyOf(testing::HasSubstr("keine getippte Zeile sicher trägt"),
+                               testing::HasSubstr("--set-up-reader")));
+  }
+}
+
+// The program account as --program-user reads it back: upper case bare, any other quoted.
 TEST(ReaderTexts, TheAdministratorsRunQuotesTheDatabaseAndNamesTheProgramAccount) {
-  const QString text = notSetUp(db::SqlError(QString(), db::ErrorKind::Other, {kNoPermission}),
-                                account(kServer, "kasse"), true)
-                           .message();
-  EXPECT_THAT(text.toStdString(),
-              testing::HasSubstr(("quendorlast --set-up-reader --database '" + kServer +
-                                  "' --user SYSDBA --program-user KASSE")
-                                     .toStdString()));
+  const struct {
+    const char* login;
+    const char* printed;
+  } cases[] = {
+      {"kasse", " --program-user KASSE"},
+      {"\"kasse\"", " --program-user '\"kasse\"'"},
+      {"\"O'Brien Kasse\"", " --program-user '\"O'\\''Brien Kasse\"'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.login);
+    const QString text = notSetUp(db::SqlError(QString(), db::ErrorKind::Other, {kNoPermission}),
+                                  account(kServer, c.login), true)
+                             .message();
+    EXPECT_THAT(text.toStdString(),
+                testing::HasSubstr((" --set-up-reader --database '" + kServer + "' --user SYSDBA" +
+                                    QString::fromUtf8(c.printed) + "\n")
+                                       .toStdString()));
+  }
 }
 
 }  // namespace test_reader_texts
