@@ -257,11 +257,14 @@ QString ReplacingFile::Target() const { return place_.Found() ? place_.Path() : 
 
 QString ReplacingFile::ErrorText() const {
   if (!error_.isEmpty()) return error_;
-  if (file_.error() != QFileDevice::NoError || !file_.isOpen()) return fileErrorText(file_);
-  // A write that stopped short sets no error in QFile: a full disk is the likely reason.
+  if (file_.error() != QFileDevice::NoError) return fileErrorText(file_);
+  // A write that stopped short sets no error in QFile, nor does a library that failed to write the
+  // file by name: a full disk is the likely reason.
+  const int written = file_.isOpen() ? file_.handle() : byName_ ? home_ : -1;
+  if (written < 0) return {};
   struct statvfs space {};
-  const bool full = ::fstatvfs(file_.handle(), &space) == 0 &&
-                    (::geteuid() == 0 ? space.f_bfree : space.f_bavail) == 0;
+  const bool full =
+      ::fstatvfs(written, &space) == 0 && (::geteuid() == 0 ? space.f_bfree : space.f_bavail) == 0;
   return full ? fileErrorText(ENOSPC)
               : QStringLiteral("Die Datei konnte nicht vollständig geschrieben werden.");
 }

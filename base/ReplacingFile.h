@@ -93,8 +93,8 @@ class ReplacingFile {
   // False when a step fails: the new file is gone, the target as it was.
   bool Commit();
 
-  // Why a step failed (a write into File() too), in German: the refusal of a link, else the
-  // system's reason.
+  // Why a step failed (a write into File() too, and a library's by name), in German: the refusal
+  // of a link, else the system's reason.
   QString ErrorText() const;
   // Whether a step failed because something stood at the name of a NewOnly file.
   bool NameTaken() const { return nameTaken_; }
