@@ -27,6 +27,12 @@ QString& runFolder() {
   return folder;
 }
 
+// The run folder's lock, held for the process's life and never unlocked.
+QLockFile*& runLock() {
+  static QLockFile* lock = nullptr;
+  return lock;
+}
+
 const QString kRunPrefix = QStringLiteral("run-");
 const QString kRunLock = QStringLiteral("lock");
 
@@ -91,8 +97,7 @@ bool claimRunTempFolder() {
     // the folder in the moment before the lock leaves none to take, and another is made.
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kRunLock));
     if (qdl::takeLeftoverLock(*lock)) {
-      static QLockFile* held = nullptr;
-      held = lock.release();
+      runLock() = lock.release();
       runFolder() = folder;
       return true;
     }
