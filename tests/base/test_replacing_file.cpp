@@ -98,6 +98,27 @@ QStringList Entries(const QString& folder) {
       QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// A share that keeps no modes and a FAT stick below `dir`, where they can be mounted.
+struct ShareAndStick {
+  explicit ShareAndStick(const QTemporaryDir& dir)
+      : ShareFolder(dir.filePath(QStringLiteral("freigabe"))),
+        StickFolder(dir.filePath(QStringLiteral("stick"))),
+        Share(testsupport::ModelessFileSystem::Share, ShareFolder),
+        Stick(testsupport::ModelessFileSystem::Stick, StickFolder) {}
+  // Why one is missing; empty where both are there.
+  QString Missing() const {
+    QStringList why;
+    if (!Share) why << QStringLiteral("no share: ") + Share.Reason();
+    if (!Stick) why << QStringLiteral("no stick: ") + Stick.Reason();
+    return why.join(QStringLiteral("; "));
+  }
+
+  const QString ShareFolder;
+  const QString StickFolder;
+  const testsupport::ModelessFileSystem Share;
+  const testsupport::ModelessFileSystem Stick;
+};
+
 TEST(ReplacingFile, AnOwnLinkStaysAndTheFileItNamesIsReplacedWithItsRights) {
   const testsupport::UmaskScope umask(022);
   QTemporaryDir dir;
@@ -410,10 +431,9 @@ TEST(ReplacingFile, FilesAreWrittenOnAShareAndAStickThatKeepNoModes) {
 TEST(ReplacingFile, WhatAKilledWriterLeftGoesWithTheNextWriteOfItsTarget) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString share = dir.filePath(QStringLiteral("freigabe"));
-  const QString stick = dir.filePath(QStringLiteral("stick"));
-  const testsupport::ModelessFileSystem shareMounted(testsupport::ModelessFileSystem::Share, share);
-  const testsupport::ModelessFileSystem stickMounted(testsupport::ModelessFileSystem::Stick, stick);
+  const ShareAndStick mounted(dir);
+  const QString share = mounted.ShareFolder;
+  const QString stick = mounted.StickFolder;
   struct Place {
     const char* name;
     QString folder;
@@ -421,8 +441,8 @@ TEST(ReplacingFile, WhatAKilledWriterLeftGoesWithTheNextWriteOfItsTarget) {
   };
   std::vector<Place> places{{"a folder only the writer enters", dir.filePath("privat"), 0700},
                             {"a shared folder", dir.filePath("geteilt"), 0777}};
-  if (shareMounted) places.push_back({"a share without modes", share, 0});
-  if (stickMounted) places.push_back({"a FAT stick", stick, 0});
+  if (mounted.Share) places.push_back({"a share without modes", share, 0});
+  if (mounted.Stick) places.push_back({"a FAT stick", stick, 0});
   for (const Place& place : places) {
     for (const bool byName : {true, false}) {
       SCOPED_TRACE(testing::Message() << place.name << (byName ? ", by name" : ", by handle"));
@@ -458,9 +478,7 @@ TEST(ReplacingFile, WhatAKilledWriterLeftGoesWithTheNextWriteOfItsTarget) {
       QFile::remove(target);
     }
   }
-  if (!shareMounted || !stickMounted)
-    GTEST_SKIP() << "no share: " << shareMounted.Reason().toStdString()
-                 << "; no stick: " << stickMounted.Reason().toStdString();
+  if (!mounted.Missing().isEmpty()) GTEST_SKIP() << mounted.Missing().toStdString();
 }
 
 // The copies people keep beside a file, named as people name them, on a local disk, a share and
@@ -468,13 +486,12 @@ TEST(ReplacingFile, WhatAKilledWriterLeftGoesWithTheNextWriteOfItsTarget) {
 TEST(ReplacingFile, TheUsersCopiesBesideAFileSurviveItsWrite) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString share = dir.filePath(QStringLiteral("freigabe"));
-  const QString stick = dir.filePath(QStringLiteral("stick"));
-  const testsupport::ModelessFileSystem shareMounted(testsupport::ModelessFileSystem::Share, share);
-  const testsupport::ModelessFileSystem stickMounted(testsupport::ModelessFileSystem::Stick, stick);
+  const ShareAndStick mounted(dir);
+  const QString share = mounted.ShareFolder;
+  const QString stick = mounted.StickFolder;
   std::vector<std::pair<const char*, QString>> places{{"a local disk", dir.filePath("lokal")}};
-  if (shareMounted) places.emplace_back("a share", share);
-  if (stickMounted) places.emplace_back("a FAT stick", stick);
+  if (mounted.Share) places.emplace_back("a share", share);
+  if (mounted.Stick) places.emplace_back("a FAT stick", stick);
   const QStringList copies{QStringLiteral("Adressen.csv.backup"),
                            QStringLiteral("Adressen.csv.231218"),
                            QStringLiteral("Adressen.csv.kopie1"),
@@ -513,9 +530,7 @@ TEST(ReplacingFile, TheUsersCopiesBesideAFileSurviveItsWrite) {
       EXPECT_EQ(Entries(folder).size(), copies.size() + 2);
     }
   }
-  if (!shareMounted || !stickMounted)
-    GTEST_SKIP() << "no share: " << shareMounted.Reason().toStdString()
-                 << "; no stick: " << stickMounted.Reason().toStdString();
+  if (!mounted.Missing().isEmpty()) GTEST_SKIP() << mounted.Missing().toStdString();
 }
 
 // Two seats write one file on a share, each through a mount of its own, as two machines reach
@@ -525,14 +540,9 @@ TEST(ReplacingFile, TheUsersCopiesBesideAFileSurviveItsWrite) {
 TEST(ReplacingFile, AWriteOnAShareLeavesWhatAnotherSeatWritesThere) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString shared = dir.filePath(QStringLiteral("freigabe"));
-  ASSERT_TRUE(QDir().mkpath(shared));
-  using testsupport::ModelessFileSystem;
-  const ModelessFileSystem first(ModelessFileSystem::MachineView, dir.filePath("a"), shared);
-  const ModelessFileSystem second(ModelessFileSystem::MachineView, dir.filePath("b"), shared);
-  if (!first || !second)
-    GTEST_SKIP() << "no two mounts: " << first.Reason().toStdString()
-                 << second.Reason().toStdString();
+  const testsupport::TwoMachinesShare machines(dir.path());
+  if (!machines) GTEST_SKIP() << "no two mounts: " << machines.Reason().toStdString();
+  const QString& shared = machines.Shared;
   const QString onFirst = dir.filePath(QStringLiteral("a/Liste.csv"));
   const QString onSecond = dir.filePath(QStringLiteral("b/Liste.csv"));
   ASSERT_TRUE(Write(onFirst, "alt"));

@@ -197,4 +197,25 @@ class ModelessFileSystem {
   QString Why;
 };
 
+// One folder on a share as two machines reach it, each through a mount of its own below
+// `parent` ("a" and "b"): a file lock taken through one is not seen through the other.
+struct TwoMachinesShare {
+  explicit TwoMachinesShare(const QString& parent)
+      : Shared(Made(parent + QStringLiteral("/freigabe"))),
+        First(ModelessFileSystem::MachineView, parent + QStringLiteral("/a"), Shared),
+        Second(ModelessFileSystem::MachineView, parent + QStringLiteral("/b"), Shared) {}
+  explicit operator bool() const { return First && Second; }
+  QString Reason() const { return First.Reason() + Second.Reason(); }
+
+  const QString Shared;
+  const ModelessFileSystem First;
+  const ModelessFileSystem Second;
+
+ private:
+  static QString Made(const QString& folder) {
+    QDir().mkpath(folder);
+    return folder;
+  }
+};
+
 }  // namespace testsupport

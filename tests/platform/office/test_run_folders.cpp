@@ -46,11 +46,7 @@ OtherSeat::Step Start(const QString& cache, const QString& bak = QString()) {
 TEST(RunFolders, AStartRemovesTheFoldersOfEndedRunsOnlyAndAnotherMachinesAfterTheirAge) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString shared = dir.filePath(QStringLiteral("freigabe"));
-  ASSERT_TRUE(QDir().mkpath(shared));
-  using testsupport::ModelessFileSystem;
-  const ModelessFileSystem first(ModelessFileSystem::MachineView, dir.filePath("a"), shared);
-  const ModelessFileSystem second(ModelessFileSystem::MachineView, dir.filePath("b"), shared);
+  const testsupport::TwoMachinesShare machines(dir.path());
   struct Place {
     const char* name;
     QString cache;      // where the cache lies, for every run but the last
@@ -59,9 +55,9 @@ TEST(RunFolders, AStartRemovesTheFoldersOfEndedRunsOnlyAndAnotherMachinesAfterTh
   };
   std::vector<Place> places{{"one machine's disk", dir.filePath("lokal/tmp"),
                              dir.filePath("lokal/tmp"), dir.filePath("lokal/tmp")}};
-  if (first && second)
+  if (machines)
     places.push_back({"a share two machines reach", dir.filePath("a/tmp"), dir.filePath("b/tmp"),
-                      shared + QStringLiteral("/tmp")});
+                      machines.Shared + QStringLiteral("/tmp")});
   for (const Place& place : places) {
     SCOPED_TRACE(place.name);
     OtherSeat living(OtherSeat::ThisMachine, {Start(place.cache, QStringLiteral("lebt.bak"))});
@@ -97,7 +93,7 @@ TEST(RunFolders, AStartRemovesTheFoldersOfEndedRunsOnlyAndAnotherMachinesAfterTh
               (QStringList{QStringLiteral("lebt-anderswo.bak"), QStringLiteral("lebt.bak")}));
   }
   if (places.size() == 1)
-    GTEST_SKIP() << "no share: " << first.Reason().toStdString() << second.Reason().toStdString();
+    GTEST_SKIP() << "no share: " << machines.Reason().toStdString();
 }
 
 }  // namespace test_run_folders
