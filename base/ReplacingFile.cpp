@@ -56,8 +56,8 @@ mode_t ModeOf(QFileDevice::Permissions permissions) {
 qsizetype KeptOfName(int folder, const QByteArray& name) {
   long limit = ::fpathconf(folder, _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
-  qsizetype keep = std::clamp<qsizetype>(limit - 1 - kMarkChars - kRandomChars - kRoomAfterName,
-                                         0, name.size());
+  qsizetype keep =
+      std::clamp<qsizetype>(limit - 1 - kMarkChars - kRandomChars - kRoomAfterName, 0, name.size());
   while (keep > 0 && keep < name.size() && (static_cast<uchar>(name[keep]) & 0xC0) == 0x80) --keep;
   return keep;
 }
@@ -187,7 +187,7 @@ void RemoveWritersName(int folder, const QByteArray& name, const QList<QByteArra
 }
 
 // Removes from `folder` what writers left that were stopped: the writer's names whose lock shows
-// their writer gone (leftoverLock), and nothing else.
+// their writer gone (takeLeftoverLock), and nothing else.
 void RemoveLeftovers(int folder) {
   QList<QByteArray> locked;
   std::map<QByteArray, QList<QByteArray>> library;

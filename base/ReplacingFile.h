@@ -145,14 +145,14 @@ class ReplacingFile {
   FilePlace place_;
   bool newOnly_ = false;
   FileRights rights_;
-  QByteArray name_;                 // the writer's name beside the target, once taken
+  QByteArray name_;                  // the writer's name beside the target, once taken
   std::unique_ptr<QLockFile> lock_;  // held on it while this writer lives
-  int private_ = -1;                // the writer's own folder of that name, where one is made
-  int home_ = -1;                   // the folder of the new file: private_ or the target's
-  QByteArray temporary_;            // the new file's name there
-  int unnamed_ = -1;        // a new file without a name yet, held for putting it in place
-  bool asMade_ = false;     // the new file takes the rule's mode as it is made
-  bool byName_ = false;     // a library writes the new file by name
+  int private_ = -1;                 // the writer's own folder of that name, where one is made
+  int home_ = -1;                    // the folder of the new file: private_ or the target's
+  QByteArray temporary_;             // the new file's name there
+  int unnamed_ = -1;                 // a new file without a name yet, held for putting it in place
+  bool asMade_ = false;              // the new file takes the rule's mode as it is made
+  bool byName_ = false;              // a library writes the new file by name
   bool nameTaken_ = false;
   QFile file_;
   std::optional<mode_t> mode_;  // the mode the new file gets, once known

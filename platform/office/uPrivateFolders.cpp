@@ -52,8 +52,8 @@ void RemoveEndedRuns(const QString& shared) {
     }
     QLockFile lock(lockName);
     if (!qdl::takeLeftoverLock(lock)) continue;
-    const QFileInfoList inside = folder.entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QFileInfoList inside =
+        folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : inside) {
       if (entry.fileName() == kRunLock) continue;
       if (entry.isDir() && !entry.isSymLink())

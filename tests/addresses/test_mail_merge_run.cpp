@@ -4,13 +4,13 @@
 
 #include "addresses/AddressesService.h"
 #include "addresses/MailMergeChoices.h"
+#include "addresses/MailMergeFiles.h"
 #include "addresses/uSeriendruck.h"
 #include "addresses/uSeriendruck_definition.h"
 #include "addresses/uSeriendruck_gruppe.h"
 #include "base/FileDialogFolder.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/ui/uEnhEdit.h"
-#include "addresses/MailMergeFiles.h"
 #include "platform/office/uPrivateFolders.h"
 #include "platform/office/uShellOpen.h"
 #include "tests/addresses/MailMergeTestSupport.h"
@@ -292,14 +292,15 @@ TEST_F(MergeRun, TheDataOfAMailMergeOutlivesItsRun) {
   mergetest::writeFile(QDir(config).filePath(QStringLiteral("Setting.Ini")),
                        "[Seriendruck]\nTempHTMLPath=\n");
   using testsupport::OtherSeat;
-  OtherSeat run(OtherSeat::ThisMachine, {[] {
-                  qdl::MailMergeSettings settings;
-                  QString error;
-                  if (!office::claimRunTempFolder() || !qdl::loadMailMergeSettings(&settings, &error))
-                    return false;
-                  QFile data(settings.DataFolder + QStringLiteral("daten.htm"));
-                  return data.open(QIODevice::WriteOnly) && data.write("<table>") == 7;
-                }});
+  OtherSeat run(
+      OtherSeat::ThisMachine, {[] {
+        qdl::MailMergeSettings settings;
+        QString error;
+        if (!office::claimRunTempFolder() || !qdl::loadMailMergeSettings(&settings, &error))
+          return false;
+        QFile data(settings.DataFolder + QStringLiteral("daten.htm"));
+        return data.open(QIODevice::WriteOnly) && data.write("<table>") == 7;
+      }});
   ASSERT_TRUE(run.Next());
   run.Kill();
   OtherSeat start(OtherSeat::ThisMachine, {[] { return office::claimRunTempFolder(); }});

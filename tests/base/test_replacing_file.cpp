@@ -492,11 +492,10 @@ TEST(ReplacingFile, TheUsersCopiesBesideAFileSurviveItsWrite) {
   std::vector<std::pair<const char*, QString>> places{{"a local disk", dir.filePath("lokal")}};
   if (mounted.Share) places.emplace_back("a share", share);
   if (mounted.Stick) places.emplace_back("a FAT stick", stick);
-  const QStringList copies{QStringLiteral("Adressen.csv.backup"),
-                           QStringLiteral("Adressen.csv.231218"),
-                           QStringLiteral("Adressen.csv.kopie1"),
-                           QStringLiteral("Adressen.csv.backup.Januar"),
-                           QStringLiteral("Adressen.csv.alt")};
+  const QStringList copies{
+      QStringLiteral("Adressen.csv.backup"), QStringLiteral("Adressen.csv.231218"),
+      QStringLiteral("Adressen.csv.kopie1"), QStringLiteral("Adressen.csv.backup.Januar"),
+      QStringLiteral("Adressen.csv.alt")};
   const QString privateFolder = QStringLiteral("Adressen.csv.sicher");
   const QStringList files = copies + QStringList{privateFolder + QStringLiteral("/liste.txt")};
   for (const auto& [name, folder] : places) {

@@ -81,8 +81,8 @@ TEST(RunFolders, AStartRemovesTheFoldersOfEndedRunsOnlyAndAnotherMachinesAfterTh
     OtherSeat start(OtherSeat::ThisMachine, {Start(place.laterView)});
     ASSERT_TRUE(start.Next());
     EXPECT_EQ(FilesOfRuns(place.folder),
-              (QStringList{QStringLiteral("beendet-anderswo.bak"), QStringLiteral("lebt-anderswo.bak"),
-                           QStringLiteral("lebt.bak")}));
+              (QStringList{QStringLiteral("beendet-anderswo.bak"),
+                           QStringLiteral("lebt-anderswo.bak"), QStringLiteral("lebt.bak")}));
 
     // Older than the age: the other machine is taken for gone.
     const testsupport::LeftoverAgeScope age(std::chrono::hours(1));
@@ -92,8 +92,7 @@ TEST(RunFolders, AStartRemovesTheFoldersOfEndedRunsOnlyAndAnotherMachinesAfterTh
     EXPECT_EQ(FilesOfRuns(place.folder),
               (QStringList{QStringLiteral("lebt-anderswo.bak"), QStringLiteral("lebt.bak")}));
   }
-  if (places.size() == 1)
-    GTEST_SKIP() << "no share: " << machines.Reason().toStdString();
+  if (places.size() == 1) GTEST_SKIP() << "no share: " << machines.Reason().toStdString();
 }
 
 }  // namespace test_run_folders
