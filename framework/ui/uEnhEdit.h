@@ -150,6 +150,9 @@ class TEnhEdit : public QLineEdit {
   // The text changed from empty to filled or back.
   void OnEmptyChange();
   void OnButtonClick();
+  // The focus left the field for another control (Tab, a click, a shortcut): a leave of the
+  // field's own, not a window opening over it or a pop-up, as QLineEdit::editingFinished is too.
+  void OnExit();
 
  public:
   // Never narrower than a short value (a whole date in a date field) besides the button: a row
