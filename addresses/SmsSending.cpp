@@ -128,7 +128,7 @@ SmsAnswer sendSms(const QString& url, const SmsMessage& message, int timeoutMs) 
     reply->abort();
   };
   auto readAvailable = [&] {
-    if (tooLarge || late) return;
+    if (tooLarge || late || !reply->isOpen()) return;
     body += reply->read(kSmsAnswerLimit + 1 - body.size());
     if (body.size() > kSmsAnswerLimit) refuseTooLarge();
   };

@@ -112,7 +112,8 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
   connect(spPass, &QToolButton::clicked, this, [this] { spPassClick(); });
   connect(sbLogin, &QToolButton::clicked, this, [this] { sbLoginClick(); });
   connect(sbCancel, &QToolButton::clicked, this, [this] { sbCancelClick(); });
-  for (QLineEdit* edit : {edOperator, edPassword, edNeu1, edNeu2}) edit->installEventFilter(this);
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(edOperator), edPassword, edNeu1, edNeu2})
+    edit->installEventFilter(this);
 
   if (OpenIniFiles())
     edOperator->setText(

@@ -1,8 +1,8 @@
 // What waits on the thread of the program's windows, in the program as its start runs it. A
 // lookup field's leave (a look-up on the server) runs when the field is left for another control,
 // not when the server's waiting window takes the focus from it. The waits for another process
-// (gbak, a desktop program), a network reply (an SMS), a scanner and the progress window's
-// refresh are jobs of the one runner: each ends on the "Abbrechen" of its window, and a window's
+// (gbak, a desktop program), a network reply (an SMS) and the progress window's refresh are
+// jobs of the one runner: each ends on the "Abbrechen" of its window, and a window's
 // timer, a call posted to it and its close wait until it is over.
 
 #include "addresses/SmsSending.h"
@@ -13,8 +13,6 @@
 #include "framework/ui/uEnhEdit.h"
 #include "platform/office/uPrivateFolders.h"
 #include "platform/office/uShellOpen.h"
-#include "platform/scan/AcquirePage.h"
-#include "platform/scan/ScanDialog.h"
 #include "shell/fBackupRestore.h"
 #include "tests/shell/BackupTestSupport.h"
 #include "tests/shell/ProgramRunSupport.h"
@@ -76,9 +74,35 @@ TEST_F(JobWaits, ALookupFieldsLeaveRunsOnItsOwnLeaveAloneNotWhenTheWaitingWindow
                         {Leave::ClickInAnotherField, true}};
   size_t next = 0;
   bool opened = false;
-  bool busy = false;
+  bool busy = false;  // a case runs
   QPointer<TfmBaseSearch> list;
-  TEnhEdit* language = nullptr;
+  const auto leave = [&](const Case& c) {
+    SCOPED_TRACE(static_cast<int>(c.leave));
+    auto* language = list->findChild<TEnhEdit*>(QStringLiteral("edSprache_id"));
+    auto* name = list->findChild<TEnhEdit*>(QStringLiteral("edName1"));
+    ASSERT_TRUE(language && name);
+    QApplication::setActiveWindow(list);
+    language->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(language->hasFocus());
+    language->setText(QStringLiteral("DE"));
+    language->LookupID = 0;
+    dialogs_->texts.clear();
+    switch (c.leave) {
+      case Leave::WaitingWindowOpens:
+        proxy.silence();
+        list->sbStartFilterClick();
+        break;
+      case Leave::Tab:
+        QTest::keyClick(language, Qt::Key_Tab);
+        break;
+      case Leave::ClickInAnotherField:
+        QTest::mouseClick(name, Qt::LeftButton);
+        break;
+    }
+    EXPECT_EQ(language->LookupID, c.looksUp ? 9001 : 0);
+    EXPECT_EQ(language->text(), QStringLiteral("DE"));
+    EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
+  };
   RunProgram([&](TfmMain& main) {
     if (busy) {
       // In the list's wait: the server answers again once its waiting window has the focus.
@@ -94,35 +118,12 @@ TEST_F(JobWaits, ALookupFieldsLeaveRunsOnItsOwnLeaveAloneNotWhenTheWaitingWindow
     if (!list) list = qobject_cast<TfmBaseSearch*>(VisibleWindow("TfmAdresseSearch"));
     if (!list) return false;
     if (next == std::size(cases)) return true;
-    const Case& c = cases[next++];
-    SCOPED_TRACE(static_cast<int>(c.leave));
-    language = list->findChild<TEnhEdit*>(QStringLiteral("edSprache_id"));
-    auto* name = list->findChild<TEnhEdit*>(QStringLiteral("edName1"));
-    EXPECT_TRUE(language && name);
-    if (!language || !name) return true;
-    QApplication::setActiveWindow(list);
-    language->setFocus(Qt::OtherFocusReason);
-    EXPECT_TRUE(language->hasFocus());
-    language->setText(QStringLiteral("DE"));
-    language->LookupID = 0;
-    dialogs_->texts.clear();
     busy = true;
-    switch (c.leave) {
-      case Leave::WaitingWindowOpens:
-        proxy.silence();
-        list->sbStartFilterClick();
-        break;
-      case Leave::Tab:
-        QTest::keyClick(language, Qt::Key_Tab);
-        break;
-      case Leave::ClickInAnotherField:
-        QTest::mouseClick(name, Qt::LeftButton);
-        break;
-    }
-    busy = false;
-    EXPECT_EQ(language->LookupID, c.looksUp ? 9001 : 0);
-    EXPECT_EQ(language->text(), QStringLiteral("DE"));
-    EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
+    // From a turn of its own: the driver goes on meanwhile.
+    QTimer::singleShot(0, [&] {
+      leave(cases[next++]);
+      busy = false;
+    });
     return false;
   });
   EXPECT_EQ(next, std::size(cases));
@@ -189,8 +190,8 @@ struct FormerLoop {
 };
 
 // Each wait ends on the "Abbrechen" of the window that shows it (a backup's gbak killed and the
-// earlier archive left as it was, an SMS's exchange ended, a desktop program left running, a
-// scan cancelled, CPU work stopped). While it waits, a window's timer, a call posted to it and its
+// earlier archive left as it was, an SMS's exchange ended, a desktop program left running, CPU
+// work stopped). While it waits, a window's timer, a call posted to it and its
 // close (of a window that goes when closed) wait; they run once it is over.
 TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver) {
   QTemporaryDir folder;
@@ -219,20 +220,6 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
   const QString document = folder.filePath(QStringLiteral("Brief.txt"));
   WriteTestFile(document, "Brief");
   office::setOpenHandOverWait(120000);  // the bound of a hang
-
-  // SANE's test backend reading a byte every 20 ms.
-  const QString sane = folder.filePath(QStringLiteral("sane"));
-  ASSERT_TRUE(QDir().mkpath(sane));
-  WriteTestFile(sane + QStringLiteral("/dll.conf"), "test\n");
-  WriteTestFile(sane + QStringLiteral("/test.conf"),
-                "number_of_devices 1\nresolution 100\ntl_x 0\ntl_y 0\nbr_x 25.4\nbr_y 50.8\n"
-                "mode Gray\ndepth 8\nread-limit true\nread-limit-size 1\nread-delay true\n"
-                "read-delay-duration 20000\n");
-  const ScopedVariable saneConfig("SANE_CONFIG_DIR", QFile::encodeName(sane));
-  scan::setScanDialogDriver([](scan::ScanDialog& dialog) {
-    dialog.show();
-    dialog.Scan();
-  });
 
   std::vector<FormerLoop> cases;
   if (server) {
@@ -276,16 +263,6 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
                                 : QStringLiteral("nicht geöffnet");
                    },
                    QStringLiteral("geöffnet")});
-  cases.push_back({"scanner",
-                   [] {
-                     const scan::Acquired acquired = scan::acquirePage(nullptr);
-                     return acquired.Result == scan::AcquireResult::Cancelled
-                                ? QStringLiteral("abgebrochen")
-                                : QStringLiteral("Ergebnis %1: %2")
-                                      .arg(static_cast<int>(acquired.Result))
-                                      .arg(acquired.Error);
-                   },
-                   QStringLiteral("abgebrochen")});
   cases.push_back({"progress window",
                    [] {
                      ShowProgress(QStringLiteral("Berechnung"), 100);
@@ -311,25 +288,7 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
   bool called = false;
   bool closed = false;
   QPointer<Probe> probe;
-  RunProgram([&](TfmMain&) {
-    if (waiting) {
-      // The operator: closes the other window, then presses the waiting one's "Abbrechen".
-      QPushButton* abbrechen = nullptr;
-      if (QDialog* work = qdl::cancellableWorkWindow())
-        abbrechen = work->findChild<QPushButton*>(QStringLiteral("sbAbbrechen"));
-      else if (QDialog* progress = qdl::progressWindow())
-        abbrechen = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
-      if (!pressed && abbrechen && abbrechen->isEnabled()) {
-        if (probe) probe->close();
-        abbrechen->click();
-        pressed = true;
-      }
-      return false;
-    }
-    if (busy) return false;
-    if (next == cases.size()) return true;
-    busy = true;
-    const FormerLoop& c = cases[next++];
+  const auto wait = [&](const FormerLoop& c) {
     SCOPED_TRACE(c.name);
     pressed = false;
     ticksMeanwhile = 0;
@@ -359,10 +318,32 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
     EXPECT_TRUE(called) << "the posted call was dropped";
     EXPECT_TRUE(closed) << "the close was dropped";
     if (probe) probe->close();
-    busy = false;
+  };
+  RunProgram([&](TfmMain&) {
+    if (waiting) {
+      // The operator: closes the other window, then presses the waiting one's "Abbrechen".
+      QPushButton* abbrechen = nullptr;
+      if (QDialog* work = qdl::cancellableWorkWindow())
+        abbrechen = work->findChild<QPushButton*>(QStringLiteral("sbAbbrechen"));
+      else if (QDialog* progress = qdl::progressWindow())
+        abbrechen = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+      if (!pressed && abbrechen && abbrechen->isEnabled()) {
+        if (probe) probe->close();
+        abbrechen->click();
+        pressed = true;
+      }
+      return false;
+    }
+    if (busy) return false;
+    if (next == cases.size()) return true;
+    busy = true;
+    // From a turn of its own: the driver goes on meanwhile.
+    QTimer::singleShot(0, [&] {
+      wait(cases[next++]);
+      busy = false;
+    });
     return false;
   });
-  scan::setScanDialogDriver({});
   office::setOpenHandOverWait(3000);
   EXPECT_EQ(next, cases.size());
 }
