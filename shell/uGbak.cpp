@@ -337,14 +337,14 @@ int RunGbak(const QString& DatabasePath, const QString& BackupFile, qdl::GbakMod
   // gbak runs as long as the database needs: no time-out, but "Abbrechen" ends it. What it wrote
   // is a file of its own, which the caller removes.
   bool stopped = false;
-  qdl::runCancellable(Backup == qdl::GbakMode::Backup
-                          ? QStringLiteral("Die Datenbank wird gesichert …")
-                          : QStringLiteral("Die Sicherung wird eingespielt …"),
-                      qdl::CancellableWait{[&process] { return process.state() == QProcess::NotRunning; },
-                                           [&process, &stopped] {
-                                             stopped = true;
-                                             process.kill();
-                                           }});
+  qdl::runCancellable(
+      Backup == qdl::GbakMode::Backup ? QStringLiteral("Die Datenbank wird gesichert …")
+                                      : QStringLiteral("Die Sicherung wird eingespielt …"),
+      qdl::CancellableWait{[&process] { return process.state() == QProcess::NotRunning; },
+                           [&process, &stopped] {
+                             stopped = true;
+                             process.kill();
+                           }});
   // The program ends meanwhile: gbak goes with it.
   if (process.state() != QProcess::NotRunning) {
     stopped = true;

@@ -108,8 +108,9 @@ void runOnThread(const QString& message, const qdl::StoppableWork& work, qdl::Pr
   });
   thread->start();
   // The work holds the run's token: the stop reaches it without a word from here.
-  waitAsJob(message, run, [&ended] { return ended.load(); }, {},
-            [thread] { thread->wait(kQuietMilliseconds); });
+  waitAsJob(
+      message, run, [&ended] { return ended.load(); }, {},
+      [thread] { thread->wait(kQuietMilliseconds); });
   thread->wait();
   delete thread;
   if (failure) std::rethrow_exception(failure);
@@ -120,10 +121,11 @@ void waitOnThisThread(const QString& message, const qdl::CancellableWait& wait,
                       qdl::ProgressRun& run) {
   QElapsedTimer waited;
   waited.start();
+  const auto doneOrQuietOver = [&] {
+    return wait.done() || waited.elapsed() >= qint64{kQuietMilliseconds};
+  };
   waitAsJob(message, run, wait.done, wait.stop, [&] {
-    qdl::runJobWait(
-        {[&] { return wait.done() || waited.elapsed() >= qint64{kQuietMilliseconds}; }, {},
-         wait.stop, {}});
+    qdl::runJobWait({doneOrQuietOver, {}, wait.stop, {}});
   });
 }
 

@@ -29,13 +29,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
-#include <httplib.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <httplib.h>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -69,9 +68,8 @@ TEST_F(JobWaits, ALookupFieldsLeaveRunsOnItsOwnLeaveAloneNotWhenTheWaitingWindow
     Leave leave;
     bool looksUp;
   };
-  const Case cases[] = {{Leave::WaitingWindowOpens, false},
-                        {Leave::Tab, true},
-                        {Leave::ClickInAnotherField, true}};
+  const Case cases[] = {
+      {Leave::WaitingWindowOpens, false}, {Leave::Tab, true}, {Leave::ClickInAnotherField, true}};
   size_t next = 0;
   bool opened = false;
   bool busy = false;  // a case runs
@@ -255,8 +253,8 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
                    QStringLiteral("Der Vorgang wurde abgebrochen.")});
   cases.push_back({"hand-over",
                    [&] {
-                     const ScopedVariable path(
-                         "PATH", QFile::encodeName(programs) + ':' + qgetenv("PATH"));
+                     const ScopedVariable path("PATH",
+                                               QFile::encodeName(programs) + ':' + qgetenv("PATH"));
                      // Still running, the program counts as opened.
                      return office::shellOpenDocument(QUrl::fromLocalFile(document))
                                 ? QStringLiteral("geöffnet")
