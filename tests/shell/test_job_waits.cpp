@@ -30,14 +30,17 @@
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <functional>
 #include <httplib.h>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace test_job_waits {
 
@@ -211,10 +214,13 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
 
   SilentService sms;
 
-  // A desktop program that does not end (until its input closes with this process).
+  // A desktop program that does not end until the test lets it.
   const QString programs = folder.filePath(QStringLiteral("bin"));
   ASSERT_TRUE(QDir().mkpath(programs));
-  WriteTestFile(programs + QStringLiteral("/xdg-open"), "#!/bin/sh\nread line\n", true);
+  const QByteArray release = QFile::encodeName(folder.filePath(QStringLiteral("ende")));
+  ASSERT_EQ(::mkfifo(release.constData(), 0600), 0);
+  WriteTestFile(programs + QStringLiteral("/xdg-open"),
+                "#!/bin/sh\nread line < '" + release + "'\n", true);
   const QString document = folder.filePath(QStringLiteral("Brief.txt"));
   WriteTestFile(document, "Brief");
   office::setOpenHandOverWait(120000);  // the bound of a hang
@@ -256,9 +262,15 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
                      const ScopedVariable path("PATH",
                                                QFile::encodeName(programs) + ':' + qgetenv("PATH"));
                      // Still running, the program counts as opened.
-                     return office::shellOpenDocument(QUrl::fromLocalFile(document))
-                                ? QStringLiteral("geöffnet")
-                                : QStringLiteral("nicht geöffnet");
+                     const bool opened = office::shellOpenDocument(QUrl::fromLocalFile(document));
+                     // The program ends now, and its process goes with it.
+                     const int end = ::open(release.constData(), O_WRONLY | O_NONBLOCK);
+                     EXPECT_GE(end, 0) << "the program does not run";
+                     if (end >= 0) {
+                       EXPECT_EQ(::write(end, "\n", 1), 1);
+                       ::close(end);
+                     }
+                     return opened ? QStringLiteral("geöffnet") : QStringLiteral("nicht geöffnet");
                    },
                    QStringLiteral("geöffnet")});
   cases.push_back({"progress window",
