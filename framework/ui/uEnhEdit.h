@@ -151,7 +151,8 @@ class TEnhEdit : public QLineEdit {
   void OnEmptyChange();
   void OnButtonClick();
   // The focus left the field for another control (Tab, a click, a shortcut): a leave of the
-  // field's own, not a window opening over it or a pop-up, as QLineEdit::editingFinished is too.
+  // field's own, never a window that takes the focus (QLineEdit::editingFinished comes then too:
+  // the server's waiting window) nor a pop-up. A lookup field's look-up hangs on it.
   void OnExit();
 
  public:
