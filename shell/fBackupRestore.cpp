@@ -5,6 +5,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/JobRunner.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uPrivateFolders.h"
@@ -129,7 +130,8 @@ QString TfmBackupRestore::tr2(const QString& german, const QString& italian) con
 
 void TfmBackupRestore::addInfo(const QString& line) {
   meInfo->appendPlainText(line);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The line shows before the next step keeps the thread; the windows' own code waits.
+  qdl::runPendingJobEvents();
 }
 
 bool TfmBackupRestore::Init(db::Connection* connection, const QString& language) {

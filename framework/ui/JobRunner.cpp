@@ -218,6 +218,11 @@ void runJobWait(const JobWait& wait) {
   jobrunner::showStop(stopText);
 }
 
+void runPendingJobEvents() {
+  const jobrunner::WindowEventsHeld held;
+  QCoreApplication::processEvents();
+}
+
 void handlerFailed(const std::exception_ptr& failure) { jobrunner::keepOrShow(failure); }
 
 QString stopTextOf(const std::exception& failure) {

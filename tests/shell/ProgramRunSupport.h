@@ -38,6 +38,7 @@ class ProgramTest : public startuptest::StartupTest {
   void TearDown() override {
     qdl::uninstallProgressWindows();
     qdl::setCancellableRunner({});
+    qdl::setCancellableWaiter({});
     grid::setLayoutSettingsList({});
     StartupTest::TearDown();
   }

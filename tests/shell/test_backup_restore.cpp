@@ -106,7 +106,9 @@ TEST_F(BackupGbak, ExitCodeAndOutputGiveTheCodes) {
             QStringLiteral("GBak meldete folgenden Fehler: gbak endete mit dem Code 3."));
   EXPECT_EQ(GetGbakMessage(4, QStringLiteral("ita")),
             QStringLiteral("Non è stato possibile eseguire il programma gbak."));
-  EXPECT_EQ(GetGbakMessage(6, QStringLiteral("DEU")), QString());
+  EXPECT_EQ(GetGbakMessage(6, QStringLiteral("DEU")),
+            QStringLiteral("Der Vorgang wurde abgebrochen."));
+  EXPECT_EQ(GetGbakMessage(7, QStringLiteral("DEU")), QString());
 }
 
 // gbak keeps a database's name in 255 bytes in the backup's header: a database of this machine
