@@ -674,8 +674,8 @@ TEST_F(MailMergeServerReader, APasswordChangedOutsideIsToldOrRenewedByAnAdminist
   QString error;
   EXPECT_FALSE(qdl::MailMergeQuery(seat.get()).Check(sql, &error));
   EXPECT_THAT(error.toStdString(),
-              testing::AllOf(testing::HasSubstr("nimmt das gespeicherte Kennwort des Kontos " +
-                                                reader.toStdString() + " nicht an"),
+              testing::AllOf(testing::HasSubstr("nimmt das gespeicherte Kennwort des Kontos \"" +
+                                                reader.toStdString() + "\" nicht an"),
                              testing::HasSubstr("richtet es neu ein"),
                              testing::HasSubstr("--set-up-reader")));
   EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
