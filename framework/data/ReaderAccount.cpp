@@ -190,11 +190,14 @@ QStringList readerGrantsDue(db::Connection& connection) {
 db::SqlError readerRefusal(const db::SqlError& error, db::Connection& reader) {
   using namespace readeraccount;
   if (!error.hasCode(kNoPermission)) return error;
-  // Firebird 3 names a view a TABLE here.
+  // Firebird 3 names a view a TABLE here, and writes the name as it stands to the end of its
+  // line, a space, quote or line break included; a later server quotes it.
   static const QRegularExpression access(
-      QStringLiteral("access to (TABLE|VIEW|PROCEDURE|FUNCTION|PACKAGE) \"?([^\"\\s]+)\"?"));
+      QStringLiteral("access to (TABLE|VIEW|PROCEDURE|FUNCTION|PACKAGE) (.+?)(?:\\n-|$)"),
+      QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpressionMatch match = access.match(error.message());
-  const QString name = match.captured(2);
+  QString name = match.captured(2);
+  if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) name = storedName(name);
   const auto refusal = [&](const QString& text) {
     return db::SqlError(text, error.kind(), error.codes(), error.sqlCode());
   };

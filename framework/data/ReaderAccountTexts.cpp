@@ -96,16 +96,16 @@ ReaderAccountError publicReadRefused(const QString& database, const GrantedRight
   const QString why =
       right.objectType == 0 && secretTable(right.relation)
           ? QStringLiteral(
-                "Die Datenquellen lesen nichts, solange jedes Konto \"%1\" lesen "
+                "Die Datenquellen lesen nichts, solange jedes Konto %1 lesen "
                 "darf (ein Recht an PUBLIC): sie dürften sonst Kennwörter oder Rechte "
                 "der Benutzer lesen. ")
-                .arg(right.relation)
+                .arg(shownName(right.relation))
           : QStringLiteral(
-                "Die Datenquellen lesen nichts, solange jedes Konto %1 \"%2\" %3 "
+                "Die Datenquellen lesen nichts, solange jedes Konto %1 %2 %3 "
                 "darf (ein Recht an PUBLIC): Sichten, Prozeduren und Funktionen lesen "
                 "mit den Rechten ihres Besitzers, die Datenquellen dürften so auch "
                 "Kennwörter oder Rechte der Benutzer lesen. ")
-                .arg(objectNoun(right), right.relation, verbOf(right));
+                .arg(objectNoun(right), shownName(right.relation), verbOf(right));
   if (isServerDatabase(database))
     return ReaderAccountError(
         why + QStringLiteral("Ein Administrator des Servers nimmt dieses Recht zurück, indem er "
@@ -117,9 +117,9 @@ ReaderAccountError publicReadRefused(const QString& database, const GrantedRight
       why + QStringLiteral("SYSDBA nimmt es zurück, ") +
           statementsForSysdba(database,
                               {QStringLiteral("REVOKE %1 FROM PUBLIC").arg(rightText(right))}) +
-          QStringLiteral("\nEin Konto, das \"%1\" nur so %2 durfte, braucht danach ein eigenes "
+          QStringLiteral("\nEin Konto, das %1 nur so %2 durfte, braucht danach ein eigenes "
                          "Recht%3.")
-              .arg(right.relation, verbOf(right),
+              .arg(shownName(right.relation), verbOf(right),
                    typeable(rightText(right))
                        ? QStringLiteral(" (\"GRANT %1 TO USER <Konto>\")").arg(rightText(right))
                        : QString()),
@@ -142,7 +142,7 @@ ReaderAccountError loginNoLongerFits(const db::SqlError& error, const db::Connec
       QStringLiteral("Der Server nimmt das gespeicherte Kennwort des Kontos %1 nicht an, unter "
                      "dem die Datenquellen lesen (vermutlich wurde es außerhalb des Programms "
                      "geändert, oder die Datenbank kommt von einem anderen Server). ")
-              .arg(reader) +
+              .arg(shownName(reader)) +
           setUpHint(main, false)
               .replace(QStringLiteral("richtet es einmal ein"),
                        QStringLiteral("richtet es neu ein")),
@@ -175,18 +175,19 @@ ReaderAccountError userListRefused(const db::SqlError& error, const db::Connecti
 
 ReaderAccountError rightKeptRefused(const GrantedRight& right, const QString& user) {
   return ReaderAccountError(
-      QStringLiteral("Die Datenquellen dürfen \"%1\" nicht %4, das Datenbankkonto %2 kann "
+      QStringLiteral("Die Datenquellen dürfen %1 nicht %4, das Datenbankkonto %2 kann "
                      "ihnen dieses Recht aber nicht nehmen (gegeben hat es %3). Ein "
                      "Administrator des Servers nimmt es zurück, indem er das Konto der "
                      "Datenquellen neu einrichtet (%5 --set-up-reader).")
-          .arg(right.relation, user, right.grantor, verbOf(right), programWord()),
+          .arg(shownName(right.relation), shownName(user), shownName(right.grantor), verbOf(right),
+               programWord()),
       db::ErrorKind::Other);
 }
 
 ReaderAccountError roleKeptRefused(const QString& reader) {
   return ReaderAccountError(
       QStringLiteral("Die Rolle %1 konnte anderen Konten als %2 nicht genommen werden.")
-          .arg(QString::fromLatin1(kReaderRole), reader),
+          .arg(QString::fromLatin1(kReaderRole), shownName(reader)),
       db::ErrorKind::Other);
 }
 
@@ -216,14 +217,14 @@ QString readerRefusalText(const QString& name, const std::optional<ObjectRead>& 
   const QString secrets =
       QStringLiteral(" Kennwörter und Rechte der Benutzer liest keine Datenquelle.");
   if (secretTable(name))
-    return QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen.").arg(name) + secrets;
-  if (!read) return QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen.").arg(name);
+    return QStringLiteral("Die Datenquellen dürfen %1 nicht lesen.").arg(shownName(name)) + secrets;
+  if (!read) return QStringLiteral("Die Datenquellen dürfen %1 nicht lesen.").arg(shownName(name));
   if (read->kind == ObjectRead::Kind::Table) {
     const QString why = QStringLiteral(
-                            "Die Datenquellen dürfen \"%1\" nicht lesen. Das Programm konnte "
+                            "Die Datenquellen dürfen %1 nicht lesen. Das Programm konnte "
                             "ihnen das Recht nicht geben, weil ein anderes Konto die Tabelle "
                             "angelegt hat; ")
-                            .arg(name);
+                            .arg(shownName(name));
     // The administrator's set-up grants every table, whatever its name holds.
     if (isServerDatabase(database) && !typeable(grantStatement(name)))
       return why + QStringLiteral(
@@ -235,14 +236,14 @@ QString readerRefusalText(const QString& name, const std::optional<ObjectRead>& 
   }
   QString text = read->kind == ObjectRead::Kind::View
                      ? QStringLiteral(
-                           "Die Datenquellen lesen keine Sichten (Views), auch \"%1\" nicht: "
+                           "Die Datenquellen lesen keine Sichten (Views), auch %1 nicht: "
                            "eine Sicht liest mit den Rechten ihres Besitzers.")
-                           .arg(name)
+                           .arg(shownName(name))
                      : QStringLiteral(
                            "Die Datenquellen rufen keine gespeicherten Prozeduren oder "
-                           "Funktionen auf, auch \"%1\" nicht: sie lesen mit den Rechten ihres "
+                           "Funktionen auf, auch %1 nicht: sie lesen mit den Rechten ihres "
                            "Besitzers.")
-                           .arg(name);
+                           .arg(shownName(name));
   return text + (read->readsSecret
                      ? secrets
                      : QStringLiteral(" Schreiben Sie die Abfrage, etwa die Verknüpfung "
@@ -339,7 +340,7 @@ QString readerSetUpReport(const QString& database, const QStringList& programUse
         "Kennwort erst, wenn eine Einrichtung es nennt (--program-user <Konto>, auch mehrmals).");
   else {
     QStringList names;
-    for (const QString& user : programUsers) names << storedName(user);
+    for (const QString& user : programUsers) names << shownName(storedName(user));
     names.removeDuplicates();
     text += QStringLiteral(" Diese Programmkonten dürfen sein Kennwort lesen: %1.")
                 .arg(names.join(QStringLiteral(", ")));

@@ -9,6 +9,8 @@
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/sql/FirebirdNames.h"
+#include "framework/sql/TriggerFreeSession.h"
 #include "tests/support/PlainAccount.h"
 #include "tests/support/TestDatabase.h"
 
@@ -674,8 +676,8 @@ TEST_F(MailMergeServerReader, APasswordChangedOutsideIsToldOrRenewedByAnAdminist
   QString error;
   EXPECT_FALSE(qdl::MailMergeQuery(seat.get()).Check(sql, &error));
   EXPECT_THAT(error.toStdString(),
-              testing::AllOf(testing::HasSubstr("nimmt das gespeicherte Kennwort des Kontos " +
-                                                reader.toStdString() + " nicht an"),
+              testing::AllOf(testing::HasSubstr("nimmt das gespeicherte Kennwort des Kontos \"" +
+                                                reader.toStdString() + "\" nicht an"),
                              testing::HasSubstr("richtet es neu ein"),
                              testing::HasSubstr("--set-up-reader")));
   EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
@@ -1230,7 +1232,8 @@ class AddingATable : public TDBStrukturUpdateBase {
 };
 
 // A plain program account cannot grant a table its owner added: the structure update grants what
-// it adds, and a table that no one granted fails only the data source that reads it, in German.
+// it adds, and a table that no one granted fails only the data source that reads it, in German,
+// naming the table whole and quoted, and the grant where a typed line carries its name.
 TEST_F(MailMergeServerReader, APlainAccountReadsATableAddedAfterTheSetUp) {
   const testsupport::PlainAccount plain(params);
   ASSERT_TRUE(qdl::setUpReaderAccount(params));
@@ -1244,20 +1247,44 @@ TEST_F(MailMergeServerReader, APlainAccountReadsATableAddedAfterTheSetUp) {
 
   const TSchemaRegistry registry;
   ASSERT_TRUE(AddingATable(program.get(), registry).Execute());
-  program->executeImmediate(QStringLiteral("create table FREMD (ID integer)"));
+  const struct {
+    const char* what;
+    QString table;
+    QString shown;
+  } foreign[] = {
+      {"plain", QStringLiteral("FREMD"), QStringLiteral("\"FREMD\"")},
+      {"a space", QStringLiteral("Fremd Büro"), QStringLiteral("\"Fremd Büro\"")},
+      {"a quote", QStringLiteral("O\"Brien's"), QStringLiteral("\"O\"\"Brien's\"")},
+      {"ESC", QStringLiteral("Fremd\x1b[2J"), QStringLiteral("\"Fremd\\u001B[2J\"")},
+      {"a line break", QStringLiteral("Fremd\nSHELL id"),
+       QStringLiteral("\"Fremd\\u000ASHELL id\"")},
+  };
+  for (const auto& f : foreign)
+    program->executeImmediate(
+        QStringLiteral("create table %1 (ID integer)").arg(qdl::quotedName(f.table)));
 
   for (const char* sql : {"select ID from ADRESSE", "select ID from SPAETER"}) {
     SCOPED_TRACE(sql);
     EXPECT_TRUE(qdl::MailMergeQuery(seat.get()).Check(QString::fromUtf8(sql), &error))
         << error.toStdString();
   }
-  EXPECT_FALSE(
-      qdl::MailMergeQuery(seat.get()).Check(QStringLiteral("select ID from FREMD"), &error));
-  EXPECT_THAT(error.toStdString(),
-              testing::AllOf(testing::HasSubstr("dürfen \"FREMD\" nicht lesen"),
-                             testing::HasSubstr("isql -nodbtriggers -user SYSDBA"),
-                             testing::HasSubstr("grant select on \"FREMD\" to role QDL_LESEN;"),
-                             testing::Not(testing::HasSubstr("no permission"))));
+  for (const auto& f : foreign) {
+    SCOPED_TRACE(f.what);
+    EXPECT_FALSE(
+        qdl::MailMergeQuery(seat.get())
+            .Check(QStringLiteral("select ID from %1").arg(qdl::quotedName(f.table)), &error));
+    const bool typeable = qdl::typeable(f.table);
+    EXPECT_THAT(
+        error.toStdString(),
+        testing::AllOf(
+            testing::HasSubstr(("dürfen " + f.shown + " nicht lesen").toStdString()),
+            testing::HasSubstr(typeable ? "isql -nodbtriggers -user SYSDBA" : "--set-up-reader"),
+            typeable ? testing::Matcher<std::string>(testing::HasSubstr(
+                           ("\ngrant select on " + qdl::quotedName(f.table) + " to role QDL_LESEN;")
+                               .toStdString()))
+                     : testing::Not(testing::HasSubstr("grant select")),
+            testing::Not(testing::HasSubstr("no permission"))));
+  }
   seat->close();
 }
 

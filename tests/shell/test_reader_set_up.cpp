@@ -126,8 +126,9 @@ const Name kNames[] = {
     {"a space", "Büro Kasse"},
     {"quotes", "O\"Brien's"},
     {"31 bytes", "längste", qdl::kFirebirdIdentifierBytes},
-    // No typed line carries it: the set-up gives such a right itself.
+    // No typed line carries these: the set-up gives such a right itself.
     {"a line break", "Sicht\nSHELL id>PWNED"},
+    {"ESC", "Sicht\x1b[2J"},
 };
 
 QString viewName(const Name& name) {
@@ -252,14 +253,19 @@ TEST(ReaderSetUpCommand, GivesTheProgramAccountsItNamesTheirRightsItself) {
       output.toStdString(),
       testing::AllOf(
           testing::HasSubstr(
-              ("Diese Programmkonten dürfen sein Kennwort lesen: " + seat.name()).toStdString()),
+              ("Diese Programmkonten dürfen sein Kennwort lesen: \"" + seat.name() + '"')
+                  .toStdString()),
           testing::HasSubstr(
               ("GRANT SELECT ON \"OPERATOR\" TO USER \"" + other.name() + "\";").toStdString()),
           testing::HasSubstr("isql -nodbtriggers -user SYSDBA")));
   const QStringList rights{QStringLiteral("LESEKONTO S"), QStringLiteral("OPERATOR S")};
   EXPECT_THAT(rightsOf(*database, seat.name()), testing::IsSupersetOf(rights));
+  // The report names each quoted, and what no typed line carries written visibly.
+  EXPECT_FALSE(output.contains(QChar(0x1b)) || output.contains(QStringLiteral("\nSHELL")))
+      << output.toStdString();
   for (const auto& account : accounts) {
     SCOPED_TRACE(account->name().toStdString());
+    EXPECT_TRUE(output.contains(", " + qdl::shownName(account->name()))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("TO USER ") + qdl::quotedName(account->name())));
     EXPECT_THAT(rightsOf(*database, account->name()), testing::UnorderedElementsAreArray(rights));
   }

@@ -16,9 +16,9 @@ using namespace qdl::readeraccount;
 const QString kServer = QStringLiteral("dbhost:/srv/Jürgen Müller/Büro/daten.fdb");
 const QString kEmbedded = QStringLiteral("/home/büro/Jürgen Müller/daten.fdb");
 
-GrantedRight right(const char* relation, const char* privilege, int objectType) {
+GrantedRight right(const QString& relation, const char* privilege, int objectType) {
   GrantedRight granted;
-  granted.relation = QString::fromUtf8(relation);
+  granted.relation = relation;
   granted.privilege = QString::fromUtf8(privilege);
   granted.grantee = QStringLiteral("PUBLIC");
   granted.granteeType = 8;
@@ -144,6 +144,51 @@ TEST(ReaderTexts, NoStatementCarriesANameThatNoTypedLineCarries) {
     EXPECT_THAT(text.toStdString(),
                 testing::AnyOf(testing::HasSubstr("keine getippte Zeile sicher trägt"),
                                testing::HasSubstr("--set-up-reader")));
+  }
+}
+
+// A name from the database in the prose is quoted as a statement names it, and what no typed
+// line carries is written visibly: no name acts on the administrator's terminal or breaks a
+// message's line, and each names its object whole.
+TEST(ReaderTexts, TheProseShowsEveryNameFromTheDatabaseQuotedAndVisibly) {
+  const db::SqlError noRight(QStringLiteral("no permission"), db::ErrorKind::Other,
+                             {kNoPermission});
+  const struct {
+    const char* what;
+    QString name;
+    QString shown;
+  } names[] = {
+      {"ESC", QStringLiteral("V\x1b[2J"), QStringLiteral("\"V\\u001B[2J\"")},
+      {"a line break", QStringLiteral("V\nSHELL id"), QStringLiteral("\"V\\u000ASHELL id\"")},
+      {"a space", QStringLiteral("Büro Kasse"), QStringLiteral("\"Büro Kasse\"")},
+      {"a quote", QStringLiteral("O\"Brien's"), QStringLiteral("\"O\"\"Brien's\"")},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.what);
+    GrantedRight kept = right(n.name, "S", 0);
+    kept.grantor = n.name;
+    const std::pair<const char*, QString> texts[] = {
+        {"public read of a view", publicReadRefused(kServer, right(n.name, "S", 0)).message()},
+        {"public read embedded", publicReadRefused(kEmbedded, right(n.name, "S", 0)).message()},
+        {"public run of a procedure", publicReadRefused(kServer, right(n.name, "X", 5)).message()},
+        {"right kept", rightKeptRefused(kept, n.name).message()},
+        {"role kept", roleKeptRefused(n.name).message()},
+        {"login no longer fits",
+         loginNoLongerFits(noRight, account(kServer, "KASSE"), n.name).message()},
+        {"unread table", readerRefusalText(n.name, ObjectRead{}, kServer)},
+        {"unread table embedded", readerRefusalText(n.name, ObjectRead{}, kEmbedded)},
+        {"view", readerRefusalText(n.name, ObjectRead{ObjectRead::Kind::View, true}, kServer)},
+        {"routine",
+         readerRefusalText(n.name, ObjectRead{ObjectRead::Kind::Routine, false}, kServer)},
+        {"not in the catalogue", readerRefusalText(n.name, std::nullopt, kServer)},
+    };
+    for (const auto& [what, text] : texts) {
+      SCOPED_TRACE(what);
+      EXPECT_TRUE(text.contains(n.shown)) << text.toStdString();
+      // Never bare: where the name stands, it stands quoted.
+      EXPECT_LE(text.count(n.name), text.count(n.shown)) << text.toStdString();
+      EXPECT_FALSE(text.contains(QChar(0x1b))) << text.toStdString();
+    }
   }
 }
 
