@@ -819,7 +819,8 @@ int TfmBaseSearch::PlaceSavedRow(grid::QueryModel& model, const QVariant& key, b
   const int row = grid::reopenAt(model, key);
   // A new row outside the filter is added last, every row being there: the server never sends
   // it with them.
-  if (row < 0 && !existing && model.AtEnd()) return model.rowCount();
+  if (row < 0 && !existing && model.AtEnd() && model.FetchFailure().isEmpty())
+    return model.rowCount();
   return row;
 }
 
@@ -908,22 +909,28 @@ QStringList TfmBaseSearch::GetSelectedIDs() const {
 }
 
 bool TfmBaseSearch::GetAllIDs(QStringList& list) {
-  list.clear();
+  list = AllIDs().value_or(QStringList());
+  return !list.isEmpty();
+}
+
+std::optional<QStringList> TfmBaseSearch::AllIDs() {
+  QStringList list;
   if (const grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
-    if (!memoryRowsOpen_) return false;
+    if (!memoryRowsOpen_) return list;
     for (const int row : memory->VisibleRows()) {
       const QVariant key = memory->Key(row);
       if (!key.isNull()) list << KeyText(key);
     }
-    return !list.isEmpty();
+    return list;
   }
   grid::QueryModel* model = dxDBGrid->QueryModel();
-  if (!model->IsOpen() || !FetchAllRows()) return false;
+  if (!model->IsOpen()) return list;
+  if (!FetchAllRows()) return std::nullopt;
   for (int row = 0; row < model->rowCount(); ++row) {
     const QVariant key = model->Key(row);
     if (!key.isNull()) list << KeyText(key);
   }
-  return !list.isEmpty();
+  return list;
 }
 
 void TfmBaseSearch::GetSelectedKey(int& id, QString& idAlpha) const {
