@@ -82,6 +82,8 @@ void QueryModel::RunQuery(bool keepRowsOnFailure) {
   order_ = order;
   store_ = std::move(store);
   atEnd_ = atEnd;
+  endedShort_ = false;
+  fetchFailure_.clear();
   shownRows_ = store_.RowCount();
   BindFields();
   endResetModel();
@@ -101,6 +103,8 @@ void QueryModel::Close() {
   store_.SetFields({});
   shownRows_ = 0;
   atEnd_ = true;
+  endedShort_ = false;
+  fetchFailure_.clear();
   BindFields();
   endResetModel();
 }
@@ -157,9 +161,13 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
     FetchRows(PacketSize);
   } catch (const db::SqlError& error) {
     // The connection still waits for a call of its own: the rows come at the next fetch.
-    if (error.kind() != db::ErrorKind::Busy) EndAfterFailure(error);
+    if (error.kind() != db::ErrorKind::Busy) {
+      EndAfterFailure(error);
+      emit FetchFailed(fetchFailure_);
+    }
   } catch (const std::exception& error) {
     EndAfterFailure(error);
+    emit FetchFailed(fetchFailure_);
   }
   AnnounceRows(first);
 }
@@ -182,6 +190,8 @@ int QueryModel::FetchTo(const QVariant& key, const std::function<bool()>& goOn) 
 
 bool QueryModel::FetchPackets(const std::function<bool(int from)>& more,
                               const std::function<bool()>& goOn) {
+  if (endedShort_) return false;
+  fetchFailure_.clear();
   const int first = store_.RowCount();
   bool going = true;
   try {
@@ -193,7 +203,10 @@ bool QueryModel::FetchPackets(const std::function<bool(int from)>& more,
     }
   } catch (const db::SqlError& error) {
     // The connection still waits for a call of its own: the list keeps its rows and stays open.
-    if (error.kind() != db::ErrorKind::Busy) EndAfterFailure(error);
+    if (error.kind() == db::ErrorKind::Busy)
+      fetchFailure_ = QString::fromUtf8(error.what());
+    else
+      EndAfterFailure(error);
     going = false;
   } catch (const std::exception& error) {
     EndAfterFailure(error);
@@ -211,12 +224,13 @@ void QueryModel::Reopen() {
 
 void QueryModel::EndAfterFailure(const std::exception& error) {
   atEnd_ = true;
+  endedShort_ = true;
+  fetchFailure_ = QString::fromUtf8(error.what());
   try {
     statement_->close();
   } catch (const std::exception&) {
     // The fetch's own failure is the one to report.
   }
-  emit FetchFailed(QString::fromUtf8(error.what()));
 }
 
 QVariant QueryModel::Key(int row) const {

@@ -48,13 +48,16 @@ class QueryModel : public QAbstractTableModel {
   void FetchAll();
   // Fetches the remaining rows as scrolling does, packet by packet, asking `goOn` after each;
   // the views learn of the rows once, at the end. Where `goOn` answers false the rows so far
-  // stay and the rest comes later; a failure ends the list there and is reported through
-  // FetchFailed. True once every row is there.
+  // stay and the rest comes later; a failure ends the list there (a busy connection keeps it
+  // open) and is the caller's to tell (FetchFailure). True once every row is there.
   bool FetchRest(const std::function<bool()>& goOn);
   // As FetchRest, up to the row with `key`: its row, -1 when the list holds none or `goOn`
   // answered false first.
   int FetchTo(const QVariant& key, const std::function<bool()>& goOn);
   bool AtEnd() const { return atEnd_; }
+  // Why the last fetch failed, empty when it did not. A list that a failure ended keeps it, and
+  // FetchRest and FetchTo answer false at once, until the query runs again.
+  QString FetchFailure() const { return fetchFailure_; }
   // Runs the query again for a saved row, so that the list's order places it: no new filling
   // (UpdatingRow), the first packet only; the rows so far stay where it fails. Throws
   // db::SqlError.
@@ -102,7 +105,7 @@ class QueryModel : public QAbstractTableModel {
   static int FetchRows(db::Statement& statement, RowStore& store, bool& atEnd, int limit);
   void Requery();
   void AnnounceRows(int first);  // tells the views about the rows fetched from `first` on
-  // Ends the list at the rows fetched after a failed fetch, and reports the failure.
+  // Ends the list at the rows fetched after a failed fetch, and keeps the failure.
   void EndAfterFailure(const std::exception& error);
 
   ViewState* view_;
@@ -113,6 +116,8 @@ class QueryModel : public QAbstractTableModel {
   RowStore store_;
   std::vector<int> columnFields_;  // store field of each view column, -1 when none
   bool atEnd_ = true;
+  bool endedShort_ = false;  // by a failure, before its last row
+  QString fetchFailure_;
   int keyField_ = -1;
   int shownRows_ = 0;  // rows the views know of; fetched rows are announced afterwards
   bool updatingRow_ = false;

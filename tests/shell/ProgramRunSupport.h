@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace programrun {
 
@@ -45,8 +46,10 @@ class ProgramTest : public startuptest::StartupTest {
 
   // Runs the program as its start does; once the main window shows, `drive` is called at every
   // turn of whichever event loop runs (the main window's, a dialog's, the progress window's
-  // pending messages) until it answers true, and the program then ends.
-  int RunProgram(const std::function<bool(TfmMain&)>& drive) {
+  // pending messages) until it answers true, and the program then ends. With `server`, the
+  // program works on that database as a seat of a server does (named on its command line).
+  int RunProgram(const std::function<bool(TfmMain&)>& drive,
+                 std::optional<db::ConnectionParams> server = std::nullopt) {
     QTimer driver;
     driver.setInterval(0);
     const QDeadlineTimer deadline(120000);
@@ -63,6 +66,7 @@ class ProgramTest : public startuptest::StartupTest {
     });
     driver.start();
     qdl::ProgramStart start;
+    start.database = std::move(server);
     start.prepareDataModule = [this](TdmDaten& dataModule) { Prepare(dataModule); };
     return qdl::runProgram(start);
   }

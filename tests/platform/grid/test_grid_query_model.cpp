@@ -1,7 +1,10 @@
+#include "base/uProgress.h"
 #include "platform/grid/GridExport.h"
+#include "platform/grid/GridFetch.h"
 #include "platform/grid/GridQueryModel.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCoreApplication>
@@ -173,6 +176,52 @@ TEST_F(GridQueryModelTest, ASavedRowIsFetchedUpToAndAFailedRunKeepsTheRows) {
 // A search list fits its columns once per filling; a record saved afterwards and shown in the
 // list widens a column its text does not fit, and scrolling on or running the list anew for the
 // saved row changes no width.
+// The rest of a list fetched as the operator's job answers what became of it: every row;
+// stopped, the rows so far staying and the list fetching on; or failed, which ends the list at
+// its rows and is told at every full fetch asked for afterwards, never taken for the whole
+// list. An output of the list raises the stop and the failure.
+TEST_F(GridQueryModelTest, TheFullFetchAnswersWholeStoppedOrFailedAndAFailureStays) {
+  auto messages = std::make_shared<testsupport::RecordingMessages>();
+  qdl::setMessageDialogService(messages);
+  model.SetSelect("select ID, NAME1, ORT, BETRAG from ADRESSE where ID <= 300");
+  model.Open();
+  EXPECT_EQ(grid::fetchToEnd(model), grid::Fetched::Whole);
+  EXPECT_EQ(model.rowCount(), 300);
+
+  model.Open();
+  {
+    qdl::ProgressRun run;
+    run.Stop();
+    EXPECT_EQ(grid::fetchToEnd(model), grid::Fetched::Stopped);
+    EXPECT_THROW(grid::fetchWhole(model), qdl::WorkStopped);
+  }
+  const int fetched = model.rowCount();
+  EXPECT_LT(fetched, 300);
+  model.fetchMore({});
+  EXPECT_GT(model.rowCount(), fetched) << "the list fetches on";
+
+  // Row 200 is one the server cannot compute.
+  model.SetSelect("select ID, NAME1, ORT, 1 / (ID - 200) as BETRAG from ADRESSE where ID <= 300");
+  model.Open();
+  for (int asked = 1; asked <= 2; ++asked) {
+    SCOPED_TRACE(asked);
+    EXPECT_EQ(grid::fetchToEnd(model), grid::Fetched::Failed);
+    EXPECT_EQ(model.rowCount(), 199);
+    QCoreApplication::processEvents();  // told once the call is over
+    ASSERT_EQ(messages->texts.size(), asked);
+    EXPECT_TRUE(messages->texts.back().startsWith(
+        "Die weiteren Zeilen der Liste konnten nicht gelesen werden:\n"))
+        << messages->texts.back().toStdString();
+  }
+  try {
+    grid::fetchWhole(model);
+    ADD_FAILURE() << "the output went on";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_EQ(QString::fromUtf8(failure.what()), messages->texts.back());
+  }
+  qdl::setMessageDialogService(nullptr);
+}
+
 TEST_F(GridQueryModelTest, RowSavedAfterTheFirstFillingWidensItsColumns) {
   grid::View grid("dxDBGrid");
   grid.setProperty("FitColumnsToContent", true);
