@@ -31,6 +31,16 @@ std::int64_t nanos(std::chrono::milliseconds time) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
 }
 
+// The words of a server that stayed silent past a bound, the start of every text that says so.
+const QString kUnanswered = QStringLiteral("Der Datenbankserver hat nicht innerhalb von ");
+
+QString unansweredWithin(std::chrono::seconds bound) {
+  const auto seconds = bound.count();
+  return kUnanswered +
+         (seconds == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(seconds)) +
+         QStringLiteral(" geantwortet");
+}
+
 }  // namespace
 
 // What the watchdog looks at of a ladder: owned by the ladder and by the watchdog's list
@@ -308,7 +318,8 @@ CloseBound::~CloseBound() = default;
 SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEnded) {
   linkEnded = false;
   if (!ladder.Fired()) return failure;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound()).count();
+  const auto bound = std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound());
+  const auto seconds = bound.count();
   const QString time =
       seconds == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(seconds);
   ladder.CameBack();
@@ -318,15 +329,27 @@ SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEn
   linkEnded = ladder.LinkEnded();
   if (linkEnded) {
     if (stopped) return stoppedCall({}, 0, failure.statement());
-    return SqlError(QStringLiteral("Der Datenbankserver hat nicht innerhalb von %1 geantwortet; "
-                                   "die Verbindung wurde getrennt.")
-                        .arg(time),
+    return SqlError(unansweredWithin(bound) + QStringLiteral("; die Verbindung wurde getrennt."),
                     ErrorKind::LostConnection, {}, 0, failure.statement());
   }
   if (!failure.isCancelled() || stopped) return failure;
   return SqlError(
       QStringLiteral("Die Anweisung lief länger als %1 und wurde abgebrochen.").arg(time),
       ErrorKind::Cancelled, failure.codes(), failure.sqlCode(), failure.statement());
+}
+
+SqlError failureOfBoundedConnect(int boundSeconds, std::chrono::steady_clock::duration took,
+                                 SqlError failure) {
+  const std::chrono::seconds bound(boundSeconds);
+  // The client gives up once the bound has passed without an answer; a refusal comes sooner.
+  if (boundSeconds <= 0 || took < bound || failure.isCancelled()) return failure;
+  return SqlError(
+      unansweredWithin(bound) + QStringLiteral(".\n\nMeldung des Servers:\n") + failure.message(),
+      ErrorKind::LostConnection, failure.codes(), failure.sqlCode());
+}
+
+bool leftUnanswered(const SqlError& error) {
+  return error.isLostConnection() && error.message().startsWith(kUnanswered);
 }
 
 }  // namespace db

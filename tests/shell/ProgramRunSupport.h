@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace programrun {
 
@@ -62,9 +63,13 @@ class ProgramTest : public startuptest::StartupTest {
     });
     driver.start();
     qdl::ProgramStart start;
+    start.database = seat_;
     start.prepareDataModule = [this](TdmDaten& dataModule) { Prepare(dataModule); };
     return qdl::runProgram(start);
   }
+
+  // A server seat: the program opens this database instead of the test's own file.
+  std::optional<db::ConnectionParams> seat_;
 
   // A main-window action run from an event loop turn of its own, so that the driver goes on
   // inside the modal dialog it may open.
