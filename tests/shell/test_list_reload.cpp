@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -23,6 +22,7 @@
 
 namespace test_list_reload {
 
+using programrun::Marked;
 using programrun::VisibleWindow;
 
 struct ListShape {
@@ -51,15 +51,6 @@ const ListShape kShapes[] = {
      "    dateadd(:i day to current_date), dateadd(:i + 30 day to current_date)); "
      "  i = i + 1; end end"},
 };
-
-// The rows selected, by their place in the view.
-std::vector<int> Marked(const QAbstractItemView& view) {
-  std::vector<int> rows;
-  for (const QModelIndex& index : view.selectionModel()->selectedRows())
-    rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
 
 // What the list shows.
 struct Shown {
