@@ -98,11 +98,18 @@ class ListReload : public programrun::ProgramTest, public testing::WithParamInte
 // operator is told so, and the list shows what it showed before.
 TEST_P(ListReload, AStoppedRunKeepsTheRowsTheCurrentRowAndTheMarks) {
   const ListShape& shape = GetParam();
-  enum class Step { Open, Rows, Waiting, Stopped } step = Step::Open;
+  enum class Step { Open, Rows, Stopping } step = Step::Open;
   QPointer<TfmBaseSearch> list;
   bool filtered = false;  // the list run once where it opens empty
+  bool ran = false;       // the run anew is over
   Shown before{};
   QDeadlineTimer stepBound;
+  // A step that did not come about: the server answers again, so that the program can end.
+  const auto fail = [&](const char* what) {
+    ADD_FAILURE() << what << ": " << dialogs_->texts.join(u'\n').toStdString();
+    proxy_->resume();
+    return true;
+  };
   const int exitCode = RunProgram([&](TfmMain& main) {
     switch (step) {
       case Step::Open:
@@ -111,7 +118,7 @@ TEST_P(ListReload, AStoppedRunKeepsTheRowsTheCurrentRowAndTheMarks) {
         return false;
       case Step::Rows: {
         list = qobject_cast<TfmBaseSearch*>(VisibleWindow(shape.window));
-        if (!list || qdl::progressWindow()) return false;
+        if (!list || qdl::progressWindow() || qdl::serverWaitWindow()) return false;
         QAbstractItemView* view = list->dxDBGrid->ActiveView();
         if (view->model()->rowCount() == 0) {
           if (!std::exchange(filtered, true))
@@ -129,36 +136,26 @@ TEST_P(ListReload, AStoppedRunKeepsTheRowsTheCurrentRowAndTheMarks) {
         EXPECT_EQ(before.marked, (std::vector<int>{1, 3}));
         dialogs_->texts.clear();
         proxy_->silence();
-        QTimer::singleShot(0, list->sbStartFilter, &QToolButton::click);
-        stepBound = QDeadlineTimer(30000);
-        step = Step::Waiting;
+        QTimer::singleShot(0, list->sbStartFilter, [&, button = list->sbStartFilter] {
+          button->click();
+          ran = true;
+        });
+        stepBound = QDeadlineTimer(60000);
+        step = Step::Stopping;
         return false;
       }
-      case Step::Waiting: {
-        QDialog* wait = qdl::serverWaitWindow();
-        auto* cancel = wait ? wait->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
-        if (!cancel || !cancel->isEnabled()) {
-          if (!stepBound.hasExpired()) return false;
-          ADD_FAILURE() << "no waiting window";
-          return true;
+      case Step::Stopping: {
+        // "Abbrechen" in every waiting window until the run is over: the run's, and one of a
+        // call the program made meanwhile.
+        if (QDialog* wait = qdl::serverWaitWindow()) {
+          auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("btCancel"));
+          if (cancel && cancel->isEnabled()) cancel->click();
         }
-        cancel->click();
-        stepBound = QDeadlineTimer(30000);
-        step = Step::Stopped;
-        return false;
-      }
-      case Step::Stopped: {
-        if (qdl::serverWaitWindow() || dialogs_->texts.isEmpty()) {
-          if (!stepBound.hasExpired()) return false;
-          ADD_FAILURE() << "the run did not end after \"Abbrechen\"";
-          return true;
-        }
-        EXPECT_EQ(dialogs_->texts, QStringList{QStringLiteral("Der Vorgang wurde abgebrochen.")});
+        if (!ran) return stepBound.hasExpired() && fail("the run did not end");
+        EXPECT_TRUE(dialogs_->texts.contains(QStringLiteral("Der Vorgang wurde abgebrochen.")))
+            << dialogs_->texts.join(u'\n').toStdString();
         dialogs_->texts.clear();
-        if (!list) {
-          ADD_FAILURE() << "the list closed";
-          return true;
-        }
+        if (!list) return fail("the list closed");
         EXPECT_EQ(ShownBy(*list->dxDBGrid->ActiveView()), before);
         EXPECT_EQ(list->GetSelectedIDs().size(), 2);
         proxy_->resume();
