@@ -34,11 +34,13 @@ std::int64_t nanos(std::chrono::milliseconds time) {
 // The words of a server that stayed silent past a bound, the start of every text that says so.
 const QString kUnanswered = QStringLiteral("Der Datenbankserver hat nicht innerhalb von ");
 
+QString secondsText(std::chrono::seconds bound) {
+  return bound.count() == 1 ? QStringLiteral("1 Sekunde")
+                            : QStringLiteral("%1 Sekunden").arg(bound.count());
+}
+
 QString unansweredWithin(std::chrono::seconds bound) {
-  const auto seconds = bound.count();
-  return kUnanswered +
-         (seconds == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(seconds)) +
-         QStringLiteral(" geantwortet");
+  return kUnanswered + secondsText(bound) + QStringLiteral(" geantwortet");
 }
 
 }  // namespace
@@ -319,9 +321,6 @@ SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEn
   linkEnded = false;
   if (!ladder.Fired()) return failure;
   const auto bound = std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound());
-  const auto seconds = bound.count();
-  const QString time =
-      seconds == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(seconds);
   ladder.CameBack();
   // The operator's "Abbrechen" or the run's stop is told as a stop, also where its link had to
   // be ended: the bound's words only where the bound ended the call.
@@ -333,9 +332,9 @@ SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEn
                     ErrorKind::LostConnection, {}, 0, failure.statement());
   }
   if (!failure.isCancelled() || stopped) return failure;
-  return SqlError(
-      QStringLiteral("Die Anweisung lief länger als %1 und wurde abgebrochen.").arg(time),
-      ErrorKind::Cancelled, failure.codes(), failure.sqlCode(), failure.statement());
+  return SqlError(QStringLiteral("Die Anweisung lief länger als %1 und wurde abgebrochen.")
+                      .arg(secondsText(bound)),
+                  ErrorKind::Cancelled, failure.codes(), failure.sqlCode(), failure.statement());
 }
 
 SqlError failureOfBoundedConnect(int boundSeconds, std::chrono::steady_clock::duration took,
