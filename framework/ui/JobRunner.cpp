@@ -1,5 +1,6 @@
 #include "framework/ui/JobRunner.h"
 
+#include "base/FailureText.h"
 #include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
@@ -102,7 +103,7 @@ QString failureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& error) {
-    return QString::fromUtf8(error.what());
+    return qdl::textOfFailure(error);
   } catch (...) {
     return QStringLiteral("unbekannter Fehler");
   }

@@ -427,11 +427,12 @@ void TfmBaseSearch::OpenQuery(const QString& where, const QString& order) {
   const QString select = GetSelectSQL(where, order);
   db::Connection* connection = DataObject ? DataObject->Connection() : BaseConfig.Connection;
   if (grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
-    memoryRowsOpen_ = false;
     if (select.trimmed().isEmpty() || !connection) {
       memory->SetFields({});
+      memoryRowsOpen_ = false;
       return;
     }
+    // A load that fails or is stopped keeps the rows the list shows.
     for (;;) {
       EnsureConnection(*connection);
       try {
@@ -444,7 +445,7 @@ void TfmBaseSearch::OpenQuery(const QString& where, const QString& order) {
         return;
       } catch (const db::SqlError& error) {
         if (!IsConnectionLostError(error, GetServerType(*connection))) throw;
-        CloseConnection(*connection);
+        CloseBeforeReconnect(*connection, error);
       }
     }
   }
@@ -462,7 +463,7 @@ void TfmBaseSearch::OpenQuery(const QString& where, const QString& order) {
       return;
     } catch (const db::SqlError& error) {
       if (!IsConnectionLostError(error, GetServerType(*connection))) throw;
-      CloseConnection(*connection);
+      CloseBeforeReconnect(*connection, error);
     }
   }
 }

@@ -54,12 +54,11 @@ void QueryModel::BindFields() {
   keyField_ = store_.FieldIndex(KeyFieldName);
 }
 
-void QueryModel::Open() { RunQuery(false); }
-
-void QueryModel::RunQuery(bool keepRowsOnFailure) {
+void QueryModel::Open() {
   if (!connection_) throw std::logic_error("Grid query without connection");
   // The server's work first, into rows of their own: a view that paints while the server is
-  // waited for reads the rows it showed before, never a half-reset model.
+  // waited for reads the rows it showed before, never a half-reset model. Where the run fails
+  // or is stopped, the list stays as it was: its rows, its cursor and the select they are of.
   RowStore store;
   std::unique_ptr<db::Statement> statement;
   bool atEnd = true;
@@ -73,12 +72,13 @@ void QueryModel::RunQuery(bool keepRowsOnFailure) {
     atEnd = false;
     FetchRows(*statement, store, atEnd, PacketSize);
   } catch (...) {
-    if (!keepRowsOnFailure) Close();
+    if (IsOpen()) select_ = shownSelect_;
     throw;
   }
   // The old cursor closes after the reset.
   const std::unique_ptr<db::Statement> old = std::exchange(statement_, std::move(statement));
   beginResetModel();
+  shownSelect_ = select_;
   order_ = order;
   store_ = std::move(store);
   atEnd_ = atEnd;
@@ -219,7 +219,7 @@ bool QueryModel::FetchPackets(const std::function<bool(int from)>& more,
 void QueryModel::Reopen() {
   updatingRow_ = true;
   const auto updated = qScopeGuard([this] { updatingRow_ = false; });
-  RunQuery(true);
+  Open();
 }
 
 void QueryModel::EndAfterFailure(const std::exception& error) {

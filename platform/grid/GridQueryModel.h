@@ -37,7 +37,8 @@ class QueryModel : public QAbstractTableModel {
   // A row's own background (invalid colour: the view's).
   std::function<QColor(int row)> RowBackground;
 
-  // Runs the query and fetches the first packet. Throws db::SqlError.
+  // Runs the query and fetches the first packet. Throws db::SqlError; a list that was open then
+  // keeps its rows, and its select.
   void Open();
   void Close();
   bool IsOpen() const { return statement_ != nullptr; }
@@ -92,8 +93,6 @@ class QueryModel : public QAbstractTableModel {
 
  private:
   QString BuildOrder() const;
-  // Open, which empties the list where it fails unless `keepRowsOnFailure`.
-  void RunQuery(bool keepRowsOnFailure);
   void BindFields();
   int FetchRows(int limit);  // -1 = all; returns the number of rows fetched
   // Fetches packet by packet while `more(first row of the packet)` and `goOn` answer true; the
@@ -111,6 +110,7 @@ class QueryModel : public QAbstractTableModel {
   ViewState* view_;
   db::Connection* connection_ = nullptr;
   QString select_;
+  QString shownSelect_;  // the select of the rows the list shows
   QString order_;
   std::unique_ptr<db::Statement> statement_;
   RowStore store_;

@@ -12,12 +12,15 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace programrun {
 
@@ -26,6 +29,15 @@ inline QWidget* VisibleWindow(const char* className) {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->isVisible() && widget->inherits(className)) return widget;
   return nullptr;
+}
+
+// The rows selected in `view`, by their place.
+inline std::vector<int> Marked(const QAbstractItemView& view) {
+  std::vector<int> rows;
+  for (const QModelIndex& index : view.selectionModel()->selectedRows())
+    rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 class ProgramTest : public startuptest::StartupTest {

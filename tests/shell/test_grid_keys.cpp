@@ -31,6 +31,7 @@
 
 namespace test_grid_keys {
 
+using programrun::Marked;
 using programrun::VisibleWindow;
 
 constexpr int kRows = 300;
@@ -76,15 +77,6 @@ bool InView(const QAbstractItemView& view, const QModelIndex& index) {
   const QRect row = view.visualRect(index.siblingAtColumn(0));
   return row.top() >= 0 && row.bottom() < view.viewport()->height() && row.left() >= 0 &&
          row.left() < view.viewport()->width();
-}
-
-// The rows selected, by their place in the view.
-std::vector<int> Marked(const QAbstractItemView& view) {
-  std::vector<int> rows;
-  for (const QModelIndex& index : view.selectionModel()->selectedRows())
-    rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
-  return rows;
 }
 
 // How often `key` stands among the rows the list fetched.

@@ -193,6 +193,7 @@ class BaseSearchTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qdl::setMessageDialogService(nullptr);
     qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmSPersonSearch"));
+    BaseConfig.Connection = nullptr;  // the case's connection goes with it
   }
 
   // The tables and their five persons.

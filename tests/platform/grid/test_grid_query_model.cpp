@@ -17,33 +17,28 @@ namespace test_grid_query_model {
 
 constexpr int kRows = 100000;
 
-// One database of 100,000 addresses for all cases of this suite: NAME1 runs backwards to the ID,
-// ORT cycles through five places.
+// 100,000 addresses, built once and copied for each case, since cases change rows: NAME1 runs
+// backwards to the ID, ORT cycles through five places.
+void BuildAddresses(const testsupport::TestDatabase& database) {
+  database.execute(
+      "CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40), "
+      "ORT VARCHAR(30), BETRAG NUMERIC(15,2), AKTIV SMALLINT)");
+  database.execute(
+      QStringLiteral(
+          "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+          "  WHILE (I <= %1) DO BEGIN\n"
+          "    INSERT INTO ADRESSE VALUES (:I, 'Name ' || LPAD(%1 - :I, 6, '0'), "
+          "      DECODE(MOD(:I, 5), 0, 'Bozen', 1, 'Meran', 2, 'Brixen', 3, 'Bruneck', 'Lana'), "
+          "      :I * 0.01, MOD(:I, 2));\n"
+          "    I = I + 1;\n"
+          "  END\n"
+          "END")
+          .arg(kRows));
+}
+
 class GridQueryModelTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    database = new testsupport::TestDatabase;
-    database->execute(
-        "CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40), "
-        "ORT VARCHAR(30), BETRAG NUMERIC(15,2), AKTIV SMALLINT)");
-    database->execute(
-        QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
-            "  WHILE (I <= %1) DO BEGIN\n"
-            "    INSERT INTO ADRESSE VALUES (:I, 'Name ' || LPAD(%1 - :I, 6, '0'), "
-            "      DECODE(MOD(:I, 5), 0, 'Bozen', 1, 'Meran', 2, 'Brixen', 3, 'Bruneck', 'Lana'), "
-            "      :I * 0.01, MOD(:I, 2));\n"
-            "    I = I + 1;\n"
-            "  END\n"
-            "END")
-            .arg(kRows));
-  }
-  static void TearDownTestSuite() {
-    delete database;
-    database = nullptr;
-  }
-
-  GridQueryModelTest() : connection(database->connect()), model(&view) {
+  GridQueryModelTest() : connection(database.connect()), model(&view) {
     view.GridMode = true;
     id = view.AddColumn("dxDBGridID", "ID", "ID für interne Zwecke");
     name = view.AddColumn("dxDBGridNAME1", "NAME1", "Name");
@@ -55,7 +50,7 @@ class GridQueryModelTest : public ::testing::Test {
     model.DefaultOrder = "ID";
   }
 
-  static inline testsupport::TestDatabase* database = nullptr;
+  testsupport::TestDatabase database{QStringLiteral("grid query model"), BuildAddresses};
   std::unique_ptr<db::Connection> connection;
   grid::ViewState view;
   grid::QueryModel model;
@@ -260,11 +255,24 @@ TEST_F(GridQueryModelTest, RowSavedAfterTheFirstFillingWidensItsColumns) {
   EXPECT_EQ(table->horizontalHeader()->sectionSize(0), widened);
 }
 
-TEST_F(GridQueryModelTest, QueryErrorsReachTheCallerAndLeaveAnEmptyGrid) {
+// A first run that fails leaves the list empty; a run again that fails leaves it as it was:
+// its rows, its cursor and its select.
+TEST_F(GridQueryModelTest, QueryErrorsReachTheCallerAndARunAgainKeepsTheList) {
+  const QString shown = model.Select();
   model.SetSelect("select ID, NICHT_DA from ADRESSE");
   EXPECT_THROW(model.Open(), db::SqlError);
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_FALSE(model.canFetchMore({}));
+
+  model.SetSelect(shown);
+  model.Open();
+  model.SetSelect("select ID, NICHT_DA from ADRESSE");
+  EXPECT_THROW(model.Open(), db::SqlError);
+  EXPECT_EQ(model.rowCount(), 64);
+  EXPECT_EQ(model.Select(), shown);
+  model.fetchMore({});
+  EXPECT_EQ(model.rowCount(), 128) << "the list fetches on";
+  EXPECT_EQ(model.Key(127).toInt(), 128);
 }
 
 TEST_F(GridQueryModelTest, ExportFetchesEveryRowNotOnlyTheFirstPacket) {
