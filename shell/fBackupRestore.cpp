@@ -308,6 +308,8 @@ void TfmBackupRestore::BackupFailed(const QString& archive, bool earlier, int gb
                                  "nuovo il backup; se si interrompe ancora, rivolgersi "
                                  "all'amministratore di sistema.")));
       break;
+    case 6:  // the operator stopped it: nothing to mend
+      break;
     default:  // gbak's message or the packing's reason above
       addInfo(tr2(QStringLiteral("Bitte beheben Sie den oben gemeldeten Fehler (ist ein "
                                  "Datenträger voll, schaffen Sie dort Platz) und starten Sie die "

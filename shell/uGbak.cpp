@@ -384,22 +384,23 @@ QString GetGbakMessage(int Code, const QString& Language) {
                                        "stato terminato dal sistema o da un altro programma.")
                       : QStringLiteral("Der GBak-Prozess ist abgestürzt oder wurde vom System "
                                        "oder von einem anderen Programm beendet.")) +
-             (GbakErrorText.isEmpty()
-                  ? QString()
-                  : (italian ? QStringLiteral(" Ultimo messaggio: ")
-                             : QStringLiteral(" Seine letzte Meldung: ")) +
-                        GbakErrorText);
+             (GbakErrorText.isEmpty() ? QString()
+                                      : (italian ? QStringLiteral(" Ultimo messaggio: ")
+                                                 : QStringLiteral(" Seine letzte Meldung: ")) +
+                                            GbakErrorText);
     case 4:
       return italian ? QStringLiteral("Non è stato possibile eseguire il programma gbak.")
                      : QStringLiteral("Das Hilfsprogramm GBak konnte nicht gefunden werden.");
     case 5:
       // No name for gbak's output file: there is no private temporary folder.
-      return italian ? QStringLiteral("Non è stato possibile creare il file temporaneo del "
-                                      "backup: manca una cartella privata per i file "
-                                      "temporanei del programma.")
-                     : QStringLiteral("Die temporäre Sicherungsdatei konnte nicht angelegt "
-                                      "werden: Es gibt keinen privaten Ordner für die "
-                                      "temporären Dateien des Programms.");
+      return italian ? QStringLiteral(
+                           "Non è stato possibile creare il file temporaneo del "
+                           "backup: manca una cartella privata per i file "
+                           "temporanei del programma.")
+                     : QStringLiteral(
+                           "Die temporäre Sicherungsdatei konnte nicht angelegt "
+                           "werden: Es gibt keinen privaten Ordner für die "
+                           "temporären Dateien des Programms.");
     case 6:
       return italian ? QStringLiteral("L'operazione è stata interrotta.")
                      : db::stoppedCall().message();

@@ -111,24 +111,24 @@ TEST_F(BackupGbak, ExitCodeAndOutputGiveTheCodes) {
   } texts[] = {
       {2, "DEU", "gbak endete mit dem Code 3.",
        "GBak meldete folgenden Fehler: gbak endete mit dem Code 3."},
-      {3, "DEU", {},
+      {3, "DEU", "",
        "Der GBak-Prozess ist abgestürzt oder wurde vom System oder von einem anderen Programm "
        "beendet."},
       {3, "DEU", "gbak: writing data for table T",
        "Der GBak-Prozess ist abgestürzt oder wurde vom System oder von einem anderen Programm "
        "beendet. Seine letzte Meldung: gbak: writing data for table T"},
-      {3, "ita", {},
+      {3, "ita", "",
        "Il processo gbak si è interrotto in modo anomalo o è stato terminato dal sistema o da un "
        "altro programma."},
-      {4, "ita", {}, "Non è stato possibile eseguire il programma gbak."},
-      {5, "DEU", {},
+      {4, "ita", "", "Non è stato possibile eseguire il programma gbak."},
+      {5, "DEU", "",
        "Die temporäre Sicherungsdatei konnte nicht angelegt werden: Es gibt keinen privaten "
        "Ordner für die temporären Dateien des Programms."},
-      {5, "ITA", {},
+      {5, "ITA", "",
        "Non è stato possibile creare il file temporaneo del backup: manca una cartella privata "
        "per i file temporanei del programma."},
-      {6, "DEU", {}, "Der Vorgang wurde abgebrochen."},
-      {7, "DEU", {}, {}},
+      {6, "DEU", "", "Der Vorgang wurde abgebrochen."},
+      {7, "DEU", "", ""},
   };
   for (const auto& t : texts) {
     SCOPED_TRACE(t.code);

@@ -228,9 +228,11 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
                                          QDirIterator::Subdirectories);
                        while (!temporary.isEmpty() && each.hasNext()) left << each.next();
                        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
-                       return form.meInfo->toPlainText().split(u'\n').last();
+                       return form.meInfo->toPlainText().split(u'\n').mid(2).join(u'\n');
                      },
-                     QStringLiteral("Der Vorgang wurde abgebrochen.")});
+                     QStringLiteral("Der Vorgang wurde abgebrochen.\nDie bisherige "
+                                    "Sicherungsdatei \"%1\" ist unverändert erhalten.")
+                         .arg(archive)});
   }
   cases.push_back({"SMS",
                    [&] {
