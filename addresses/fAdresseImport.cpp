@@ -19,7 +19,6 @@
 #include <QtGui/QTextDocument>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -184,12 +183,12 @@ void TfmAdresseImport::sbImportierenClick() {
     result = qdl::importAddresses(
         bytes, BaseConfig.Connection, [this](const QString& text) { return AskDistrict(text); },
         [this, &progress](int lines) {
-          // The first line counts the lines read; the window shows it at once.
+          // The first line counts the lines read; the window shows it at the step's refresh of
+          // the progress window, which lets the other windows' own code wait.
           QTextBlock first = meInfo->document()->firstBlock();
           QTextCursor cursor(first);
           cursor.select(QTextCursor::LineUnderCursor);
           cursor.insertText(QString::fromLatin1(aform::kStarted) + QString::number(lines - 1));
-          QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
           return progress.Step();
         });
   } catch (const qdl::BaseError& error) {

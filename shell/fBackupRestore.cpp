@@ -291,8 +291,6 @@ void TfmBackupRestore::BackupFailed(const QString& archive, bool earlier, int gb
                   : tr2(QStringLiteral("Es wurde keine Sicherungsdatei angelegt."),
                         QStringLiteral("Non è stato creato nessun file di backup.")));
   switch (gbakCode) {
-    case 6:  // the operator's own "Abbrechen": nothing to mend
-      break;
     case 1:
     case 4:
       addInfo(tr2(QStringLiteral("Bitte lassen Sie vom Systemadministrator prüfen, ob GBak (aus "
@@ -309,6 +307,8 @@ void TfmBackupRestore::BackupFailed(const QString& archive, bool earlier, int gb
                   QStringLiteral("Gbak è terminato prima che il backup fosse completo. Avviare di "
                                  "nuovo il backup; se si interrompe ancora, rivolgersi "
                                  "all'amministratore di sistema.")));
+      break;
+    case 6:  // the operator stopped it: nothing to mend
       break;
     default:  // gbak's message or the packing's reason above
       addInfo(tr2(QStringLiteral("Bitte beheben Sie den oben gemeldeten Fehler (ist ein "

@@ -104,6 +104,7 @@ void ShowSplash() {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     splash->move(screen->availableGeometry().center() - splash->rect().center());
   splash->show();
+  // Unheld: the start runs below no window's handler (docs/architecture.md, the runner).
   QCoreApplication::processEvents();
 }
 

@@ -379,16 +379,28 @@ QString GetGbakMessage(int Code, const QString& Language) {
                       : QStringLiteral("GBak meldete folgenden Fehler: ")) +
              GbakErrorText;
     case 3:
-      return italian
-                 ? QStringLiteral("Non è stato possibile leggere il returncode del programma gbak.")
-                 : QStringLiteral(
-                       "Die Rückmeldung des GBak-Prozesses konnte nicht ausgelesen werden.");
+      // No "Abbrechen" of ours: gbak crashed, or the system or another program ended it.
+      return (italian ? QStringLiteral("Il processo gbak si è interrotto in modo anomalo o è "
+                                       "stato terminato dal sistema o da un altro programma.")
+                      : QStringLiteral("Der GBak-Prozess ist abgestürzt oder wurde vom System "
+                                       "oder von einem anderen Programm beendet.")) +
+             (GbakErrorText.isEmpty() ? QString()
+                                      : (italian ? QStringLiteral(" Ultimo messaggio: ")
+                                                 : QStringLiteral(" Seine letzte Meldung: ")) +
+                                            GbakErrorText);
     case 4:
       return italian ? QStringLiteral("Non è stato possibile eseguire il programma gbak.")
                      : QStringLiteral("Das Hilfsprogramm GBak konnte nicht gefunden werden.");
     case 5:
-      return italian ? QStringLiteral("Non è stato possibile di creare il file di message.")
-                     : QStringLiteral("Die Meldungsdatei konnte nicht erstellt werden.");
+      // No name for gbak's output file: there is no private temporary folder.
+      return italian ? QStringLiteral(
+                           "Non è stato possibile creare il file temporaneo del "
+                           "backup: manca una cartella privata per i file "
+                           "temporanei del programma.")
+                     : QStringLiteral(
+                           "Die temporäre Sicherungsdatei konnte nicht angelegt "
+                           "werden: Es gibt keinen privaten Ordner für die "
+                           "temporären Dateien des Programms.");
     case 6:
       return italian ? QStringLiteral("L'operazione è stata interrotta.")
                      : db::stoppedCall().message();

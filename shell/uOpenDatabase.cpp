@@ -561,7 +561,8 @@ bool OpenDatabaseWithChooser(std::unique_ptr<db::Connection>& connection, const 
     opened = form->exec() == QDialog::Accepted;
   }
   form.reset();
-  // Let the closed window's pending events run before the start goes on.
+  // Let what the closed window covered repaint before the start goes on; unheld, as the start
+  // runs below no window's handler (docs/architecture.md, the runner).
   QCoreApplication::processEvents();
   return opened;
 }

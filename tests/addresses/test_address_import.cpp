@@ -7,10 +7,13 @@
 #include "base/uCodePage.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/fProgress.h"
 #include "tests/addresses/AddressEditTestSupport.h"
+#include "tests/support/HeldWindowCode.h"
 #include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QPlainTextEdit>
@@ -309,6 +312,37 @@ TEST_F(AddressImport, AbbrechenStopsAfterAWholeAddressAndSaysHowManyCameIn) {
       window.meInfo->toPlainText().split(u'\n'),
       ElementsAre("Import gestartet...1", "Import abgebrochen. Es wurden 1 Adressen importiert."));
   EXPECT_THAT(rows(QStringLiteral("select VKEY from ADRESSE")), ElementsAre("*EINSEINS 1"));
+  window.close();
+}
+
+// The import keeps the thread while it reads: the progress window's refreshes let the other
+// windows' timers, the calls posted to them and their closes wait until the import is over.
+TEST_F(AddressImport, TheOtherWindowsCodeWaitsUntilTheImportIsOver) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("kunden.csv"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  QStringList lines{header()};
+  for (int n = 1; n <= 20; ++n)
+    lines << importLine({{1, QString::number(n)}, {4, QStringLiteral("Name%1").arg(n)}});
+  out.write(fileOf(lines));
+  out.close();
+  TfmAdresseImport::DistrictChooser = [this](const QString&) { return districtNord; };
+  qdl::installProgressWindows();
+  const auto noWindows = qScopeGuard([] { qdl::uninstallProgressWindows(); });
+  bool importing = false;
+  testsupport::HeldWindowCode other(importing);
+  other.CloseLater();
+  TfmAdresseImport window;
+  window.FormCreate();
+  window.edDatei->setText(file);
+  importing = true;
+  window.sbImportierenClick();
+  importing = false;
+  EXPECT_THAT(
+      window.meInfo->toPlainText().split(u'\n'),
+      ElementsAre("Import gestartet...19", "Import beendet. Es wurden 20 Adressen importiert."));
+  other.ExpectHeldMeanwhileAndRunAfter();
   window.close();
 }
 

@@ -88,7 +88,9 @@ TEST_F(BackupGbak, ExitCodeAndOutputGiveTheCodes) {
       {"blank lines only", "printf '\\n  \\n\\n'\nexit 0\n", 0, {}},
       {"notice with exit 0", "echo 'gbak: page size 4096 set'\nexit 0\n", 0, {}},
       {"silent non-zero exit", "exit 3\n", 2, "gbak endete mit dem Code 3."},
-      {"ended abnormally", "kill -SEGV $$\n", 3, {}},
+      {"crashed", "kill -SEGV $$\n", 3, {}},
+      {"killed after a word", "echo 'gbak: writing data for table T'\nkill -KILL $$\n", 3,
+       "gbak: writing data for table T"},
   };
   // Nothing on the PATH either, so "missing" is really missing.
   ScopedVariable path("PATH", QFile::encodeName(temp.filePath(QStringLiteral("empty"))));
@@ -101,14 +103,38 @@ TEST_F(BackupGbak, ExitCodeAndOutputGiveTheCodes) {
               c.code);
     EXPECT_EQ(GbakErrorText, c.errorText);
   }
-  GbakErrorText = QStringLiteral("gbak endete mit dem Code 3.");
-  EXPECT_EQ(GetGbakMessage(2, QStringLiteral("DEU")),
-            QStringLiteral("GBak meldete folgenden Fehler: gbak endete mit dem Code 3."));
-  EXPECT_EQ(GetGbakMessage(4, QStringLiteral("ita")),
-            QStringLiteral("Non è stato possibile eseguire il programma gbak."));
-  EXPECT_EQ(GetGbakMessage(6, QStringLiteral("DEU")),
-            QStringLiteral("Der Vorgang wurde abgebrochen."));
-  EXPECT_EQ(GetGbakMessage(7, QStringLiteral("DEU")), QString());
+  const struct {
+    int code;
+    const char* language;
+    QString output;  // GbakErrorText
+    QString text;
+  } texts[] = {
+      {2, "DEU", "gbak endete mit dem Code 3.",
+       "GBak meldete folgenden Fehler: gbak endete mit dem Code 3."},
+      {3, "DEU", "",
+       "Der GBak-Prozess ist abgestürzt oder wurde vom System oder von einem anderen Programm "
+       "beendet."},
+      {3, "DEU", "gbak: writing data for table T",
+       "Der GBak-Prozess ist abgestürzt oder wurde vom System oder von einem anderen Programm "
+       "beendet. Seine letzte Meldung: gbak: writing data for table T"},
+      {3, "ita", "",
+       "Il processo gbak si è interrotto in modo anomalo o è stato terminato dal sistema o da un "
+       "altro programma."},
+      {4, "ita", "", "Non è stato possibile eseguire il programma gbak."},
+      {5, "DEU", "",
+       "Die temporäre Sicherungsdatei konnte nicht angelegt werden: Es gibt keinen privaten "
+       "Ordner für die temporären Dateien des Programms."},
+      {5, "ITA", "",
+       "Non è stato possibile creare il file temporaneo del backup: manca una cartella privata "
+       "per i file temporanei del programma."},
+      {6, "DEU", "", "Der Vorgang wurde abgebrochen."},
+      {7, "DEU", "", ""},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.code);
+    GbakErrorText = t.output;
+    EXPECT_EQ(GetGbakMessage(t.code, QString::fromLatin1(t.language)), t.text);
+  }
 }
 
 // gbak keeps a database's name in 255 bytes in the backup's header: a database of this machine
@@ -624,7 +650,10 @@ TEST_F(BackupRestore, AFailedBackupSaysTheEarlierArchiveIsKeptAndWhatToTry) {
   } cases[] = {
       {"gbak fails", "echo 'gbak: ERROR: I/O error'\nexit 1\n", "gbak: ERROR: I/O error",
        "Bitte beheben Sie den oben gemeldeten Fehler"},
-      {"gbak killed", "kill -KILL $$\n", {}, "GBak wurde beendet, bevor die Sicherung vollständig"},
+      {"gbak killed", "kill -KILL $$\n",
+       "Der GBak-Prozess ist abgestürzt oder wurde vom System oder von einem anderen Programm "
+       "beendet.",
+       "GBak wurde beendet, bevor die Sicherung vollständig"},
       {"full disk", nullptr, qdl::fileErrorText(ENOSPC),
        "Bitte beheben Sie den oben gemeldeten Fehler"},
   };

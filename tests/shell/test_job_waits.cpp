@@ -16,13 +16,13 @@
 #include "shell/fBackupRestore.h"
 #include "tests/shell/BackupTestSupport.h"
 #include "tests/shell/ProgramRunSupport.h"
+#include "tests/support/HeldWindowCode.h"
 #include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPlainTextEdit>
@@ -132,23 +132,6 @@ TEST_F(JobWaits, ALookupFieldsLeaveRunsOnItsOwnLeaveAloneNotWhenTheWaitingWindow
 
 // --- the waits that were loops of their own ---
 
-// A window of the program's kind: closed, it goes.
-class Probe final : public QWidget {
- public:
-  explicit Probe(std::function<void()> closing) : closing_(std::move(closing)) {
-    setAttribute(Qt::WA_DeleteOnClose);
-  }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    closing_();
-    QWidget::closeEvent(event);
-  }
-
- private:
-  std::function<void()> closing_;
-};
-
 // An SMS service that takes the request and says nothing until the test is over.
 class SilentService {
  public:
@@ -245,14 +228,11 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
                                          QDirIterator::Subdirectories);
                        while (!temporary.isEmpty() && each.hasNext()) left << each.next();
                        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
-                       // The stop, then that the earlier archive is kept, and no advice.
-                       const QStringList lines = form.meInfo->toPlainText().split(u'\n');
-                       EXPECT_TRUE(lines.last().startsWith(
-                           QStringLiteral("Die bisherige Sicherungsdatei")))
-                           << lines.last().toStdString();
-                       return lines.size() >= 2 ? lines[lines.size() - 2] : QString();
+                       return form.meInfo->toPlainText().split(u'\n').mid(2).join(u'\n');
                      },
-                     QStringLiteral("Der Vorgang wurde abgebrochen.")});
+                     QStringLiteral("Der Vorgang wurde abgebrochen.\nDie bisherige "
+                                    "Sicherungsdatei \"%1\" ist unverändert erhalten.")
+                         .arg(archive)});
   }
   cases.push_back({"SMS",
                    [&] {
@@ -297,42 +277,18 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
   bool busy = false;     // a case runs or is checked
   bool waiting = false;  // a case runs
   bool pressed = false;
-  int ticksMeanwhile = 0;
-  bool calledMeanwhile = false;
-  bool closedMeanwhile = false;
-  bool called = false;
-  bool closed = false;
-  QPointer<Probe> probe;
+  std::optional<testsupport::HeldWindowCode> windowCode;
   const auto wait = [&](const FormerLoop& c) {
     SCOPED_TRACE(c.name);
     pressed = false;
-    ticksMeanwhile = 0;
-    calledMeanwhile = closedMeanwhile = called = closed = false;
-    probe = new Probe([&] {
-      closed = true;
-      closedMeanwhile = closedMeanwhile || waiting;
-    });
-    probe->show();
-    auto* timer = new QTimer(probe);
-    QObject::connect(timer, &QTimer::timeout, [&] { ticksMeanwhile += waiting ? 1 : 0; });
-    timer->start(10);
-    qdl::postCall(probe, [&] {
-      called = true;
-      calledMeanwhile = calledMeanwhile || waiting;
-    });
+    windowCode.emplace(waiting);
     waiting = true;
     const QString ended = c.run();
     waiting = false;
     EXPECT_TRUE(pressed) << "no window offered \"Abbrechen\"";
     EXPECT_EQ(ended, c.ended);
-    EXPECT_EQ(ticksMeanwhile, 0);
-    EXPECT_FALSE(calledMeanwhile);
-    EXPECT_FALSE(closedMeanwhile);
-    EXPECT_FALSE(probe.isNull()) << "the window went while it waited";
-    for (int turn = 0; turn < 3 && !(called && closed); ++turn) QCoreApplication::processEvents();
-    EXPECT_TRUE(called) << "the posted call was dropped";
-    EXPECT_TRUE(closed) << "the close was dropped";
-    if (probe) probe->close();
+    windowCode->ExpectHeldMeanwhileAndRunAfter();
+    windowCode.reset();
   };
   RunProgram([&](TfmMain&) {
     if (waiting) {
@@ -343,7 +299,7 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
       else if (QDialog* progress = qdl::progressWindow())
         abbrechen = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
       if (!pressed && abbrechen && abbrechen->isEnabled()) {
-        if (probe) probe->close();
+        windowCode->Close();
         abbrechen->click();
         pressed = true;
       }
