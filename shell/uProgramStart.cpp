@@ -2,6 +2,7 @@
 
 #include "accounting/AccountingService.h"
 #include "addresses/AddressesService.h"
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "care/CareService.h"
 #include "courses/CoursesService.h"
@@ -30,7 +31,6 @@
 #include "shell/uShellServices.h"
 
 #include <QtCore/QTextStream>
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -56,7 +56,7 @@ class AfterFirstPaint : public QObject {
     if (watched == window_ && event->type() == QEvent::Paint && !done_) {
       done_ = true;
       // After the paint that is under way.
-      QTimer::singleShot(0, this, [this] { Finish(); });
+      qdl::postCall(this, [this] { Finish(); });
     }
     return false;
   }

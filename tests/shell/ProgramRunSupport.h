@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace programrun {
 
@@ -62,9 +63,15 @@ class ProgramTest : public startuptest::StartupTest {
     });
     driver.start();
     qdl::ProgramStart start;
-    start.prepareDataModule = [this](TdmDaten& dataModule) { Prepare(dataModule); };
+    start.prepareDataModule = [this](TdmDaten& dataModule) {
+      Prepare(dataModule);
+      if (commandLineDatabase_) dataModule.CommandLineDatabase = commandLineDatabase_;
+    };
     return qdl::runProgram(start);
   }
+
+  // Where set, the program opens this database as one named on its command line.
+  std::optional<db::ConnectionParams> commandLineDatabase_;
 
   // A main-window action run from an event loop turn of its own, so that the driver goes on
   // inside the modal dialog it may open.
