@@ -224,6 +224,7 @@ TEST_F(JobWait, WhatIsPressedInAWaitIsRefusedAtOnceAndNotMadeAfterTheWait) {
     std::optional<qint64> pressedAt;
     std::optional<qint64> windowAt;
     QString typedBefore;
+    QString typedMeanwhile;
     std::optional<QString> typedAfter;
     bool editOpened = false;
     bool markerPosted = false;
@@ -255,7 +256,8 @@ TEST_F(JobWait, WhatIsPressedInAWaitIsRefusedAtOnceAndNotMadeAfterTheWait) {
               return true;
             }
             typedBefore = field->text();
-            QTest::keyClicks(field, QStringLiteral("Zz"));
+            QTest::keyClicks(field, QStringLiteral("12"));
+            typedMeanwhile = field->text();
             break;
           case Press::CloseBox: {
             QCloseEvent close;  // as the window system sends it
@@ -290,7 +292,8 @@ TEST_F(JobWait, WhatIsPressedInAWaitIsRefusedAtOnceAndNotMadeAfterTheWait) {
     }
     EXPECT_FALSE(editOpened) << "the click was made";
     if (c.press == Press::Keys) {
-      EXPECT_EQ(typedAfter, typedBefore) << "the keys were typed";
+      EXPECT_EQ(typedMeanwhile, typedBefore) << "the keys were typed in the wait";
+      EXPECT_EQ(typedAfter, typedBefore) << "the keys were typed after the wait";
     }
   }
 }
