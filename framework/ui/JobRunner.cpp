@@ -92,10 +92,12 @@ QObject& laterBoxes() {
 // posted again once the wait is over, in the order they came, and the closes the program makes
 // are made after them. The user's input there is refused (`refused` is told of each press and of
 // the close box). A window opened during the wait (a box) is no part of it: it runs and closes.
+// The program's end (a quit, whose closes of the windows wait too) is told to `ending`.
 class WindowEventsHeld final : public QObject {
  public:
-  explicit WindowEventsHeld(std::function<void()> refused)
+  WindowEventsHeld(std::function<void()> refused, std::function<void()> ending)
       : refused_(std::move(refused)),
+        ending_(std::move(ending)),
         outerHold_(qdl::setPostedCallHold([this](QObject* receiver, std::function<void()>& call) {
           if (receiver != &laterBoxes() && heldWindowOf(receiver) == nullptr) return false;
           calls_.push_back({receiver, std::move(call)});
@@ -122,6 +124,7 @@ class WindowEventsHeld final : public QObject {
     const QEvent::Type type = event->type();
     if (type == QEvent::Timer) return holdTimer(watched, static_cast<QTimerEvent*>(event));
     if (type == QEvent::Close) return holdClose(watched, event);
+    if (type == QEvent::Quit) ending_();
     if (!isInput(type) || heldWindowOf(watched) == nullptr) return false;
     if (isPress(type)) refused_();
     return true;
@@ -191,6 +194,7 @@ class WindowEventsHeld final : public QObject {
     QAbstractEventDispatcher::TimerInfo timer;
   };
   std::function<void()> refused_;
+  std::function<void()> ending_;
   qdl::PostedCallHold outerHold_;
   QList<QPointer<QWidget>> windows_;
   std::vector<HeldCall> calls_;
@@ -292,7 +296,8 @@ void runJobWait(const JobWait& wait) {
   QStringList* const outerFailures = std::exchange(jobrunner::keptFailures, &failures);
   QString* const outerStop = std::exchange(jobrunner::keptStop, &stopText);
   {
-    const jobrunner::WindowEventsHeld held([&refused] { refused = true; });
+    // The program's end stops the job: the call ends soon, and the windows close after it.
+    const jobrunner::WindowEventsHeld held([&refused] { refused = true; }, stopJob);
     QElapsedTimer waited;
     waited.start();
     QEventLoop loop;
@@ -323,7 +328,7 @@ void runJobWait(const JobWait& wait) {
                               : QEventLoop::AllEvents;
       try {
         if (loop.exec(events) < 0) {
-          // The program is ending: the call is stopped, and the caller waits for its end
+          // The program exits at once: the call is stopped, and the caller waits for its end
           // without events.
           if (!stopped) {
             stopJob();

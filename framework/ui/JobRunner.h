@@ -16,8 +16,8 @@
 // which closes as ever) still run, and so do repaints. What an event raises meanwhile ends no
 // wait: once the wait is over it is shown in German (a stop once, as an information in its own
 // words; a few failures, and how many more), and the program goes on. The boxes a wait shows
-// afterwards open after every later wait too, never inside one. The program's end stops the
-// call waited for.
+// afterwards open after every later wait too, never inside one. The program's end (a quit, whose
+// closes of the windows are made after the wait) stops the job, and so the call waited for.
 #include <QtCore/QString>
 
 #include <exception>

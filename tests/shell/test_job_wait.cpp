@@ -9,10 +9,13 @@
 #include "courses/fKursSearch.h"
 #include "framework/ui/JobRunner.h"
 #include "framework/ui/uMessageDialogService.h"
+#include "platform/sql/SqlError.h"
 #include "tests/shell/ProgramRunSupport.h"
+#include "tests/support/CountedStops.h"
 #include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -25,10 +28,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace test_job_wait {
 
@@ -113,21 +120,28 @@ class JobWait : public programrun::ProgramTest {
 };
 
 // A box opened while a call of the list waits on the silent server: failures that a first wait
-// kept, which its handler's second wait is not to show inside it, and a box that code outside
-// every window opens inside the wait. Each box closes with its button or Escape, and the
-// handler's call returns once the server answers.
+// kept, which its handler's second wait is not to show inside it (ninety of them in a box that
+// fits the screen: the first five, and how many more), and a box that code outside every window
+// opens inside the wait. Each box closes with its button or Escape, and the handler's call
+// returns once the server answers.
 TEST_F(JobWait, ABoxOpenedInAWaitClosesAndTheWaitReturns) {
   enum class Box { KeptByAFirstWait, OpenedInTheWait };
   const struct {
     const char* name;
     Box box;
-    bool escape;  // else its OK button
+    int failures;  // raised in the first wait
+    bool escape;   // else its OK button
     const char* text;
   } cases[] = {
-      {"failures kept by a first wait, the handler waiting again", Box::KeptByAFirstWait, false,
+      {"a failure kept by a first wait, the handler waiting again", Box::KeptByAFirstWait, 1,
+       false,
        "Während auf die Datenbank gewartet wurde, ist ein Fehler aufgetreten:\nFehler im "
-       "Ereignis"},
-      {"a box of code outside every window", Box::OpenedInTheWait, true, "Eine Nachricht"},
+       "Ereignis 1"},
+      {"ninety failures kept by a first wait", Box::KeptByAFirstWait, 90, true,
+       "Während auf die Datenbank gewartet wurde, ist ein Fehler aufgetreten:\nFehler im "
+       "Ereignis 1\nFehler im Ereignis 2\nFehler im Ereignis 3\nFehler im Ereignis 4\nFehler im "
+       "Ereignis 5\n… und 85 weitere Fehler."},
+      {"a box of code outside every window", Box::OpenedInTheWait, 0, true, "Eine Nachricht"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,7 +185,9 @@ TEST_F(JobWait, ABoxOpenedInAWaitClosesAndTheWaitReturns) {
       if (boxInPhase) boxClosed = true;
       if (phase == 1 && c.box == Box::KeptByAFirstWait && !raised) {
         raised = true;  // what qdl::Application does with a handler's failure
-        qdl::handlerFailed(std::make_exception_ptr(std::runtime_error("Fehler im Ereignis")));
+        for (int failure = 1; failure <= c.failures; ++failure)
+          qdl::handlerFailed(std::make_exception_ptr(
+              std::runtime_error("Fehler im Ereignis " + std::to_string(failure))));
       }
       if (phase == 1 && c.box == Box::OpenedInTheWait && !asked) {
         asked = true;
@@ -296,6 +312,42 @@ TEST_F(JobWait, WhatIsPressedInAWaitIsRefusedAtOnceAndNotMadeAfterTheWait) {
       EXPECT_EQ(typedAfter, typedBefore) << "the keys were typed after the wait";
     }
   }
+}
+
+// The program ending while the list's reload waits on the silent server stops the call: its
+// attachment is cancelled once, and the program ends at the step that follows an unanswered
+// cancel (the end of the link), not at the call's bound.
+TEST_F(JobWait, TheProgramsEndDuringAWaitStopsItsCall) {
+  testsupport::CountedStops stops;
+  bool posted = false;
+  bool waiting = false;
+  bool endedInTheWait = false;
+  QString told;
+  const QDeadlineTimer hang(std::chrono::seconds(30));  // the call's bound is over a minute
+  WithTheList([&](TfmMain&, TfmKursSearch& list) {
+    if (!posted) {
+      posted = true;
+      qdl::postCall(&list, [&, form = QPointer<TfmKursSearch>(&list)] {
+        proxy_->silence();
+        waiting = true;
+        try {
+          form->sbStartFilterClick();
+        } catch (const db::SqlError& error) {
+          told = error.message();
+        }
+        waiting = false;
+      });
+      return false;
+    }
+    endedInTheWait = waiting;
+    return waiting;  // the program ends
+  });
+  EXPECT_TRUE(endedInTheWait);
+  EXPECT_EQ(told, QStringLiteral("Der Vorgang wurde abgebrochen."));
+  EXPECT_FALSE(hang.hasExpired()) << "the program's end waited for the call's bound";
+  const std::map<std::uintptr_t, int> cancels = stops.Cancels();
+  ASSERT_EQ(cancels.size(), 1U) << "the attachments cancelled";
+  EXPECT_EQ(cancels.begin()->second, 1);
 }
 
 }  // namespace test_job_wait
