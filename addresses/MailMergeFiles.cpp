@@ -41,8 +41,11 @@ bool loadMailMergeSettings(MailMergeSettings* settings, QString* error) {
     GlobalIniWriteString(section, QStringLiteral("Seriendruck-Pfad"), mergeFolder);
   }
   CloseIniFiles();
+  // The data outlives the run: a document opened later, or still open in the word processor
+  // across a restart, reads it. So it lies in the private folder every run shares, which no
+  // start empties.
   if (dataFiles.isEmpty() || mailmergefiles::isWindowsPath(dataFiles))
-    dataFiles = office::privateTempFolder();
+    dataFiles = office::sharedPrivateTempFolder();
   settings->MergeFolder = withFinalSlash(mergeFolder);
   settings->DataFolder = withFinalSlash(dataFiles);
   for (const QString& folder : {settings->MergeFolder, settings->DataFolder}) {

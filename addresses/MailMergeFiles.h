@@ -18,7 +18,8 @@ struct MailMergeSettings {
 // Reads the settings (opening and closing the settings files) and creates both folders. An
 // empty mail-merge folder is the data folder's "Seriendruck" and is written back; an empty
 // data folder, or a Windows path carried over from an older installation, is the private
-// temporary folder. False, with the reason, when the settings files cannot be opened or a
+// temporary folder every run shares (office::sharedPrivateTempFolder), as the data outlives the
+// run. False, with the reason, when the settings files cannot be opened or a
 // folder cannot be made.
 bool loadMailMergeSettings(MailMergeSettings* settings, QString* error);
 // Writes ArtVorlage at once.

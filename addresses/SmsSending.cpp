@@ -1,8 +1,9 @@
 #include "addresses/SmsSending.h"
 
+#include "base/CancellableWork.h"
 #include "base/uDebugLog.h"
+#include "platform/sql/SqlError.h"
 
-#include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -127,32 +128,40 @@ SmsAnswer sendSms(const QString& url, const SmsMessage& message, int timeoutMs) 
     reply->abort();
   };
   auto readAvailable = [&] {
-    if (tooLarge || late) return;
+    if (tooLarge || late || !reply->isOpen()) return;
     body += reply->read(kSmsAnswerLimit + 1 - body.size());
     if (body.size() > kSmsAnswerLimit) refuseTooLarge();
   };
-  QEventLoop loop;
+  bool stopped = false;
   QTimer deadline;
   deadline.setSingleShot(true);
   // The whole exchange has one deadline: a service trickling its answer would keep a time-out
   // between two reads from ever running out.
-  QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+  QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
     late = true;
     reply->abort();
   });
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
     bool known = false;
     const qlonglong length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && length > kSmsAnswerLimit && !tooLarge) refuseTooLarge();
   });
-  QObject::connect(reply, &QNetworkReply::readyRead, &loop, readAvailable);
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, readAvailable);
   deadline.start(timeoutMs);
-  if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // "Abbrechen" ends the exchange; whether the service took the message then is unknown.
+  runCancellable(QStringLiteral("Die SMS wird an den Dienst übergeben …"),
+                 CancellableWait{[reply] { return reply->isFinished(); },
+                                 [&] {
+                                   stopped = true;
+                                   reply->abort();
+                                 }});
+  deadline.stop();
   readAvailable();
   debugLog(QStringLiteral("Response"), loggedSmsAnswer(body, message.Password));
   SmsAnswer answer;
-  if (late) {
+  if (stopped) {
+    answer.error = db::stoppedCall().message();
+  } else if (late) {
     answer.error = QStringLiteral("Der SMS-Dienst hat nicht innerhalb der Frist von %1 s "
                                   "geantwortet.")
                        .arg((timeoutMs + 999) / 1000);

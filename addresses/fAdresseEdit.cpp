@@ -295,6 +295,9 @@ TfmAdresseEdit::TfmAdresseEdit(QWidget* parent)
   FrameDokumentenexplorer = ui->FrameDokumentenexplorer;
 
   AdoptPages(ui->pcDesigned);
+  // The link to the accounting's customer and the privacy deletion concern the whole address:
+  // beside its key, the fields below take the page's height on a laptop's screen.
+  AddToKeyLine(ui->paQuarn);
   pc->setTabText(pc->indexOf(tsMaster), QStringLiteral("Adresse"));
   laBez->setText(QStringLiteral("Suchbegriff"));
   edvKey->setMaxLength(50);

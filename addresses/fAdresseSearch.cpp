@@ -251,7 +251,7 @@ TfmAdresseSearch::TfmAdresseSearch(QWidget* parent) : TfmBaseSearch(parent) {
             [this, lookup] { qdl::guarded([this, lookup] { edButtonClick(lookup); }); });
   }
   for (TEnhEdit* lookup : {edLand_id, edSprache_id, edWaehrung_id})
-    connect(lookup, &QLineEdit::editingFinished, this,
+    connect(lookup, &TEnhEdit::OnExit, this,
             [this, lookup] { qdl::guarded([this, lookup] { edExit(lookup); }); });
   for (TEnhEdit* upper : {edVKey, edName1, edVorname, edPiva, edCofi, edLand_id, edSprache_id,
                           edWaehrung_id, edGeburts_ort, edName1_ZA, edVorname_ZA})

@@ -5,6 +5,7 @@
 #include "addresses/fDokumentenexplorer.h"
 
 #include "addresses/uDocumentFolders.h"
+#include "base/ReplacingFile.h"
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
@@ -68,6 +69,8 @@ void TfrmDokumentenexplorer::DropFiles(const QStringList& paths, QTreeWidgetItem
   QStringList folders;
   QStringList refused;
   qdl::InsideFolder insideRoot(DocumentRoot);
+  // Each folder the files go to is looked through for a stopped writer's leftovers once.
+  const qdl::WriteBatch batch;
   int maximum = static_cast<int>(paths.size());
   ShowProgress(QStringLiteral("Kopiere Dateien"), maximum);
   for (const QString& dropped : paths) {

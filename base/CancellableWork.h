@@ -6,6 +6,11 @@
 // window). Data code only hands over its work, which asks the run's token or ends a server call
 // through a std::stop_callback on it, and links no widgets. Without a runner the work runs on
 // the calling thread, and only a run around it can stop it.
+//
+// What ends on the calling thread itself (another process, a network reply, a reading whose end
+// is posted there) is waited for the same way, a job of the same runner: the wait's `done` is
+// that end, its "Abbrechen" the run's stop, which the wait passes on once (killing the process,
+// aborting the reply).
 
 #include "base/uProgress.h"
 
@@ -32,5 +37,24 @@ void setCancellableRunner(CancellableRunner runner);
 // work that a view of the run open already tells (the progress window). Only on the thread of
 // the program's windows.
 void runCancellable(const QString& message, const StoppableWork& work);
+
+// A wait on the calling thread, whose events go on meanwhile (those of the program's windows
+// held by the runner).
+struct CancellableWait {
+  // Whether it is over; asked every few milliseconds.
+  std::function<bool()> done;
+  // The run's stop reached the wait; called once, may be empty. `done` must come soon after.
+  std::function<void()> stop;
+};
+
+// Waits until `wait.done()` as a job of the runner. Without a runner the calling thread's events
+// go on, user input excepted, and only a run around the wait can stop it.
+using CancellableWaiter =
+    std::function<void(const QString& message, const CancellableWait& wait, ProgressRun& run)>;
+void setCancellableWaiter(CancellableWaiter waiter);
+
+// Waits for `wait` as a run of its own (or a part of the run that lives), as runCancellable does
+// for work on another thread.
+void runCancellable(const QString& message, const CancellableWait& wait);
 
 }  // namespace qdl

@@ -1,12 +1,12 @@
 #include "base/ReplacingFile.h"
 
 #include "base/FileErrorText.h"
+#include "base/LeftoverLock.h"
 
 #include <QtCore/QList>
+#include <QtCore/QLockFile>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QScopeGuard>
 
-#include <sys/file.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
+#include <map>
 #include <set>
 #include <unistd.h>
 #include <utility>
@@ -27,9 +27,15 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 constexpr int kRandomChars = 6;
-// Left free in a name for the ending a library writing by name gives its own new file (libzip:
-// ".XXXXXX").
-constexpr int kRoomForALibrary = 8;
+// The mark of the writer's own names, which no person types: ".Brief.odt.qdl-x1y2z3".
+constexpr char kMark[] = ".qdl-";
+constexpr qsizetype kMarkChars = sizeof kMark - 1;
+constexpr char kLockEnding[] = ".lock";
+constexpr qsizetype kLockChars = sizeof kLockEnding - 1;
+// Left free after a writer's name: for its lock's ending and the one QLockFile adds while it
+// removes a lock that was left (".lock.rmlock"); a library writing by name gives its own new
+// file a shorter one (libzip: ".XXXXXX").
+constexpr int kRoomAfterName = 12;
 
 mode_t ModeOf(QFileDevice::Permissions permissions) {
   mode_t mode = 0;
@@ -44,28 +50,30 @@ mode_t ModeOf(QFileDevice::Permissions permissions) {
   return mode;
 }
 
-// How much of the target's name the new file's name keeps: within the folder's limit for a
-// name, with room for the random ending and a library's own, and not inside a character of UTF-8.
+// How much of the target's name the writer's name keeps: within the folder's limit for a name,
+// with room for the mark, the random ending and the endings after it, and not inside a character
+// of UTF-8.
 qsizetype KeptOfName(int folder, const QByteArray& name) {
   long limit = ::fpathconf(folder, _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
   qsizetype keep =
-      std::clamp<qsizetype>(limit - 1 - kRandomChars - kRoomForALibrary, 0, name.size());
+      std::clamp<qsizetype>(limit - 1 - kMarkChars - kRandomChars - kRoomAfterName, 0, name.size());
   while (keep > 0 && keep < name.size() && (static_cast<uchar>(name[keep]) & 0xC0) == 0x80) --keep;
   return keep;
 }
 
-// The new file's name: the target's, shortened where needed, and a random ending.
-QByteArray TemporaryName(int folder, const QByteArray& name) {
+// The name of a writer's new file or folder: hidden, the target's name shortened where needed,
+// the mark and a random ending.
+QByteArray WritersName(int folder, const QByteArray& name) {
   const QByteArray ending = QByteArray::number(QRandomGenerator::global()->generate(), 36)
                                 .rightJustified(kRandomChars, '0')
                                 .right(kRandomChars);
-  return name.left(KeptOfName(folder, name)) + '.' + ending;
+  return '.' + name.left(KeptOfName(folder, name)) + kMark + ending;
 }
 
 bool EndsInRandom(const QByteArray& text, qsizetype from, bool lowerOnly) {
-  if (text.size() - from != kRandomChars + 1 || text[from] != '.') return false;
-  for (qsizetype i = from + 1; i < text.size(); ++i) {
+  if (text.size() - from != kRandomChars) return false;
+  for (qsizetype i = from; i < text.size(); ++i) {
     const char c = text[i];
     const bool lower = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
     if (!lower && (lowerOnly || !(c >= 'A' && c <= 'Z'))) return false;
@@ -73,23 +81,33 @@ bool EndsInRandom(const QByteArray& text, qsizetype from, bool lowerOnly) {
   return true;
 }
 
-// Whether `entry` is a name the writer gives a new file or folder of `name` (TemporaryName), or
-// the name a library writing by name gives its own new file beside it (libzip: ".XXXXXX").
-bool IsWritersName(const QByteArray& entry, const QByteArray& prefix) {
-  if (!entry.startsWith(prefix)) return false;
-  const qsizetype own = prefix.size() + 1 + kRandomChars;
-  return EndsInRandom(entry, prefix.size(), true) ||
-         (entry.size() > own && EndsInRandom(entry.left(own), prefix.size(), true) &&
-          EndsInRandom(entry, own, false));
+bool IsWritersName(const QByteArray& name) {
+  const qsizetype mark = name.size() - kRandomChars - kMarkChars;
+  return mark > 1 && name.startsWith('.') && name.mid(mark, kMarkChars) == kMark &&
+         EndsInRandom(name, mark + kMarkChars, true);
 }
 
-// Takes the writer's lock on a file or folder it just made; false where another writer removed
-// it as a leftover in the moment before.
-bool HoldWhole(int fd) {
-  struct stat status {};
-  // A file system without locks has no leftovers removed either.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
-  return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
+enum class Part { New, Lock, Library };
+
+// The writer's name that `entry` belongs to, and as what: that name itself (the new file or
+// the writer's folder), its lock, or a library's own new file beside it (libzip: ".XXXXXX");
+// empty for every other name.
+QByteArray WritersNameOf(const QByteArray& entry, Part* part) {
+  if (IsWritersName(entry)) {
+    *part = Part::New;
+    return entry;
+  }
+  if (entry.endsWith(kLockEnding) && IsWritersName(entry.chopped(kLockChars))) {
+    *part = Part::Lock;
+    return entry.chopped(kLockChars);
+  }
+  const qsizetype own = entry.size() - 1 - kRandomChars;
+  if (own > 0 && entry[own] == '.' && EndsInRandom(entry, own + 1, false) &&
+      IsWritersName(entry.left(own))) {
+    *part = Part::Library;
+    return entry.left(own);
+  }
+  return {};
 }
 
 // Calls `each` with the name of every entry of the folder held by `folder`; false where it
@@ -114,22 +132,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The names that this process's living writers made: another writer of the same target in this
-// process leaves them, whether or not the file system's locks reach it (a share through FUSE).
-std::mutex heldLock;
-std::set<QByteArray> heldNames;
-
-QByteArray HeldKey(int folder, const QByteArray& name) {
-  struct stat status {};
-  ::fstat(folder, &status);
-  return QByteArray::number(status.st_dev) + ':' + QByteArray::number(status.st_ino) + '/' + name;
-}
-
-bool HeldHere(int folder, const QByteArray& name) {
-  const std::lock_guard guard(heldLock);
-  return heldNames.count(HeldKey(folder, name)) > 0;
-}
-
 // Removes every file in the folder held by `folder`.
 void EmptyFolder(int folder) {
   ForEachEntry(folder,
@@ -147,36 +149,72 @@ void RemoveFolderNamed(int parent, const QByteArray& name, int held) {
     ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
 }
 
-// Removes what a writer of `name` that was stopped left in `folder`: the writer's own names for
-// it, of the writer's account, that no living writer holds locked.
-void RemoveLeftovers(int folder, const QByteArray& name) {
-  const QByteArray prefix = name.left(KeptOfName(folder, name));
-  QList<QByteArray> found;
-  ForEachEntry(folder, [&](const QByteArray& entry) {
-    if (IsWritersName(entry, prefix) && !HeldHere(folder, entry)) found << entry;
-  });
-  for (const QByteArray& entry : found) {
-    const int fd =
-        ::openat(folder, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat status {};
-    struct stat named {};
-    const bool own =
-        ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() &&
-        (S_ISREG(status.st_mode) || (S_ISDIR(status.st_mode) && (status.st_mode & 0777) == 0700));
-    // Locked by nobody: its writer is gone. Removed by its name only while it leads there.
-    if (own && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(folder, entry.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        SameFile(status, named)) {
-      if (S_ISDIR(status.st_mode)) {
-        EmptyFolder(fd);
-        RemoveFolderNamed(folder, entry, fd);
-      } else {
-        ::unlinkat(folder, entry.constData(), 0);
+// Removes, by its name in `folder` and only while the name leads to what was looked at, a file
+// of the writer's account.
+void RemoveOwnFile(int folder, const QByteArray& name) {
+  struct stat status {};
+  if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+    ::unlinkat(folder, name.constData(), 0);
+}
+
+// Removes what a stopped writer left as `name` in `folder` and, beside it, `library`: a file of
+// the writer's account, or its folder only while that holds nothing but the writer's files.
+void RemoveWritersName(int folder, const QByteArray& name, const QList<QByteArray>& library) {
+  const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat status {};
+  if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid()) {
+    if (S_ISDIR(status.st_mode)) {
+      QList<QByteArray> inside;
+      bool onlyOwn = true;
+      ForEachEntry(fd, [&](const QByteArray& entry) {
+        Part part{};
+        if (WritersNameOf(entry, &part) == name && part != Part::Lock)
+          inside << entry;
+        else
+          onlyOwn = false;
+      });
+      if (onlyOwn) {
+        for (const QByteArray& entry : inside) ::unlinkat(fd, entry.constData(), 0);
+        RemoveFolderNamed(folder, name, fd);
       }
+    } else {
+      RemoveOwnFile(folder, name);
     }
-    ::close(fd);
   }
+  if (fd >= 0) ::close(fd);
+  for (const QByteArray& entry : library) RemoveOwnFile(folder, entry);
+}
+
+// Removes from `folder` what writers left that were stopped: the writer's names whose lock shows
+// their writer gone (takeLeftoverLock), and nothing else.
+void RemoveLeftovers(int folder) {
+  QList<QByteArray> locked;
+  std::map<QByteArray, QList<QByteArray>> library;
+  ForEachEntry(folder, [&](const QByteArray& entry) {
+    Part part{};
+    const QByteArray name = WritersNameOf(entry, &part);
+    if (name.isEmpty()) return;
+    if (part == Part::Lock) locked << name;
+    if (part == Part::Library) library[name] << entry;
+  });
+  for (const QByteArray& name : locked) {
+    QLockFile lock(inFolder(folder, name + kLockEnding));
+    if (!takeLeftoverLock(lock)) continue;
+    RemoveWritersName(folder, name, library[name]);
+    lock.unlock();
+  }
+}
+
+// The folders a batch of writes on this thread has looked through for leftovers already.
+thread_local std::set<std::pair<dev_t, ino_t>>* sweptInBatch = nullptr;
+
+// Whether the writes of this thread look through `folder` for leftovers now: each time, or in a
+// batch the first time only.
+bool SweepNow(int folder) {
+  struct stat status {};
+  if (!sweptInBatch || ::fstat(folder, &status) != 0) return true;
+  return sweptInBatch->insert({status.st_dev, status.st_ino}).second;
 }
 
 std::atomic<ModeSetter> modeSetter{nullptr};
@@ -193,6 +231,14 @@ bool KeepsNone(int code) { return code == EPERM || code == ENOSYS || code == EOP
 }  // namespace
 
 void setModeSetter(ModeSetter setter) { modeSetter.store(setter); }
+
+WriteBatch::WriteBatch() : outer_(sweptInBatch) {
+  if (!outer_) sweptInBatch = &swept_;
+}
+
+WriteBatch::~WriteBatch() {
+  if (!outer_) sweptInBatch = nullptr;
+}
 
 bool keepOwnerOf(int fd, const struct stat& replaced) {
   // Only root may give the file to another owner; a member of the old group may keep it.
@@ -223,32 +269,23 @@ ReplacingFile::ReplacingFile(QString target, Placing placing)
 ReplacingFile::ReplacingFile(FilePlace place, FileRights rights)
     : target_(place.Path()), place_(std::move(place)), rights_(std::move(rights)) {}
 
-void ReplacingFile::Hold(int folder, const QByteArray& name) {
-  const QByteArray key = HeldKey(folder, name);
-  const std::lock_guard guard(heldLock);
-  heldNames.insert(key);
-  held_ << key;
-}
-
 ReplacingFile::~ReplacingFile() {
-  const auto release = qScopeGuard([this] {
-    const std::lock_guard guard(heldLock);
-    for (const QByteArray& key : held_) heldNames.erase(key);
-  });
   if (file_.isOpen()) file_.close();
   if (unnamed_ >= 0) ::close(unnamed_);
-  if (private_ < 0) {
-    if (!temporary_.isEmpty()) ::unlinkat(home_, temporary_.constData(), 0);
-    return;
+  if (private_ >= 0) {
+    // Only this process enters the folder: what lies in it is the new file or a library's.
+    EmptyFolder(private_);
+    DropPrivateFolder();
+  } else if (!temporary_.isEmpty()) {
+    ::unlinkat(home_, temporary_.constData(), 0);
   }
-  // Only this process enters the folder: what lies in it is the new file or a library's leftover.
-  EmptyFolder(private_);
-  DropPrivateFolder();
+  // The lock goes last: whatever it stood for is gone.
+  lock_.reset();
 }
 
 void ReplacingFile::DropPrivateFolder() {
   if (private_ < 0) return;
-  RemoveFolderNamed(place_.Folder(), privateName_, private_);
+  RemoveFolderNamed(place_.Folder(), name_, private_);
   ::close(private_);
   private_ = -1;
 }
@@ -257,11 +294,14 @@ QString ReplacingFile::Target() const { return place_.Found() ? place_.Path() : 
 
 QString ReplacingFile::ErrorText() const {
   if (!error_.isEmpty()) return error_;
-  if (file_.error() != QFileDevice::NoError || !file_.isOpen()) return fileErrorText(file_);
-  // A write that stopped short sets no error in QFile: a full disk is the likely reason.
+  if (file_.error() != QFileDevice::NoError) return fileErrorText(file_);
+  // A write that stopped short sets no error in QFile, nor does a library that failed to write the
+  // file by name: a full disk is the likely reason.
+  const int written = file_.isOpen() ? file_.handle() : byName_ ? home_ : -1;
+  if (written < 0) return {};
   struct statvfs space {};
-  const bool full = ::fstatvfs(file_.handle(), &space) == 0 &&
-                    (::geteuid() == 0 ? space.f_bfree : space.f_bavail) == 0;
+  const bool full =
+      ::fstatvfs(written, &space) == 0 && (::geteuid() == 0 ? space.f_bfree : space.f_bavail) == 0;
   return full ? fileErrorText(ENOSPC)
               : QStringLiteral("Die Datei konnte nicht vollständig geschrieben werden.");
 }
@@ -320,7 +360,7 @@ bool ReplacingFile::Prepare() {
   if (exists_ && S_ISLNK(old_.st_mode)) exists_ = false;
   // A file its writer may not write stays as it is, though the folder would let it be replaced.
   if (exists_ && ::faccessat(folder, name.constData(), W_OK, 0) != 0) return Fail(errno);
-  RemoveLeftovers(folder, name);
+  if (SweepNow(folder)) RemoveLeftovers(folder);
   // A new file of the rule's own mode takes it as it is made, as any file the user makes: no
   // other account may read it before that either.
   asMade_ = !exists_ && !rights_.Fixed && !rights_.Secret;
@@ -347,8 +387,6 @@ bool ReplacingFile::OpenUnnamed() {
   if (fd < 0) return false;
   unnamed_ = fd;
   home_ = place_.Folder();
-  // Locked while written, so that the link it gets in the end is no leftover to another writer.
-  ::flock(unnamed_, LOCK_EX | LOCK_NB);
   if (!asMade_ && !GiveRights(unnamed_)) return false;
   // Held open past File()'s close, to be linked in place.
   if (!file_.open(unnamed_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
@@ -377,56 +415,50 @@ bool ReplacingFile::OpenNamed() {
 }
 
 int ReplacingFile::MakeNewFile(int folder, mode_t mode) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary_ = TemporaryName(folder, place_.Name());
-    const int fd = ::openat(folder, temporary_.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      // Locked while written; one another writer took for a leftover before it was locked is
-      // gone, and another name is taken.
-      if (HoldWhole(fd)) {
-        Hold(folder, temporary_);
-        return fd;
-      }
-      ::close(fd);
-      continue;
-    }
+  temporary_ = name_;
+  const int fd = ::openat(folder, temporary_.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) {
     const int code = errno;
     temporary_.clear();
-    if (code != EEXIST || attempt + 1 == kNameAttempts) {
-      Fail(code);
-      return -1;
-    }
+    Fail(code);
   }
-  temporary_.clear();
-  Fail(EEXIST);
-  return -1;
+  return fd;
+}
+
+bool ReplacingFile::TakeName() {
+  const int folder = place_.Folder();
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    name_ = WritersName(folder, place_.Name());
+    // Locked before anything has the name, so that a later write or start removes it only once
+    // this writer is gone.
+    lock_ = std::make_unique<QLockFile>(inFolder(folder, name_ + kLockEnding));
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock(0)) {
+      const int code = errno;
+      const QLockFile::LockError error = lock_->error();
+      lock_.reset();
+      if (error == QLockFile::LockFailedError) continue;
+      if (error == QLockFile::PermissionError) return Fail(code == EROFS ? EROFS : EACCES);
+      return Fail(code != 0 ? code : EIO);
+    }
+    if (::mkdirat(folder, name_.constData(), 0700) == 0) return true;
+    const int code = errno;
+    lock_.reset();
+    if (code != EEXIST) return Fail(code);
+  }
+  return Fail(EEXIST);
 }
 
 bool ReplacingFile::MakePrivateFolder(int& beside) {
   const int folder = place_.Folder();
-  for (int attempt = 0; attempt < kNameAttempts && private_ < 0; ++attempt) {
-    privateName_ = TemporaryName(folder, place_.Name());
-    if (::mkdirat(folder, privateName_.constData(), 0700) != 0) {
-      if (errno == EEXIST && attempt + 1 < kNameAttempts) continue;
-      privateName_.clear();
-      return Fail(errno);
-    }
-    private_ =
-        ::openat(folder, privateName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (private_ < 0) {
-      const int code = errno;
-      ::unlinkat(folder, privateName_.constData(), AT_REMOVEDIR);  // only while empty
-      return Fail(code);
-    }
-    if (!HoldWhole(private_)) {
-      ::close(private_);
-      private_ = -1;
-      continue;
-    }
-    Hold(folder, privateName_);
+  if (!TakeName()) return false;
+  private_ = ::openat(folder, name_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (private_ < 0) {
+    const int code = errno;
+    ::unlinkat(folder, name_.constData(), AT_REMOVEDIR);  // only while empty
+    return Fail(code);
   }
-  if (private_ < 0) return Fail(EEXIST);
   // Another account may have put a folder of the writer's own in its place since: it is used
   // only while it is the writer's alone and empty, so that nothing of the user's is removed.
   // The umask may have taken the owner's own rights.
@@ -440,8 +472,8 @@ bool ReplacingFile::MakePrivateFolder(int& beside) {
     return true;
   // The folder shows rights the writer did not give it, or takes none: either its file system
   // keeps no modes, and then its own rights decide who may enter the target's folder, or another
-  // account's folder stands in its place. A file of the writer's own made beside the target
-  // tells which: it is the new file where its mode is not kept either.
+  // account's folder stands in its place. A file of the writer's own made at its name tells
+  // which: it is the new file where its mode is not kept either.
   DropPrivateFolder();
   home_ = folder;
   beside = MakeNewFile(folder, 0600);
@@ -471,19 +503,11 @@ bool ReplacingFile::Close() {
 
 bool ReplacingFile::LinkUnnamed(int folder) {
   const QByteArray handle = "/proc/self/fd/" + QByteArray::number(unnamed_);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary_ = TemporaryName(folder, place_.Name());
-    if (::linkat(AT_FDCWD, handle.constData(), folder, temporary_.constData(), AT_SYMLINK_FOLLOW) ==
-        0) {
-      home_ = folder;
-      Hold(folder, temporary_);
-      return true;
-    }
-    const int code = errno;
-    temporary_.clear();
-    if (code != EEXIST) return Fail(code);
-  }
-  return Fail(EEXIST);
+  if (::linkat(AT_FDCWD, handle.constData(), folder, name_.constData(), AT_SYMLINK_FOLLOW) != 0)
+    return Fail(errno);
+  home_ = folder;
+  temporary_ = name_;
+  return true;
 }
 
 bool ReplacingFile::Commit() {
@@ -526,11 +550,12 @@ bool ReplacingFile::Commit() {
     return Fail(errno);
   }
   temporary_.clear();
-  // Nothing stays beside the target: the folder made for the new file goes now.
+  // Nothing stays beside the target: the folder made for the new file goes now, then its lock.
   if (private_ >= 0) {
     EmptyFolder(private_);
     DropPrivateFolder();
   }
+  lock_.reset();
   return true;
 }
 

@@ -9,10 +9,15 @@
 // unnamed files) lies in a folder of the writer's own made beside the target (mode 0700), so
 // that no other account can swap it for a link or a file of its own while it is written. On a
 // file system that keeps no modes (a Windows share, a FAT stick), whose own rights decide who may
-// enter, it lies in the target's folder itself under a random name, as QSaveFile writes. Each
-// new file, and each such folder, is locked while its writer lives; a write of a target first
-// removes what an earlier writer of it left there when it was stopped (the writer's own names
-// beside that target, of the same owner, that no writer holds).
+// enter, it lies in the target's folder itself, as QSaveFile writes.
+//
+// The writer's names carry a mark no person types (".Bericht.xlsx.qdl-x1y2z3", hidden), and a
+// QLockFile beside each (".lock") names its writer's process, host and machine while it lives.
+// A write first removes from the target's folder what stopped writers left there: the writer's
+// names whose lock shows their writer gone (base/LeftoverLock: a process of this machine that
+// has ended, another machine's only after days), a file of the writer's account, a folder only
+// while it holds nothing but the writer's own files. Nothing else is removed: the user's
+// "Bericht.xlsx.backup" or "Bericht.xlsx.201231" beside the target stays.
 //
 // The target's name is walked by qdl::FilePlace: a link is followed only where it is the
 // writer's own or root's, and then the file it names is replaced in its own folder, so that the
@@ -29,13 +34,17 @@
 #include "base/FilePlace.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
+#include <set>
+#include <utility>
+
+class QLockFile;
 
 namespace qdl {
 
@@ -65,6 +74,21 @@ bool keepOwnerOf(int fd, const struct stat& replaced);
 using ModeSetter = int (*)(int fd, mode_t mode);
 void setModeSetter(ModeSetter setter);
 
+// While one lives on a thread, that thread's writers look through each folder for what stopped
+// writers left once only: a batch of many files into one folder (a dropped folder) reads it
+// once, not once for each file.
+class WriteBatch {
+ public:
+  WriteBatch();
+  ~WriteBatch();
+  WriteBatch(const WriteBatch&) = delete;
+  WriteBatch& operator=(const WriteBatch&) = delete;
+
+ private:
+  std::set<std::pair<dev_t, ino_t>> swept_;
+  std::set<std::pair<dev_t, ino_t>>* outer_;
+};
+
 class ReplacingFile {
  public:
   explicit ReplacingFile(QString target, Placing placing = Placing::Replace);
@@ -93,8 +117,8 @@ class ReplacingFile {
   // False when a step fails: the new file is gone, the target as it was.
   bool Commit();
 
-  // Why a step failed (a write into File() too), in German: the refusal of a link, else the
-  // system's reason.
+  // Why a step failed (a write into File() too, and a library's by name), in German: the refusal
+  // of a link, else the system's reason.
   QString ErrorText() const;
   // Whether a step failed because something stood at the name of a NewOnly file.
   bool NameTaken() const { return nameTaken_; }
@@ -107,11 +131,11 @@ class ReplacingFile {
   bool Fail(int code);
   bool FailTaken();
   bool GiveRights(int fd);
-  void Hold(int folder, const QByteArray& name);
   bool Prepare();
   bool OpenNamed();
   bool OpenUnnamed();
   int MakeNewFile(int folder, mode_t mode);
+  bool TakeName();
   bool LinkUnnamed(int folder);
   bool MakePrivateFolder(int& beside);
   void DropPrivateFolder();
@@ -121,13 +145,14 @@ class ReplacingFile {
   FilePlace place_;
   bool newOnly_ = false;
   FileRights rights_;
-  int private_ = -1;        // the writer's own folder beside the target, where one is made
-  QByteArray privateName_;  // its name in the target's folder
-  int home_ = -1;           // the folder of the new file: private_ or the target's
-  QByteArray temporary_;    // the new file's name there
-  int unnamed_ = -1;        // a new file without a name yet, held for putting it in place
-  bool asMade_ = false;     // the new file takes the rule's mode as it is made
-  bool byName_ = false;     // a library writes the new file by name
+  QByteArray name_;                  // the writer's name beside the target, once taken
+  std::unique_ptr<QLockFile> lock_;  // held on it while this writer lives
+  int private_ = -1;                 // the writer's own folder of that name, where one is made
+  int home_ = -1;                    // the folder of the new file: private_ or the target's
+  QByteArray temporary_;             // the new file's name there
+  int unnamed_ = -1;                 // a new file without a name yet, held for putting it in place
+  bool asMade_ = false;              // the new file takes the rule's mode as it is made
+  bool byName_ = false;              // a library writes the new file by name
   bool nameTaken_ = false;
   QFile file_;
   std::optional<mode_t> mode_;  // the mode the new file gets, once known
@@ -135,7 +160,6 @@ class ReplacingFile {
   struct stat old_ {};
   bool failed_ = false;
   QString error_;
-  QList<QByteArray> held_;  // the names this writer made, for the process's other writers
 };
 
 }  // namespace qdl

@@ -156,7 +156,7 @@ QString formatFloat(const QString& format, double value) {
 
 QString formatFloat(const QString& format, double value, const FormatSettings& settings) {
   if (!std::isfinite(value)) return {};
-  if (format.isEmpty()) return shortestText(value, settings);
+  if (format.isEmpty()) return shortestText(value == 0 ? 0.0 : value, settings);  // no "-0"
 
   const QStringList sections = splitSections(format);
   const auto sectionAt = [&](qsizetype index) {

@@ -1,5 +1,6 @@
 #include "base/uRoundValue.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -72,6 +73,9 @@ double roundToDecimals(int mode, int decimals, double value) {
 double RoundValue(int mode, int decimals, double value) {
   if (std::isnan(value)) return 0.0;
   if (!std::isfinite(value)) return value;
+  // Near the largest double, its 15 digits (or its double, for halves) round past it; a value
+  // that large is whole and stays as it is.
+  if (std::fabs(value) > DBL_MAX / 2) return value;
   // A whole number below 10^15 has all its digits in the 15 kept: it stays as it is, without the
   // trip through decimal text (amounts and quantities are often whole).
   if (decimals >= 0 && value == std::trunc(value) && std::fabs(value) < 1e15)

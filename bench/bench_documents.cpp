@@ -1,7 +1,8 @@
 // Cost of the document folders over the file system's own work: the file list of a folder of
 // 10,000 documents of 20 types against readdir with one stat per entry (target: at most 1.5), and
-// a dropped folder of 2,000 files against copying them with QFile::copy
-// (target: at most 1.5). Each side takes turns; afterwards prints each figure's median ratio.
+// a dropped folder of 2,000 files, and one of 20,000 (the full run only), against copying them
+// with QFile::copy (target: at most 1.5 for both: the drop's cost grows as its work does). Each
+// side takes turns; afterwards prints each figure's median ratio.
 
 #include "addresses/fDokumentenexplorer.h"
 #include "addresses/uDocumentFolders.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int kListedFiles = 10000;
 constexpr int kTypes = 20;
 constexpr int kDroppedFiles = 2000;
+constexpr int kManyDroppedFiles = 20000;
 
 void writeFile(const QString& path, const QByteArray& content) {
   QFile file(path);
@@ -80,10 +82,11 @@ void BM_LoadFileList(benchmark::State& state) {
 }
 
 void BM_DropFolder(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
   QTemporaryDir dir(bench::BenchDatabase::folderTemplate(QStringLiteral("bench_documents")));
   const QString base = scratchFolder(dir);
   const QString source = base + QStringLiteral("desktop/Akte/");
-  for (int i = 0; i < kDroppedFiles; ++i) {
+  for (int i = 0; i < files; ++i) {
     const QString sub = source + QStringLiteral("teil%1/").arg(i % 20);
     QDir().mkpath(sub);
     writeFile(sub + QStringLiteral("Dokument %1.pdf").arg(i), QByteArray(4096, 'p'));
@@ -107,7 +110,7 @@ void BM_DropFolder(benchmark::State& state) {
   const auto bare = [&] {
     const QString folder = root + QStringLiteral("bare%1/Akte/").arg(run++);
     const bench::Cost cost = bench::costOf([&] {
-      for (int i = 0; i < kDroppedFiles; ++i) {
+      for (int i = 0; i < files; ++i) {
         const QString part = QStringLiteral("teil%1/").arg(i % 20);
         QDir().mkpath(folder + part);
         const QString name = part + QStringLiteral("Dokument %1.pdf").arg(i);
@@ -118,13 +121,22 @@ void BM_DropFolder(benchmark::State& state) {
     return cost;
   };
   // CPU time: the copies go from one folder in memory to another, on this thread, nothing synced.
-  bench::measurePairs(state, "dropped folder of 2,000 files", 1.5, bench::Clock::Cpu, ours, bare);
+  const std::string count = files == kDroppedFiles ? "2,000" : "20,000";
+  bench::measurePairs(state, "dropped folder of " + count + " files", 1.5, bench::Clock::Cpu, ours,
+                      bare);
 }
 
 }  // namespace
 
 BENCHMARK(BM_LoadFileList)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
-BENCHMARK(BM_DropFolder)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
+// 20,000 files only in the full run: the tests' short run shows that the drop runs at all.
+BENCHMARK(BM_DropFolder)
+    ->Apply([](benchmark::internal::Benchmark* drop) {
+      drop->Arg(kDroppedFiles);
+      if (!bench::shortRun()) drop->Arg(kManyDroppedFiles);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::minTime(2));
 
 // The program shows its report of the copied files; here nobody reads it.
 class SilentDialogs : public qdl::MessageDialogService {

@@ -191,7 +191,7 @@ TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent)
     edit->SetButtonVisible(true);
     connect(edit, &TEnhEdit::OnButtonClick, this,
             [this, edit] { qdl::guarded([this, edit] { edAdresseButtonClick(edit); }); });
-    connect(edit, &QLineEdit::editingFinished, this,
+    connect(edit, &TEnhEdit::OnExit, this,
             [this, edit] { qdl::guarded([this, edit] { edAdresseExit(edit); }); });
   }
 

@@ -23,7 +23,7 @@ void AddressKeyList::AddAddressKeyFilter() {
   edAdresse_id->SetButtonVisible(true);
   connect(edAdresse_id, &TEnhEdit::OnButtonClick, this,
           [this] { guarded([this] { edAdresse_idButtonClick(); }); });
-  connect(edAdresse_id, &QLineEdit::editingFinished, this,
+  connect(edAdresse_id, &TEnhEdit::OnExit, this,
           [this] { guarded([this] { edAdresse_idExit(); }); });
 }
 

@@ -63,12 +63,12 @@ TfmKursSearch::TfmKursSearch(QWidget* parent) : TfmBaseSearch(parent) {
   for (TEnhEdit* edit : {edBetreuer, edTeilnehmer}) {
     connect(edit, &TEnhEdit::OnButtonClick, this,
             [this, edit] { qdl::guarded([this, edit] { edAdresseButtonClick(edit); }); });
-    connect(edit, &QLineEdit::editingFinished, this,
+    connect(edit, &TEnhEdit::OnExit, this,
             [this, edit] { qdl::guarded([this, edit] { edAdresseExit(edit); }); });
   }
   connect(edZentrum_id, &TEnhEdit::OnButtonClick, this,
           [this] { qdl::guarded([this] { edZentrum_idButtonClick(); }); });
-  connect(edZentrum_id, &QLineEdit::editingFinished, this,
+  connect(edZentrum_id, &TEnhEdit::OnExit, this,
           [this] { qdl::guarded([this] { edZentrum_idExit(); }); });
 
   mAktionen->addSeparator();

@@ -115,7 +115,7 @@ MemberAddressFilter::MemberAddressFilter(QTabWidget* pages, const Options& optio
             [this, lookup] { guarded([this, lookup] { LookupButton(lookup); }); });
   }
   for (TEnhEdit* lookup : {edLand_id, edSprache_id, edWaehrung_id})
-    connect(lookup, &QLineEdit::editingFinished, this,
+    connect(lookup, &TEnhEdit::OnExit, this,
             [this, lookup] { guarded([this, lookup] { LookupExit(lookup); }); });
 
   paAdressEigenschaft = new QWidget(tsZusatzfilter);

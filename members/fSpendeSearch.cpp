@@ -125,7 +125,7 @@ TfmSpendeSearch::TfmSpendeSearch(QWidget* parent) : TfmBaseSearch(parent) {
           [this] { qdl::guarded([this] { edAdresseButtonClick(); }); });
   connect(edSprache_id, &TEnhEdit::OnButtonClick, this,
           [this] { qdl::guarded([this] { edSprache_idButtonClick(); }); });
-  connect(edSprache_id, &QLineEdit::editingFinished, this,
+  connect(edSprache_id, &TEnhEdit::OnExit, this,
           [this] { qdl::guarded([this] { edSprache_idExit(); }); });
 
   mAktionen->addSeparator();

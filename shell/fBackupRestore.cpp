@@ -5,6 +5,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/JobRunner.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uPrivateFolders.h"
@@ -129,7 +130,8 @@ QString TfmBackupRestore::tr2(const QString& german, const QString& italian) con
 
 void TfmBackupRestore::addInfo(const QString& line) {
   meInfo->appendPlainText(line);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The line shows before the next step keeps the thread; the windows' own code waits.
+  qdl::runPendingJobEvents();
 }
 
 bool TfmBackupRestore::Init(db::Connection* connection, const QString& language) {
@@ -232,7 +234,8 @@ void TfmBackupRestore::DoBackup() {
                      .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
     return;
   }
-  if (QFileInfo::exists(archive)) {
+  const bool earlier = QFileInfo::exists(archive);
+  if (earlier) {
     const int answer = qdl::messageDlg(
         tr2(QStringLiteral("Es existiert schon eine Sicherungsdatei mit diesem Namen. Wollen Sie "
                            "diese Datei überschreiben?"),
@@ -257,6 +260,7 @@ void TfmBackupRestore::DoBackup() {
   if (code != 0) {
     if (!backupFile.isEmpty()) QFile::remove(backupFile);
     addInfo(GetGbakMessage(code, Language));
+    BackupFailed(archive, earlier, code);
     return;
   }
 
@@ -268,12 +272,50 @@ void TfmBackupRestore::DoBackup() {
                 QStringLiteral("Il file di backup è stato creato con successo")));
     BackupMade = true;
     rememberFolderOf(archive);
-  } else
+  } else {
     addInfo(tr2(QStringLiteral("Beim Komprimieren der Backupdatei ist folgender Fehler "
                                "aufgetreten:\r%1"),
                 QStringLiteral("Errore durante la compressione del file di backup:\r%1"))
                 .arg(error));
+    BackupFailed(archive, earlier, 0);
+  }
   QFile::remove(backupFile);
+}
+
+void TfmBackupRestore::BackupFailed(const QString& archive, bool earlier, int gbakCode) {
+  // The new archive replaces the earlier one only once it is whole.
+  addInfo(earlier ? tr2(QStringLiteral("Die bisherige Sicherungsdatei \"%1\" ist unverändert "
+                                       "erhalten."),
+                        QStringLiteral("Il file di backup precedente \"%1\" è rimasto invariato."))
+                        .arg(QDir::toNativeSeparators(archive))
+                  : tr2(QStringLiteral("Es wurde keine Sicherungsdatei angelegt."),
+                        QStringLiteral("Non è stato creato nessun file di backup.")));
+  switch (gbakCode) {
+    case 1:
+    case 4:
+      addInfo(tr2(QStringLiteral("Bitte lassen Sie vom Systemadministrator prüfen, ob GBak (aus "
+                                 "den Firebird-Werkzeugen) installiert und ausführbar ist, und "
+                                 "starten Sie die Sicherung dann noch einmal."),
+                  QStringLiteral("Far verificare all'amministratore di sistema che gbak (degli "
+                                 "strumenti di Firebird) sia installato ed eseguibile, poi avviare "
+                                 "di nuovo il backup.")));
+      break;
+    case 3:
+      addInfo(tr2(QStringLiteral("GBak wurde beendet, bevor die Sicherung vollständig war. Bitte "
+                                 "starten Sie die Sicherung noch einmal; bricht sie wieder ab, "
+                                 "wenden Sie sich an Ihren Systemadministrator."),
+                  QStringLiteral("Gbak è terminato prima che il backup fosse completo. Avviare di "
+                                 "nuovo il backup; se si interrompe ancora, rivolgersi "
+                                 "all'amministratore di sistema.")));
+      break;
+    default:  // gbak's message or the packing's reason above
+      addInfo(tr2(QStringLiteral("Bitte beheben Sie den oben gemeldeten Fehler (ist ein "
+                                 "Datenträger voll, schaffen Sie dort Platz) und starten Sie die "
+                                 "Sicherung dann noch einmal."),
+                  QStringLiteral("Eliminare la causa dell'errore indicato sopra (se un disco è "
+                                 "pieno, liberare spazio) e avviare di nuovo il backup.")));
+      break;
+  }
 }
 
 void TfmBackupRestore::ZipInCompleteZip() {

@@ -59,6 +59,9 @@ class TfmBackupRestore : public TfmBase {
   std::unique_ptr<Ui::TfmBackupRestore> ui_;
   QString tr2(const QString& german, const QString& italian) const;
   void addInfo(const QString& line);
+  // Says that the earlier archive, where there was one, is as it was, and what to try: after gbak's
+  // RunGbak code, or 0 after the packing, whose reason says it.
+  void BackupFailed(const QString& archive, bool earlier, int gbakCode);
 };
 
 // The text whose language code equals Language; the first text when none does.

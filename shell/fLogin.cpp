@@ -6,6 +6,7 @@
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniScramble.h"
 #include "framework/ui/NamedWidget.h"
+#include "framework/ui/uEnhEdit.h"
 #include "shell/uOperator.h"
 #include "shell/uPasswords.h"
 
@@ -60,7 +61,7 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
   Label3 = qdl::newNamed<QLabel>(paTop, "Label3",
                                  QStringLiteral("Bitte geben Sie Benutzer und Passwort ein:"));
   Label1 = qdl::newNamed<QLabel>(paTop, "Label1", QStringLiteral("Benutzer"));
-  edOperator = qdl::newNamed<QLineEdit>(paTop, "edOperator");
+  edOperator = qdl::newNamed<TEnhEdit>(paTop, "edOperator");
   edOperator->setMaxLength(16);
   Label4 = qdl::newNamed<QLabel>(paTop, "Label4", QStringLiteral("Name"));
   laName = qdl::newNamed<QLabel>(paTop, "laName");
@@ -107,11 +108,12 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
     edOperator->setText(text.toUpper());
     edOperator->setCursorPosition(position);
   });
-  connect(edOperator, &QLineEdit::editingFinished, this, [this] { edOperatorExit(); });
+  connect(edOperator, &TEnhEdit::OnExit, this, [this] { edOperatorExit(); });
   connect(spPass, &QToolButton::clicked, this, [this] { spPassClick(); });
   connect(sbLogin, &QToolButton::clicked, this, [this] { sbLoginClick(); });
   connect(sbCancel, &QToolButton::clicked, this, [this] { sbCancelClick(); });
-  for (QLineEdit* edit : {edOperator, edPassword, edNeu1, edNeu2}) edit->installEventFilter(this);
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(edOperator), edPassword, edNeu1, edNeu2})
+    edit->installEventFilter(this);
 
   if (OpenIniFiles())
     edOperator->setText(

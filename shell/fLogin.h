@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class TEnhEdit;
 class TOperator;
 class TRechte_Gruppe;
 
@@ -47,7 +48,7 @@ class TfmLogin : public QDialog {
   QFrame* paTop = nullptr;
   QLabel* Label3 = nullptr;
   QLabel* Label1 = nullptr;
-  QLineEdit* edOperator = nullptr;
+  TEnhEdit* edOperator = nullptr;
   QLabel* Label4 = nullptr;
   QLabel* laName = nullptr;
   QLabel* Label2 = nullptr;

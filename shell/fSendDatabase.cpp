@@ -5,6 +5,7 @@
 #include "base/uMessageDialogs.h"
 #include "base/uNumberFormat.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/ui/JobRunner.h"
 #include "platform/log/SecretMask.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uSendMail.h"
@@ -205,7 +206,8 @@ QString TfmSendDatabase::tr3(const QString& german, const QString& italian,
 
 void TfmSendDatabase::addInfo(const QString& line) {
   meInfo->appendPlainText(line);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The line shows before the next step keeps the thread; the windows' own code waits.
+  qdl::runPendingJobEvents();
 }
 
 void TfmSendDatabase::InitDialog(const QString& databaseText, const QString& userList,

@@ -6,6 +6,7 @@
 #include "base/uFormatSettings.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/ReaderAccount.h"
+#include "framework/sql/TriggerFreeSession.h"
 #include "framework/ui/Application.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/TerminationSignals.h"
@@ -128,6 +129,16 @@ int run(int argc, char* argv[]) {
                      quitWhenShownOption, screenshotOption, setUpReaderOption, programUserOption});
   fontConfiguration.join();  // before an option may end the program
   parser.process(app);
+  // Advice prints the database into lines to type, which carry no control character.
+  if (!qdl::typeable(parser.value(databaseOption))) {
+    std::fputs(
+        "--database enthält ein Steuerzeichen (etwa einen Zeilenumbruch oder ESC). Ein solcher "
+        "Name lässt sich in keine Zeile sicher tippen, wie sie das Programm einem Administrator "
+        "zeigt; geben Sie die Datenbank unter einem Namen ohne Steuerzeichen an. Es wurde nichts "
+        "geöffnet.\n",
+        stderr);
+    return 2;
+  }
   if (parser.isSet(dataDirOption)) qdl::setDataFolder(parser.value(dataDirOption));
 
   qdl::initializeIniFiles();

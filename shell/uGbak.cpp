@@ -1,5 +1,6 @@
 #include "shell/uGbak.h"
 
+#include "base/CancellableWork.h"
 #include "base/ReplacingFile.h"
 #include "base/uClock.h"
 #include "base/uCommon.h"
@@ -7,10 +8,10 @@
 #include "framework/config/uIniFiles.h"
 #include "platform/office/uPrivateFolders.h"
 #include "platform/sql/FirebirdRoot.h"
+#include "platform/sql/SqlError.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -332,16 +333,25 @@ int RunGbak(const QString& DatabasePath, const QString& BackupFile, qdl::GbakMod
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
 
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(
-      &process, &QProcess::errorOccurred, &loop, [&loop, &process](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart || process.state() == QProcess::NotRunning)
-          loop.quit();
-      });
   process.start();
-  // gbak runs as long as the database needs: no time-out.
-  if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // gbak runs as long as the database needs: no time-out, but "Abbrechen" ends it. What it wrote
+  // is a file of its own, which the caller removes.
+  bool stopped = false;
+  qdl::runCancellable(
+      Backup == qdl::GbakMode::Backup ? QStringLiteral("Die Datenbank wird gesichert …")
+                                      : QStringLiteral("Die Sicherung wird eingespielt …"),
+      qdl::CancellableWait{[&process] { return process.state() == QProcess::NotRunning; },
+                           [&process, &stopped] {
+                             stopped = true;
+                             process.kill();
+                           }});
+  // The program ends meanwhile: gbak goes with it.
+  if (process.state() != QProcess::NotRunning) {
+    stopped = true;
+    process.kill();
+    process.waitForFinished();
+  }
+  if (stopped) return 6;
   if (process.error() == QProcess::FailedToStart) return 1;
 
   const QString output = trimmedOutput(process.readAll());
@@ -379,6 +389,9 @@ QString GetGbakMessage(int Code, const QString& Language) {
     case 5:
       return italian ? QStringLiteral("Non è stato possibile di creare il file di message.")
                      : QStringLiteral("Die Meldungsdatei konnte nicht erstellt werden.");
+    case 6:
+      return italian ? QStringLiteral("L'operazione è stata interrotta.")
+                     : db::stoppedCall().message();
     default:
       return {};
   }

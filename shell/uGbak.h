@@ -75,7 +75,8 @@ extern QString GbakErrorText;
 // Runs gbak: a backup of DatabasePath into BackupFile ("-b -t") or a restore of BackupFile into
 // the new database DatabasePath ("-c -p 4096"). gbak's exit code decides. Returns 0 (success),
 // 1 (not started), 2 (gbak failed; its output in GbakErrorText), 3 (gbak ended abnormally),
-// 4 (gbak not found). Waits for gbak in the event loop, without a time-out.
+// 4 (gbak not found), 6 (stopped: "Abbrechen" of its wait ended gbak). Waits for gbak as a
+// job of the windows' runner (qdl::runCancellable), without a time-out.
 int RunGbak(const QString& DatabasePath, const QString& BackupFile, qdl::GbakMode Backup,
             const QStringList& Options, const qdl::GbakLogin& Login);
 // The text of a RunGbak code; Italian for "ITA", German otherwise.

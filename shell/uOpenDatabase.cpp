@@ -9,6 +9,7 @@
 #include "framework/config/uIniValues.h"
 #include "framework/data/StoppableAttach.h"
 #include "framework/sql/DatabaseNameLength.h"
+#include "framework/sql/TriggerFreeSession.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uLocalDatabase.h"
 #include "framework/sql/uOpenErrorText.h"
@@ -241,6 +242,16 @@ QString qdl::databaseEntryProblem(const QString& key, const QString& typeSuffix,
     return QStringLiteral(
                "Der Datenbankeintrag \"%1\" nennt keine Datenbank. Bitte in der "
                "Inidatei korrigieren.")
+        .arg(key);
+  // The seats' advice prints a Firebird entry's database as it stands and its user trimmed into
+  // lines an administrator types, which carry no control character.
+  if (type == kInterBase &&
+      (!qdl::typeable(Field(fields, 0)) || !qdl::typeable(Field(fields, 1).trimmed())))
+    return QStringLiteral(
+               "Der Datenbankeintrag \"%1\" nennt eine Datenbank oder einen Benutzer mit einem "
+               "Steuerzeichen (etwa einem Zeilenumbruch oder ESC). Ein solcher Name lässt sich in "
+               "keine Zeile sicher tippen, wie sie das Programm einem Administrator zeigt. Bitte "
+               "in der Inidatei korrigieren.")
         .arg(key);
   // "host/port:path" on Firebird, "host:port:sid" on Oracle; a service name instead of the
   // number is the server's business.

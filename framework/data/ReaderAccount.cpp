@@ -39,8 +39,8 @@ ReaderLogin setUp(db::Connection& admin, SetUp when, const std::optional<ReaderL
                           admin.params());
   for (const QString& user : programUsers) {
     if (user == QStringLiteral("PUBLIC") || user.startsWith(QString::fromLatin1(kReaderUser)))
-      throw programUserRefused(user, true);
-    if (!userExists(admin, user)) throw programUserRefused(user, false);
+      throw programUserRefused(user, ProgramUserFault::Reader);
+    if (!userExists(admin, user)) throw programUserRefused(user, ProgramUserFault::Unknown);
   }
   if (const std::optional<LoginTableFault> fault = loginTableFault(admin))
     throw loginTableMisshaped(*fault, admin.params().database);
@@ -101,7 +101,10 @@ ReaderLogin setUp(db::Connection& admin, SetUp when, const std::optional<ReaderL
       continue;
     }
     takeReaderWritingBack(admin, login.user);
-    if (grantsDue) grantProgramUsers(admin, programUsers, *grantsDue);
+    if (grantsDue) {
+      grantProgramUsers(admin, programUsers, *grantsDue);
+      grantUntypeable(admin, *grantsDue);
+    }
     return login;
   }
 }
@@ -149,8 +152,12 @@ std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin,
   if (admin.kind != db::ServerKind::Firebird || !isServerDatabase(admin.database))
     return std::nullopt;
   QStringList users;
-  for (const QString& user : programUsers)
-    if (!users.contains(userListName(user))) users << userListName(user);
+  for (const QString& user : programUsers) {
+    const QString name = storedName(user);
+    if (name.toUtf8().size() > kFirebirdIdentifierBytes)
+      throw programUserRefused(name, ProgramUserFault::TooLong);
+    if (!users.contains(name)) users << name;
+  }
   std::vector<DueGrant> due;
   try {
     auto connection = openAdmin(admin);
@@ -183,11 +190,14 @@ QStringList readerGrantsDue(db::Connection& connection) {
 db::SqlError readerRefusal(const db::SqlError& error, db::Connection& reader) {
   using namespace readeraccount;
   if (!error.hasCode(kNoPermission)) return error;
-  // Firebird 3 names a view a TABLE here.
+  // Firebird 3 names a view a TABLE here, and writes the name as it stands to the end of its
+  // line, a space, quote or line break included; a later server quotes it.
   static const QRegularExpression access(
-      QStringLiteral("access to (TABLE|VIEW|PROCEDURE|FUNCTION|PACKAGE) \"?([^\"\\s]+)\"?"));
+      QStringLiteral("access to (TABLE|VIEW|PROCEDURE|FUNCTION|PACKAGE) (.+?)(?:\\n-|$)"),
+      QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpressionMatch match = access.match(error.message());
-  const QString name = match.captured(2);
+  QString name = match.captured(2);
+  if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) name = storedName(name);
   const auto refusal = [&](const QString& text) {
     return db::SqlError(text, error.kind(), error.codes(), error.sqlCode());
   };

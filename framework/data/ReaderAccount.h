@@ -53,24 +53,26 @@ class ReaderAccountError : public db::SqlError {
 // Whether a Firebird database entry names a server rather than a file opened embedded.
 using db::isServerDatabase;
 
-// Sets up, on a server, a new reader of the database `admin` names, in place of the one before:
-// the user with its password (no set-up changes an existing account's password), the row of
-// LESEKONTO, the role and its grants; every right on LESEKONTO but its owner's and a program
-// account's SELECT is taken back, and the role from every other user. So is everyone's (PUBLIC's)
-// right to read the operators' and rights tables or any view, or to run a routine, which would
-// let the reader read them: returned are the GRANT statements that accounts of the server which
-// used one only so need now (a data source's opening takes no such right back, and refuses to read
-// while one stands). `admin` must be allowed to change the server's user list: SYSDBA, or an
-// account with the user list's administrator role that holds RDB$ADMIN in the database (the
-// attachment goes under that role, without the database's triggers). The readers earlier set-ups
-// made for this database are dropped; seats reading at that moment read on, the next attachment
-// takes the new reader. `programUsers`, accounts the seats log in with, are given the right to
-// read LESEKONTO and what they read only through PUBLIC (over the same attachment: no
-// administrator types a GRANT in a tool that runs the owner's triggers); an account the user
-// list does not know is refused before anything is made, as is a LESEKONTO the database's owner
-// made in another shape than a plain table (a view, a temporary table, a CHECK). Throws a
-// ReaderAccountError, in German, saying what failed and what to do, the server's words last.
-// Embedded nothing is needed: returns none.
+// Sets up, on a server, a new reader of the database `admin` names, in place of the one before: the
+// user with its password (no set-up changes an existing account's password), the row of LESEKONTO,
+// the role and its grants; every right on LESEKONTO but its owner's and a program account's SELECT
+// is taken back, and the role from every other user. So is everyone's (PUBLIC's) right to read the
+// operators' and rights tables or any view, or to run a routine, which would let the reader read
+// them: returned are the GRANT statements that accounts of the server which used one only so need
+// now, every name in them quoted (one whose names no typed line carries, a line break or another
+// control character, the set-up gives itself); a data source's opening takes no such right back,
+// and refuses to read while one stands. `admin` must be allowed to change the server's user list:
+// SYSDBA, or an account with the user list's administrator role that holds RDB$ADMIN in the
+// database (the attachment goes under that role, without the database's triggers). The readers
+// earlier set-ups made for this database are dropped; seats reading at that moment read on, the
+// next attachment takes the new reader. `programUsers`, accounts the seats log in with (named as a
+// login names them: in double quotes as written, any other in upper case; one longer than the
+// server holds is refused before anything runs), are given the right to read LESEKONTO and what
+// they read only through PUBLIC (over the same attachment: no administrator types a GRANT in a tool
+// that runs the owner's triggers); an account the user list does not know is refused before
+// anything is made, as is a LESEKONTO the database's owner made in another shape than a plain table
+// (a view, a temporary table, a CHECK). Throws a ReaderAccountError, in German, saying what failed
+// and what to do, the server's words last. Embedded nothing is needed: returns none.
 std::optional<QStringList> setUpReaderAccount(const db::ConnectionParams& admin,
                                               const QStringList& programUsers = {});
 

@@ -3,12 +3,16 @@
 #include "framework/sql/TriggerFreeSession.h"
 #include "framework/sql/uOpenErrorText.h"
 
+#include <QtCore/QCoreApplication>
+
+#include <algorithm>
+
 namespace qdl::readeraccount {
 
 QString rightText(const GrantedRight& right) {
   return (right.privilege == QStringLiteral("X") ? QStringLiteral("EXECUTE ON ")
                                                  : QStringLiteral("SELECT ON ")) +
-         objectKind(right) + right.relation;
+         objectKind(right) + quotedName(right.relation);
 }
 
 namespace {
@@ -33,23 +37,33 @@ QString verbOf(const GrantedRight& right) {
                                                 : QStringLiteral("lesen");
 }
 
+// The program as one shell word: its own file where it runs, since nothing need put it on a
+// site's PATH.
+QString programWord() {
+  const QString file =
+      QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+  return file.isEmpty() ? QStringLiteral("quendorlast") : shellWord(file);
+}
+
 // The administrator's own run, naming `programUser` where given, and why no seat's account may
 // do it, for the texts.
 QString administratorsRun(const QString& database, const QString& programUser = {}) {
-  return QStringLiteral(
-             "quendorlast --set-up-reader --database %1 --user SYSDBA%2\n"
+  return programWord() +
+         QStringLiteral(
+             " --set-up-reader --database %1 --user SYSDBA%2\n"
              "(das Kennwort in der Umgebungsvariablen QUENDORLAST_DB_PASSWORD). Das Konto, mit "
              "dem sich die Arbeitsplätze anmelden, darf weder die Administratorrolle der "
              "Benutzerliste noch die Rolle RDB$ADMIN haben: sein Kennwort liegt an jedem "
              "Arbeitsplatz, und wer es kennt, wäre damit Administrator des Servers. ")
-      .arg(shellWord(database), programUser.isEmpty() ? QString()
-                                                      : QStringLiteral(" --program-user ") +
-                                                            shellWord(userListName(programUser)));
+             .arg(shellWord(database), programUser.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral(" --program-user ") +
+                                                 shellWord(writtenName(storedName(programUser))));
 }
 
 // How an administrator sets the reader up, and what `main`'s account then needs, for the texts.
 QString setUpHint(const db::ConnectionParams& main, bool grantNeeded) {
-  const QString user = userListName(main.user);
+  const QString user = storedName(main.user);
   return QStringLiteral(
              "Ein Administrator des Servers richtet es einmal ein, indem er das Programm mit dem "
              "Konto SYSDBA (oder seinem eigenen Konto mit der Administratorrolle der "
@@ -63,8 +77,15 @@ QString setUpHint(const db::ConnectionParams& main, bool grantNeeded) {
                     QStringLiteral("Das Konto %1 braucht dafür kein weiteres Recht.").arg(user));
 }
 
-// `statements` for SYSDBA to type, after the way to attach that runs none of the owner's code.
+// `statements` for SYSDBA to type, after the way to attach that runs none of the owner's code;
+// none where a name in them holds what no typed line carries.
 QString statementsForSysdba(const QString& database, const QStringList& statements) {
+  if (!std::all_of(statements.begin(), statements.end(), typeable))
+    return QStringLiteral(
+        "mit einer Anweisung, die dieser Text nicht nennt: ein Name darin enthält ein Zeichen, "
+        "das keine getippte Zeile sicher trägt (einen Zeilenumbruch oder ein anderes "
+        "Steuerzeichen). Wer das Objekt angelegt hat, legt es besser unter einem Namen ohne "
+        "solche Zeichen neu an.");
   return QStringLiteral("ohne die Trigger der Datenbank, mit\n") + triggerFreeSession(database) +
          QStringLiteral("\nund dort:\n") + statements.join(QStringLiteral(";\n")) + u';';
 }
@@ -75,30 +96,33 @@ ReaderAccountError publicReadRefused(const QString& database, const GrantedRight
   const QString why =
       right.objectType == 0 && secretTable(right.relation)
           ? QStringLiteral(
-                "Die Datenquellen lesen nichts, solange jedes Konto \"%1\" lesen "
+                "Die Datenquellen lesen nichts, solange jedes Konto %1 lesen "
                 "darf (ein Recht an PUBLIC): sie dürften sonst Kennwörter oder Rechte "
                 "der Benutzer lesen. ")
-                .arg(right.relation)
+                .arg(shownName(right.relation))
           : QStringLiteral(
-                "Die Datenquellen lesen nichts, solange jedes Konto %1 \"%2\" %3 "
+                "Die Datenquellen lesen nichts, solange jedes Konto %1 %2 %3 "
                 "darf (ein Recht an PUBLIC): Sichten, Prozeduren und Funktionen lesen "
                 "mit den Rechten ihres Besitzers, die Datenquellen dürften so auch "
                 "Kennwörter oder Rechte der Benutzer lesen. ")
-                .arg(objectNoun(right), right.relation, verbOf(right));
+                .arg(objectNoun(right), shownName(right.relation), verbOf(right));
   if (isServerDatabase(database))
     return ReaderAccountError(
         why + QStringLiteral("Ein Administrator des Servers nimmt dieses Recht zurück, indem er "
-                             "das Konto der Datenquellen neu einrichtet (quendorlast "
-                             "--set-up-reader); dabei erfährt er, welche Konten danach ein "
-                             "eigenes Recht brauchen."),
+                             "das Konto der Datenquellen neu einrichtet (%1 --set-up-reader); "
+                             "dabei erfährt er, welche Konten danach ein eigenes Recht brauchen.")
+                  .arg(programWord()),
         db::ErrorKind::Other);
   return ReaderAccountError(
       why + QStringLiteral("SYSDBA nimmt es zurück, ") +
           statementsForSysdba(database,
                               {QStringLiteral("REVOKE %1 FROM PUBLIC").arg(rightText(right))}) +
-          QStringLiteral("\nEin Konto, das \"%2\" nur so %3 durfte, braucht danach ein eigenes "
-                         "Recht (\"GRANT %1 TO <Konto>\").")
-              .arg(rightText(right), right.relation, verbOf(right)),
+          QStringLiteral("\nEin Konto, das %1 nur so %2 durfte, braucht danach ein eigenes "
+                         "Recht%3.")
+              .arg(shownName(right.relation), verbOf(right),
+                   typeable(rightText(right))
+                       ? QStringLiteral(" (\"GRANT %1 TO USER <Konto>\")").arg(rightText(right))
+                       : QString()),
       db::ErrorKind::Other);
 }
 
@@ -118,7 +142,7 @@ ReaderAccountError loginNoLongerFits(const db::SqlError& error, const db::Connec
       QStringLiteral("Der Server nimmt das gespeicherte Kennwort des Kontos %1 nicht an, unter "
                      "dem die Datenquellen lesen (vermutlich wurde es außerhalb des Programms "
                      "geändert, oder die Datenbank kommt von einem anderen Server). ")
-              .arg(reader) +
+              .arg(shownName(reader)) +
           setUpHint(main, false)
               .replace(QStringLiteral("richtet es einmal ein"),
                        QStringLiteral("richtet es neu ein")),
@@ -132,7 +156,7 @@ ReaderAccountError loginTableRefused(const db::SqlError& error,
                      "die Datenquellen lesen. Ein Administrator des Servers gibt ihm das Recht, "
                      "indem er das Konto der Datenquellen neu einrichtet und dabei dieses Konto "
                      "nennt:\n")
-              .arg(userListName(account.user)) +
+              .arg(storedName(account.user)) +
           administratorsRun(account.database, account.user).trimmed(),
       error.kind(), error.codes(), error.sqlCode());
 }
@@ -144,25 +168,26 @@ ReaderAccountError userListRefused(const db::SqlError& error, const db::Connecti
       QStringLiteral("Das Datenbankkonto %1 darf die Benutzer des Servers nicht ändern und so "
                      "das Konto nicht einrichten, unter dem die Datenquellen lesen. Das tut ein "
                      "Administrator des Servers mit seinem eigenen Konto:\n")
-              .arg(userListName(account.user)) +
+              .arg(storedName(account.user)) +
           administratorsRun(account.database).trimmed(),
       error.kind(), codes, error.sqlCode());
 }
 
 ReaderAccountError rightKeptRefused(const GrantedRight& right, const QString& user) {
   return ReaderAccountError(
-      QStringLiteral("Die Datenquellen dürfen \"%1\" nicht %4, das Datenbankkonto %2 kann "
+      QStringLiteral("Die Datenquellen dürfen %1 nicht %4, das Datenbankkonto %2 kann "
                      "ihnen dieses Recht aber nicht nehmen (gegeben hat es %3). Ein "
                      "Administrator des Servers nimmt es zurück, indem er das Konto der "
-                     "Datenquellen neu einrichtet (quendorlast --set-up-reader).")
-          .arg(right.relation, user, right.grantor, verbOf(right)),
+                     "Datenquellen neu einrichtet (%5 --set-up-reader).")
+          .arg(shownName(right.relation), shownName(user), shownName(right.grantor), verbOf(right),
+               programWord()),
       db::ErrorKind::Other);
 }
 
 ReaderAccountError roleKeptRefused(const QString& reader) {
   return ReaderAccountError(
       QStringLiteral("Die Rolle %1 konnte anderen Konten als %2 nicht genommen werden.")
-          .arg(QString::fromLatin1(kReaderRole), reader),
+          .arg(QString::fromLatin1(kReaderRole), shownName(reader)),
       db::ErrorKind::Other);
 }
 
@@ -192,25 +217,33 @@ QString readerRefusalText(const QString& name, const std::optional<ObjectRead>& 
   const QString secrets =
       QStringLiteral(" Kennwörter und Rechte der Benutzer liest keine Datenquelle.");
   if (secretTable(name))
-    return QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen.").arg(name) + secrets;
-  if (!read) return QStringLiteral("Die Datenquellen dürfen \"%1\" nicht lesen.").arg(name);
-  if (read->kind == ObjectRead::Kind::Table)
-    return QStringLiteral(
-               "Die Datenquellen dürfen \"%1\" nicht lesen. Das Programm konnte ihnen das Recht "
-               "nicht geben, weil ein anderes Konto die Tabelle angelegt hat; SYSDBA gibt es "
-               "ihnen ")
-               .arg(name) +
+    return QStringLiteral("Die Datenquellen dürfen %1 nicht lesen.").arg(shownName(name)) + secrets;
+  if (!read) return QStringLiteral("Die Datenquellen dürfen %1 nicht lesen.").arg(shownName(name));
+  if (read->kind == ObjectRead::Kind::Table) {
+    const QString why = QStringLiteral(
+                            "Die Datenquellen dürfen %1 nicht lesen. Das Programm konnte "
+                            "ihnen das Recht nicht geben, weil ein anderes Konto die Tabelle "
+                            "angelegt hat; ")
+                            .arg(shownName(name));
+    // The administrator's set-up grants every table, whatever its name holds.
+    if (isServerDatabase(database) && !typeable(grantStatement(name)))
+      return why + QStringLiteral(
+                       "ein Administrator des Servers gibt es ihnen, indem er das "
+                       "Konto der Datenquellen neu einrichtet (%1 --set-up-reader).")
+                       .arg(programWord());
+    return why + QStringLiteral("SYSDBA gibt es ihnen ") +
            statementsForSysdba(database, {grantStatement(name)});
+  }
   QString text = read->kind == ObjectRead::Kind::View
                      ? QStringLiteral(
-                           "Die Datenquellen lesen keine Sichten (Views), auch \"%1\" nicht: "
+                           "Die Datenquellen lesen keine Sichten (Views), auch %1 nicht: "
                            "eine Sicht liest mit den Rechten ihres Besitzers.")
-                           .arg(name)
+                           .arg(shownName(name))
                      : QStringLiteral(
                            "Die Datenquellen rufen keine gespeicherten Prozeduren oder "
-                           "Funktionen auf, auch \"%1\" nicht: sie lesen mit den Rechten ihres "
+                           "Funktionen auf, auch %1 nicht: sie lesen mit den Rechten ihres "
                            "Besitzers.")
-                           .arg(name);
+                           .arg(shownName(name));
   return text + (read->readsSecret
                      ? secrets
                      : QStringLiteral(" Schreiben Sie die Abfrage, etwa die Verknüpfung "
@@ -218,18 +251,33 @@ QString readerRefusalText(const QString& name, const std::optional<ObjectRead>& 
 }
 
 QString grantText(const DueGrant& grant) {
-  return QStringLiteral("GRANT %1 TO %2").arg(rightText(grant.right), grant.user);
+  return QStringLiteral("GRANT %1 TO USER %2").arg(rightText(grant.right), quotedName(grant.user));
 }
 
-ReaderAccountError programUserRefused(const QString& user, bool reader) {
-  return ReaderAccountError(
-      (reader ? QStringLiteral("Das Konto %1 nach --program-user ist ein Konto der Datenquellen "
-                               "oder PUBLIC, kein Programmkonto.")
-              : QStringLiteral("Das Konto %1 nach --program-user gibt es in der Benutzerliste "
-                               "des Servers nicht. Prüfen Sie den Namen."))
-              .arg(user) +
-          QStringLiteral(" Es wurde nichts eingerichtet."),
-      db::ErrorKind::Other);
+ReaderAccountError programUserRefused(const QString& user, ProgramUserFault fault) {
+  QString why;
+  switch (fault) {
+    case ProgramUserFault::Unknown:
+      why = QStringLiteral(
+          "Das Konto %1 nach --program-user gibt es in der Benutzerliste des "
+          "Servers nicht. Prüfen Sie den Namen (in doppelten Anführungszeichen "
+          "gilt er, wie er geschrieben ist, sonst in Großbuchstaben).");
+      break;
+    case ProgramUserFault::Reader:
+      why = QStringLiteral(
+          "Das Konto %1 nach --program-user ist ein Konto der Datenquellen oder "
+          "PUBLIC, kein Programmkonto.");
+      break;
+    case ProgramUserFault::TooLong:
+      why = QStringLiteral(
+                "Der Name %1 nach --program-user ist länger, als der Server einen Namen "
+                "hält: höchstens %2 Bytes, ein Umlaut zählt zwei.")
+                .arg(user, QString::number(kFirebirdIdentifierBytes));
+      break;
+  }
+  if (fault != ProgramUserFault::TooLong) why = why.arg(user);
+  return ReaderAccountError(why + QStringLiteral(" Es wurde nichts eingerichtet."),
+                            db::ErrorKind::Other);
 }
 
 ReaderAccountError loginTableMisshaped(const LoginTableFault& fault, const QString& database) {
@@ -252,7 +300,7 @@ ReaderAccountError setUpFailed(const db::SqlError& error, const db::ConnectionPa
     what = QStringLiteral(
                "Der Server nimmt das Konto %1 mit diesem Kennwort nicht an. Prüfen Sie den Namen "
                "nach --user und das Kennwort in der Umgebungsvariablen QUENDORLAST_DB_PASSWORD.")
-               .arg(userListName(admin.user));
+               .arg(storedName(admin.user));
   else if (error.isConflict())
     what = QStringLiteral(
         "Eine zweite Einrichtung oder ein Arbeitsplatz hat zur selben Zeit dasselbe geändert. "
@@ -292,7 +340,7 @@ QString readerSetUpReport(const QString& database, const QStringList& programUse
         "Kennwort erst, wenn eine Einrichtung es nennt (--program-user <Konto>, auch mehrmals).");
   else {
     QStringList names;
-    for (const QString& user : programUsers) names << userListName(user);
+    for (const QString& user : programUsers) names << shownName(storedName(user));
     names.removeDuplicates();
     text += QStringLiteral(" Diese Programmkonten dürfen sein Kennwort lesen: %1.")
                 .arg(names.join(QStringLiteral(", ")));

@@ -12,7 +12,8 @@
 
 namespace qdl::readeraccount {
 
-// The right as the texts show it: "SELECT ON V", "EXECUTE ON PROCEDURE P".
+// The right as the texts show it, its object's name quoted: SELECT ON "V", EXECUTE ON
+// PROCEDURE "P".
 QString rightText(const GrantedRight& right);
 
 // Everyone may read what the reader never reads: no data source reads while it stands, and who
@@ -47,11 +48,17 @@ QString readerRefusalText(const QString& name, const std::optional<ObjectRead>& 
 // A refusal that names nothing: the server's words after ours.
 QString unnamedRefusalText(const QString& serverText);
 
-// "GRANT SELECT ON OPERATOR TO NAME", as the administrator reads it.
+// GRANT SELECT ON "OPERATOR" TO USER "NAME", as the administrator types it: every name quoted,
+// so that typed as printed it is a name only.
 QString grantText(const DueGrant& grant);
-// `user`, named as a program account, is unknown to the user list, or (`reader`) one of the
-// data sources' readers or PUBLIC.
-ReaderAccountError programUserRefused(const QString& user, bool reader);
+// Why a name after --program-user names no program account.
+enum class ProgramUserFault {
+  Unknown,  // the user list knows no such account
+  Reader,   // one of the data sources' readers, or PUBLIC
+  TooLong,  // longer than the server holds a name
+};
+// `user`, named as a program account, is none, for `fault`.
+ReaderAccountError programUserRefused(const QString& user, ProgramUserFault fault);
 // LESEKONTO of `database` is not the table the set-up makes: how, and how SYSDBA drops it.
 ReaderAccountError loginTableMisshaped(const LoginTableFault& fault, const QString& database);
 // The administrator's set-up on `admin` failed with the server's `error`: what failed and what

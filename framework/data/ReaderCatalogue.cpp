@@ -9,12 +9,6 @@
 
 namespace qdl::readeraccount {
 
-QString quotedName(const QString& name) {
-  QString text = name;
-  text.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + text + u'"';
-}
-
 QString quotedText(const QString& text) {
   QString quoted = text;
   quoted.replace(u'\'', QStringLiteral("''"));
@@ -44,8 +38,6 @@ QStringList userListColumn(db::Connection& connection, const QString& sql,
     throw;
   }
 }
-
-QString userListName(const QString& user) { return user.trimmed().toUpper(); }
 
 QString attachedUser(db::Connection& connection) {
   return column(connection, QStringLiteral("select trim(current_user) from rdb$database")).value(0);

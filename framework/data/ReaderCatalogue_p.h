@@ -3,6 +3,7 @@
 // rights granted (rdb$user_privileges), the role, LESEKONTO, and what a refused name is. Looks
 // only: nothing here changes the database.
 
+#include "framework/sql/FirebirdNames.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QStringList>
@@ -27,7 +28,6 @@ inline const QString kAdminRole = QStringLiteral("RDB$ADMIN");
 // while the loser's next one waited): enough for four at once.
 inline constexpr int kSetUpAttempts = 8;
 
-QString quotedName(const QString& name);
 QString quotedText(const QString& text);
 
 // The first column of every row of `sql`.
@@ -38,9 +38,6 @@ QStringList column(db::Connection& connection, const QString& sql, const QVarian
 QStringList userListColumn(db::Connection& connection, const QString& sql,
                            const QVariantMap& params);
 
-// The account name as the server's user list knows it (names are kept in upper case unless
-// quoted).
-QString userListName(const QString& user);
 QString attachedUser(db::Connection& connection);
 
 // What no letter needs and the reader never reads: the reader's own password, the operators'

@@ -2,6 +2,7 @@
 #include "framework/data/ReaderAccountTexts_p.h"
 #include "framework/data/ReaderCatalogue_p.h"
 #include "framework/data/ReaderGrants_p.h"
+#include "framework/sql/TriggerFreeSession.h"
 
 #include <algorithm>
 #include <map>
@@ -64,6 +65,31 @@ std::vector<DueGrant> ownGrantsDue(db::Connection& admin, const std::vector<Gran
                  {QStringLiteral("O"), right->objectType}}))
       grants.push_back({*right, user});
   return grants;
+}
+
+// Gives `user` its own `right` to read a table or run a routine, unless it holds it.
+void grantOwn(db::Connection& admin, const QString& user, const GrantedRight& right) {
+  static const std::map<QString, QString> privileges{
+      {QStringLiteral("S"), QStringLiteral("select")},
+      {QStringLiteral("X"), QStringLiteral("execute")}};
+  const auto missing = [&] {
+    return column(admin,
+                  QStringLiteral("select 1 from rdb$user_privileges where rdb$user = :U and "
+                                 "rdb$user_type = 8 and rdb$relation_name = :T and "
+                                 "rdb$privilege = :P and rdb$object_type = :O and "
+                                 "rdb$field_name is null"),
+                  {{QStringLiteral("U"), user},
+                   {QStringLiteral("T"), right.relation},
+                   {QStringLiteral("P"), right.privilege},
+                   {QStringLiteral("O"), right.objectType}})
+        .isEmpty();
+  };
+  untilNoConflict([&] {
+    makeUnlessThere(admin, missing,
+                    QStringLiteral("grant %1 on %2 to user %3")
+                        .arg(privileges.at(right.privilege),
+                             objectKind(right) + quotedName(right.relation), quotedName(user)));
+  });
 }
 
 }  // namespace
@@ -217,41 +243,28 @@ void takeReaderWritingBack(db::Connection& admin, const QString& reader) {
 
 void grantProgramUsers(db::Connection& admin, const QStringList& programUsers,
                        std::vector<DueGrant>& due) {
-  static const std::map<QString, QString> privileges{
-      {QStringLiteral("S"), QStringLiteral("select")},
-      {QStringLiteral("X"), QStringLiteral("execute")}};
   for (const QString& user : programUsers) {
     GrantedRight loginTableRead;
     loginTableRead.relation = QString::fromLatin1(kReaderLoginTable);
     loginTableRead.privilege = QStringLiteral("S");
-    std::vector<DueGrant> theirs{{loginTableRead, user}};
+    std::vector<GrantedRight> theirs{loginTableRead};
     std::erase_if(due, [&](const DueGrant& grant) {
       if (grant.user != user) return false;
-      theirs.push_back(grant);
+      theirs.push_back(grant.right);
       return true;
     });
-    for (const DueGrant& grant : theirs) {
-      const auto missing = [&] {
-        return column(admin,
-                      QStringLiteral("select 1 from rdb$user_privileges where rdb$user = :U and "
-                                     "rdb$user_type = 8 and rdb$relation_name = :T and "
-                                     "rdb$privilege = :P and rdb$object_type = :O and "
-                                     "rdb$field_name is null"),
-                      {{QStringLiteral("U"), user},
-                       {QStringLiteral("T"), grant.right.relation},
-                       {QStringLiteral("P"), grant.right.privilege},
-                       {QStringLiteral("O"), grant.right.objectType}})
-            .isEmpty();
-      };
-      untilNoConflict([&] {
-        makeUnlessThere(
-            admin, missing,
-            QStringLiteral("grant %1 on %2 to user %3")
-                .arg(privileges.at(grant.right.privilege),
-                     objectKind(grant.right) + quotedName(grant.right.relation), quotedName(user)));
-      });
-    }
+    for (const GrantedRight& right : theirs) grantOwn(admin, user, right);
   }
+}
+
+void grantUntypeable(db::Connection& admin, std::vector<DueGrant>& due) {
+  std::vector<DueGrant> untypeable;
+  std::erase_if(due, [&](const DueGrant& grant) {
+    if (typeable(grantText(grant))) return false;
+    untypeable.push_back(grant);
+    return true;
+  });
+  for (const DueGrant& grant : untypeable) grantOwn(admin, grant.user, grant.right);
 }
 
 }  // namespace qdl::readeraccount

@@ -71,5 +71,8 @@ void takeReaderWritingBack(db::Connection& admin, const QString& reader);
 // and each right of `due` that is theirs, which leave `due`.
 void grantProgramUsers(db::Connection& admin, const QStringList& programUsers,
                        std::vector<DueGrant>& due);
+// Gives each right of `due` that no typed line carries (a name in it holds a line break or another
+// control character), which leave `due`: the set-up prints no statement with such a name.
+void grantUntypeable(db::Connection& admin, std::vector<DueGrant>& due);
 
 }  // namespace qdl::readeraccount

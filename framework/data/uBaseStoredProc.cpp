@@ -2,20 +2,9 @@
 
 #include "base/uDebugLog.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/sql/FirebirdNames.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uSqlErrors.h"
-
-namespace {
-
-// Firebird keeps unquoted names in upper case; a quoted name stands as written.
-QString storedName(const QString& name) {
-  const QString trimmed = name.trimmed();
-  if (trimmed.size() >= 2 && trimmed.startsWith(u'"') && trimmed.endsWith(u'"'))
-    return trimmed.mid(1, trimmed.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-  return trimmed.toUpper();
-}
-
-}  // namespace
 
 TBaseStoredProc::TBaseStoredProc(db::Connection* connection)
     : connection_(connection ? connection : BaseConfig.Connection) {}
@@ -143,8 +132,8 @@ QStringList TBaseStoredProc::ReadInputParams() {
       (packaged ? QStringLiteral("RDB$PACKAGE_NAME = :PACKAGE")
                 : QStringLiteral("RDB$PACKAGE_NAME IS NULL")) +
       QStringLiteral(" AND RDB$PARAMETER_TYPE = 0 ORDER BY RDB$PARAMETER_NUMBER"));
-  query->setParam(QStringLiteral("NAME"), storedName(ProcedureName));
-  if (packaged) query->setParam(QStringLiteral("PACKAGE"), storedName(firebirdPackage_));
+  query->setParam(QStringLiteral("NAME"), qdl::storedName(ProcedureName));
+  if (packaged) query->setParam(QStringLiteral("PACKAGE"), qdl::storedName(firebirdPackage_));
   query->open();
   QStringList names;
   while (query->next()) names.append(query->value(0).toString());

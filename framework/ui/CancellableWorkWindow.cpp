@@ -4,6 +4,7 @@
 #include "framework/ui/JobRunner.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtGui/QCloseEvent>
@@ -73,8 +74,26 @@ class WorkWindow final : public QDialog {
   bool cancelled_ = false;
 };
 
-void runOnThread(const QString& message, const qdl::StoppableWork& work, qdl::ProgressRun& run) {
+// Waits for `ended` as a job: without a window for a moment (`quietly` waits so long), then with
+// the window where a message tells what runs (else an open view of the run, the progress window,
+// tells it). `stop` is passed the job's stop once.
+void waitAsJob(const QString& message, qdl::ProgressRun& run, const std::function<bool()>& ended,
+               const std::function<void()>& stop, const std::function<void()>& quietly) {
+  quietly();
+  if (ended()) return;
   WorkWindow window(message, run);
+  // A stop in the quiet moment reached the wait already: no "Abbrechen" is left to offer.
+  if (!message.isEmpty() && !run.Stopped()) {
+    openWindow = &window;
+    window.show();
+  }
+  // The window's "Abbrechen" stops the run.
+  qdl::runJobWait({ended, {}, stop, {}});
+  openWindow = nullptr;
+  window.hide();
+}
+
+void runOnThread(const QString& message, const qdl::StoppableWork& work, qdl::ProgressRun& run) {
   std::exception_ptr failure;
   std::atomic<bool> ended = false;
   // Taken here: the run belongs to this thread, its token to any.
@@ -88,30 +107,41 @@ void runOnThread(const QString& message, const qdl::StoppableWork& work, qdl::Pr
     ended.store(true);
   });
   thread->start();
-  if (!thread->wait(kQuietMilliseconds)) {
-    // Without a message an open view of the run (the progress window) tells what runs.
-    const bool own = !message.isEmpty();
-    if (own) {
-      openWindow = &window;
-      window.show();
-    }
-    // The window's "Abbrechen" stops the run the work holds the token of.
-    qdl::runJobWait({[&ended] { return ended.load(); }, {}, {}, {}});
-    openWindow = nullptr;
-    window.hide();
-  }
+  // The work holds the run's token: the stop reaches it without a word from here.
+  waitAsJob(
+      message, run, [&ended] { return ended.load(); }, {},
+      [thread] { thread->wait(kQuietMilliseconds); });
   thread->wait();
   delete thread;
   if (failure) std::rethrow_exception(failure);
+}
+
+// What ends on this thread is waited for with its events going on from the start.
+void waitOnThisThread(const QString& message, const qdl::CancellableWait& wait,
+                      qdl::ProgressRun& run) {
+  QElapsedTimer waited;
+  waited.start();
+  const auto doneOrQuietOver = [&] {
+    return wait.done() || waited.elapsed() >= qint64{kQuietMilliseconds};
+  };
+  waitAsJob(message, run, wait.done, wait.stop, [&] {
+    qdl::runJobWait({doneOrQuietOver, {}, wait.stop, {}});
+  });
 }
 
 }  // namespace cancellableworkwindow
 
 namespace qdl {
 
-void installCancellableWorkWindow() { setCancellableRunner(&cancellableworkwindow::runOnThread); }
+void installCancellableWorkWindow() {
+  setCancellableRunner(&cancellableworkwindow::runOnThread);
+  setCancellableWaiter(&cancellableworkwindow::waitOnThisThread);
+}
 
-void uninstallCancellableWorkWindow() { setCancellableRunner({}); }
+void uninstallCancellableWorkWindow() {
+  setCancellableRunner({});
+  setCancellableWaiter({});
+}
 
 QDialog* cancellableWorkWindow() {
   QDialog* window = cancellableworkwindow::openWindow.data();

@@ -348,6 +348,13 @@ void runJobWait(const JobWait& wait) {
   jobrunner::showStop(stopText);
 }
 
+void runPendingJobEvents() {
+  // A press elsewhere is refused by the modal progress window already; the program's end stops
+  // the job the work belongs to.
+  const jobrunner::WindowEventsHeld held([] {}, [] { ProgressRun().Stop(); });
+  QCoreApplication::processEvents();
+}
+
 void handlerFailed(const std::exception_ptr& failure) { jobrunner::keepOrShow(failure); }
 
 QString stopTextOf(const std::exception& failure) {

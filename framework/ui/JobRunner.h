@@ -49,6 +49,10 @@ struct JobWait {
 // Waits as described until `wait.done()`.
 void runJobWait(const JobWait& wait);
 
+// Lets the events pending run once as they run in a wait, the windows' own code held: the
+// progress window's repaint and "Abbrechen" while CPU work keeps the thread, its close.
+void runPendingJobEvents();
+
 // What an event handler raised (qdl::Application): kept by the wait that runs, else shown at once
 // after the event.
 void handlerFailed(const std::exception_ptr& failure);

@@ -166,8 +166,8 @@ TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
   keyLine->setObjectName(QStringLiteral("paKey"));
   // One line high in a window of any height: the page below takes the spare room.
   keyLine->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  auto* keyLayout = new QHBoxLayout(keyLine);
-  keyLayout->setContentsMargins(0, 0, 0, 0);
+  keyLine_ = new QHBoxLayout(keyLine);
+  keyLine_->setContentsMargins(0, 0, 0, 0);
   laBez = new QLabel(QStringLiteral("Suchbegriff"), keyLine);
   laBez->setObjectName(QStringLiteral("laBez"));
   edvKey = new TEnhEdit(keyLine);
@@ -175,11 +175,16 @@ TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
   // As wide as the longest key its window sets, the line's room beside it.
   edvKey->SetFitsKey(true);
   laBez->setBuddy(edvKey);
-  keyLayout->addWidget(laBez);
-  keyLayout->addWidget(edvKey, 1);
+  keyLine_->addWidget(laBez);
+  keyLine_->addWidget(edvKey, 1);
   // At the top also where it is the page's only line.
   static_cast<QBoxLayout*>(tsMaster->layout())->insertWidget(0, keyLine, 0, Qt::AlignTop);
   BindControlExit(edvKey);
+}
+
+void TfmBaseEdit::AddToKeyLine(QWidget* controls) {
+  keyLine_->addSpacing(fontMetrics().height());  // apart from the key
+  keyLine_->addWidget(controls);
 }
 
 TfmBaseEdit::~TfmBaseEdit() {

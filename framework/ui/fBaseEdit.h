@@ -17,6 +17,7 @@
 
 class QAbstractButton;
 class QEventLoop;
+class QHBoxLayout;
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -165,6 +166,9 @@ class TfmBaseEdit : public qdl::FrameworkForm<TfmBaseChecks, qdl::EditForm> {
   void SetIsModal(bool modal) override { IsModal = modal; }
 
  protected:
+  // Puts controls that belong to the whole record, not to one of its fields, on the key's line
+  // after the key, where a window whose fields take its height keeps them in sight.
+  void AddToKeyLine(QWidget* controls);
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Ends a modal run with its result (the window is closed by the caller).
@@ -181,6 +185,7 @@ class TfmBaseEdit : public qdl::FrameworkForm<TfmBaseChecks, qdl::EditForm> {
   void StartNewDetailRow(TBaseDetail* detail);
 
   std::vector<qdl::DetailPage> detailPages_;
+  QHBoxLayout* keyLine_ = nullptr;
   QEventLoop* modalLoop_ = nullptr;
   int* modalResult_ = nullptr;
   bool beingDestroyed_ = false;

@@ -402,8 +402,7 @@ void TfmBaseReportStart::WireLookupField(TEnhEdit* edit, std::function<void()> c
   if (!edit) return;
   connect(edit, &TEnhEdit::OnButtonClick, this,
           [click = std::move(click)] { qdl::guarded(click); });
-  connect(edit, &QLineEdit::editingFinished, this,
-          [exit = std::move(exit)] { qdl::guarded(exit); });
+  connect(edit, &TEnhEdit::OnExit, this, [exit = std::move(exit)] { qdl::guarded(exit); });
 }
 
 QLabel* TfmBaseReportStart::AddCompanyLabel(QFormLayout* layout) {

@@ -25,6 +25,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -63,11 +64,27 @@ bool IsExcelType(const QString& typeText) {
          typeText.compare(QLatin1String("XLSX"), Qt::CaseInsensitive) == 0;
 }
 
-// Whether a device's default extension is the stored type; the spreadsheet devices write xlsx
-// where the stored type of older installations says "XLS".
+// Whether a device is the stored type: its name, or its default extension; the spreadsheet
+// devices write xlsx where the stored type of older installations says "XLS".
 bool MatchesType(const report::FileDeviceInfo& device, const QString& typeText) {
+  if (device.DeviceName.compare(typeText, Qt::CaseInsensitive) == 0) return true;
   if (device.DefaultExtension.compare(typeText, Qt::CaseInsensitive) == 0) return true;
   return IsExcelType(typeText) && IsExcelType(device.DefaultExtension);
+}
+
+// The type stored for a device: its default extension, as always; a device whose extension a
+// later one shares (the data-only workbook beside the report layout's) by its name, so that it
+// comes back as chosen, while a stored extension still means the later device.
+QString StoredType(const report::FileDeviceInfo& device) {
+  const std::vector<report::FileDeviceInfo>& devices = report::fileDevices();
+  const auto at = std::find_if(devices.begin(), devices.end(), [&](const auto& other) {
+    return other.DeviceName == device.DeviceName;
+  });
+  const bool shared =
+      at != devices.end() && std::any_of(at + 1, devices.end(), [&](const auto& other) {
+        return other.DefaultExtension.compare(device.DefaultExtension, Qt::CaseInsensitive) == 0;
+      });
+  return shared ? device.DeviceName : device.DefaultExtension;
 }
 
 const report::FileDeviceInfo* SelectedDevice(const QComboBox* combo) {
@@ -277,8 +294,11 @@ void TfmExportReport::sbSaveClick() {
   if (OpenIniFiles()) {
     const QString folder = QFileInfo(edFileName->text()).absolutePath() + u'/';
     LocalIniWriteString(kExportSection, QStringLiteral("Path_") + ReportKey, folder);
+    const report::FileDeviceInfo* device = SelectedDevice(cdExportType);
     LocalIniWriteString(kExportSection, QStringLiteral("ExportTyp_") + ReportKey,
-                        ExportType == qdl::ExportFormat::None ? TypeText : QString());
+                        ExportType == qdl::ExportFormat::None
+                            ? (device ? StoredType(*device) : TypeText)
+                            : QString());
     CloseIniFiles();
   }
   ModalResult = qdl::mrOk;

@@ -54,14 +54,14 @@ class FixedDialog : public QDialog {
 void showAndRefresh(QDialog* window) {
   window->show();
   window->repaint();
-  QCoreApplication::processEvents();
+  qdl::runPendingJobEvents();
 }
 
 void closeAndRelease(QDialog* window) {
   if (!window) return;
   window->hide();
   window->deleteLater();  // it may be the caller of the pending messages that closed it
-  QCoreApplication::processEvents();
+  qdl::runPendingJobEvents();
 }
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
@@ -106,7 +106,7 @@ class ProgressWindowView final : public qdl::ProgressView {
   }
   void Refresh() override {
     if (window_) window_->repaint();
-    QCoreApplication::processEvents();
+    qdl::runPendingJobEvents();
   }
   void AllowCancel(std::function<void()> cancel) override {
     if (!window_ || window_->findChild<QPushButton*>(QStringLiteral("btCancel"))) return;

@@ -8,8 +8,10 @@
 // window.
 //
 // The progress window is application-modal while it is open: pending window messages run
-// during a long loop (repaints, timers), but no other window takes input, so a button that
-// started the work cannot start it again meanwhile. The wait cursor shows while it is open.
+// during a long loop as they run in a job's wait (repaints, the progress window's "Abbrechen";
+// the other windows' timers, posted calls and closes wait: qdl::runPendingJobEvents), and no
+// other window takes input, so a button that started the work cannot start it again meanwhile.
+// The wait cursor shows while it is open.
 
 #include <QtCore/QString>
 

@@ -257,6 +257,7 @@ void TEnhEdit::focusOutEvent(QFocusEvent* event) {
     }
   }
   QLineEdit::focusOutEvent(event);
+  if (leavesField(event)) emit OnExit();
 }
 
 void TEnhEdit::SetButtonVisible(bool on) {

@@ -150,6 +150,10 @@ class TEnhEdit : public QLineEdit {
   // The text changed from empty to filled or back.
   void OnEmptyChange();
   void OnButtonClick();
+  // The focus left the field for another control (Tab, a click, a shortcut): a leave of the
+  // field's own, never a window that takes the focus (QLineEdit::editingFinished comes then too:
+  // the server's waiting window) nor a pop-up. A lookup field's look-up hangs on it.
+  void OnExit();
 
  public:
   // Never narrower than a short value (a whole date in a date field) besides the button: a row

@@ -98,9 +98,12 @@ QString TextCell(const ExportRow& row, const Column& column, const QVariant& val
   return figure ? text : qdl::spreadsheetText(text);
 }
 
-void Fail(QString* error, const QString& fileName, const qdl::ReplacingFile& file) {
-  if (error)
-    *error = file.FailureText(qdl::componentText(qdl::ComponentText::exCannotWrite).arg(fileName));
+// With the file's reason, or `reason` where the file itself had none.
+void Fail(QString* error, const QString& fileName, const qdl::ReplacingFile& file,
+          const QString& reason = {}) {
+  if (!error) return;
+  const QString failure = qdl::componentText(qdl::ComponentText::exCannotWrite).arg(fileName);
+  *error = reason.isEmpty() ? file.FailureText(failure) : failure + u' ' + reason;
 }
 
 // Whether the whole file may replace an earlier one: `complete` runs, then the stop is asked.
@@ -352,9 +355,13 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
   const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 2);
   qdl::ReplacingFile file(fileName);
   // libxlsxwriter writes it by name.
-  const QString newFile = sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX
-                              ? QString()
-                              : file.OpenByName();
+  if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX) {
+    static_assert(kExcelMaxRows == 1048576 && LXW_COL_MAX == 16384);
+    Fail(error, fileName, file,
+         QStringLiteral("Ein Excel-Blatt fasst höchstens 1.048.576 Zeilen und 16.384 Spalten."));
+    return false;
+  }
+  const QString newFile = file.OpenByName();
   if (newFile.isEmpty()) {
     Fail(error, fileName, file);
     return false;

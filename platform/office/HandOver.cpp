@@ -1,11 +1,11 @@
 #include "platform/office/HandOver_p.h"
 
+#include "base/CancellableWork.h"
 #include "base/uDebugLog.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QEventLoop>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
-#include <QtCore/QTimer>
 
 namespace office {
 
@@ -24,13 +24,17 @@ QProcess* startHandOver(const QString& program, const QStringList& arguments, in
   if (!QCoreApplication::instance()) {
     process->waitForFinished(waitMs);
   } else {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-    timer.start(waitMs);
-    if (process->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // "Abbrechen" ends the wait as its bound does: the program goes on, the caller still gets it.
+    QElapsedTimer waited;
+    waited.start();
+    bool stopped = false;
+    qdl::runCancellable(
+        QStringLiteral("Es wird auf die Antwort des aufgerufenen Programms gewartet …"),
+        qdl::CancellableWait{[&] {
+                               return stopped || process->state() == QProcess::NotRunning ||
+                                      waited.hasExpired(waitMs);
+                             },
+                             [&stopped] { stopped = true; }});
   }
   return process;
 }

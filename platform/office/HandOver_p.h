@@ -10,10 +10,11 @@ class QProcess;
 
 namespace office {
 
-// Starts `program` with `arguments` and waits until it ends or `waitMs` pass; the windows keep
-// painting meanwhile, and what the user does waits. Returns the process, finished or still
-// running (the caller owns it; deleting a running one would end the program it runs), or nullptr
-// when it could not start (logged under `logLabel`).
+// Starts `program` with `arguments` and waits until it ends or `waitMs` pass, as a job of the
+// windows' runner (qdl::runCancellable): the windows keep painting meanwhile, what the user does
+// waits, and after a moment a window offers "Abbrechen", which ends the wait as `waitMs` does.
+// Returns the process, finished or still running (the caller owns it; deleting a running one would
+// end the program it runs), or nullptr when it could not start (logged under `logLabel`).
 QProcess* startHandOver(const QString& program, const QStringList& arguments, int waitMs,
                         const QString& logLabel);
 

@@ -1,15 +1,17 @@
 #include "platform/office/uPrivateFolders.h"
 
+#include "base/LeftoverLock.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
 
-#include <sys/file.h>
 #include <sys/stat.h>
 
-#include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace office {
@@ -25,24 +27,42 @@ QString& runFolder() {
   return folder;
 }
 
-const QString kRunPrefix = QStringLiteral("run-");
-const char* const kRunLock = "lock";
+// The run folder's lock, held for the process's life and never unlocked.
+QLockFile*& runLock() {
+  static QLockFile* lock = nullptr;
+  return lock;
+}
 
-// Removes the run folders in `shared` whose lock no running instance holds.
+const QString kRunPrefix = QStringLiteral("run-");
+const QString kRunLock = QStringLiteral("lock");
+
+// Removes the run folders in `shared` whose run has ended: those whose lock shows its holder
+// gone (qdl::takeLeftoverLock; another machine's, where the cache lies on a share, only after
+// days).
 void RemoveEndedRuns(const QString& shared) {
   const QStringList runs =
       QDir(shared).entryList({kRunPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
   for (const QString& run : runs) {
-    const QString folder = QDir(shared).filePath(run);
-    const int lock = ::open(QFile::encodeName(folder + u'/' + QLatin1String(kRunLock)).constData(),
-                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (lock < 0) {
+    const QDir folder(QDir(shared).filePath(run));
+    const QString lockName = folder.filePath(kRunLock);
+    if (!QFileInfo::exists(lockName)) {
       // A run that had made its folder but not its lock yet: removed only while empty.
       QDir(shared).rmdir(run);
       continue;
     }
-    if (::flock(lock, LOCK_EX | LOCK_NB) == 0) QDir(folder).removeRecursively();
-    ::close(lock);
+    QLockFile lock(lockName);
+    if (!qdl::takeLeftoverLock(lock)) continue;
+    const QFileInfoList inside =
+        folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : inside) {
+      if (entry.fileName() == kRunLock) continue;
+      if (entry.isDir() && !entry.isSymLink())
+        QDir(entry.absoluteFilePath()).removeRecursively();
+      else
+        QFile::remove(entry.absoluteFilePath());
+    }
+    lock.unlock();
+    QDir(shared).rmdir(run);
   }
 }
 }  // namespace
@@ -72,17 +92,15 @@ bool claimRunTempFolder() {
     const QString folder = QDir(shared).filePath(
         kRunPrefix + QString::number(QRandomGenerator::global()->generate(), 36));
     if (!QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) continue;
-    // Held open, and locked, until the process ends; another run's start that removed the folder
-    // in the moment before the lock leaves it without a name, and another is made.
-    const int lock = ::open(QFile::encodeName(folder + u'/' + QLatin1String(kRunLock)).constData(),
-                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    struct stat held {};
-    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0 && ::fstat(lock, &held) == 0 &&
-        held.st_nlink > 0) {
+    // Held until the process ends, and never unlocked: its file stays and names a process that
+    // has ended, which is what lets the next start remove the folder. Another start that removed
+    // the folder in the moment before the lock leaves none to take, and another is made.
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kRunLock));
+    if (qdl::takeLeftoverLock(*lock)) {
+      runLock() = lock.release();
       runFolder() = folder;
       return true;
     }
-    if (lock >= 0) ::close(lock);
   }
   return false;
 }

@@ -9,13 +9,14 @@ namespace office {
 // $XDG_CACHE_HOME/Quendorlast/tmp (~/.cache/Quendorlast/tmp), created with mode 0700; empty when it
 // cannot be made private. Once the run has claimed a folder of its own there, that folder.
 QString privateTempFolder();
-// The private temporary folder that every run shares, for what must outlive a run (mail
-// attachments the mail program reads later).
+// The private temporary folder that every run shares, for what must outlive a run: what another
+// program reads later (mail attachments, a mail merge's data).
 QString sharedPrivateTempFolder();
-// At the program's start: a folder of this run's own in the shared one ("run-…"), locked while
-// the process lives, after the folders of runs that ended without removing theirs (a kill, a
-// crash) are removed: those no running instance holds locked. False, with privateTempFolder()
-// unchanged, where none can be made.
+// At the program's start: a folder of this run's own in the shared one ("run-…"), whose lock
+// (a QLockFile) names the process while it lives, after the folders of runs that ended without
+// removing theirs (a kill, a crash) are removed: those whose lock shows their run gone
+// (qdl::takeLeftoverLock: another machine's, where the cache lies on a share, only after days).
+// False, with privateTempFolder() unchanged, where none can be made.
 bool claimRunTempFolder();
 // Overrides the private temporary folder for this run (command-line option); empty restores it.
 void setPrivateTempFolder(const QString& folder);

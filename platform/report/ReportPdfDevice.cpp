@@ -72,8 +72,8 @@ void PdfDevice::End() {
   Writer.reset();
   if (File->File().error() == QFileDevice::NoError && OnComplete) OnComplete();
   const bool written = File->File().error() == QFileDevice::NoError && File->Commit();
+  if (!written) Fail();  // with the file's reason; its new file goes with the device
   File.reset();
-  if (!written) Fail();
 }
 
 }  // namespace report

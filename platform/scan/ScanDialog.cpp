@@ -1,6 +1,7 @@
 #include "platform/scan/ScanDialog.h"
 
-#include <QtCore/QEventLoop>
+#include "base/CancellableWork.h"
+
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>
@@ -82,11 +83,16 @@ void ScanDialog::Scan() {
     control->setEnabled(false);
   laStatus->setText(QStringLiteral("Die Seite wird gescannt ..."));
   reader_ = std::make_unique<PageReader>(Settings());
-  connect(reader_.get(), &PageReader::Progress, pbScan, &QProgressBar::setValue);
-  QEventLoop loop;
-  connect(reader_.get(), &PageReader::Finished, &loop, &QEventLoop::quit);
+  // The reader's signals come to the reader, outside the window: they run while the window's
+  // own code waits.
+  connect(reader_.get(), &PageReader::Progress, reader_.get(),
+          [bar = pbScan](int percent) { bar->setValue(percent); });
+  bool finished = false;
+  connect(reader_.get(), &PageReader::Finished, reader_.get(), [&finished] { finished = true; });
   reader_->Start();
-  loop.exec();
+  qdl::runCancellable(QStringLiteral("Die Seite wird gescannt …"),
+                      qdl::CancellableWait{[&finished] { return finished; },
+                                           [reader = reader_.get()] { reader->Cancel(); }});
   result_ = reader_->Result();
   reader_.reset();
   if (result_.Status == PageStatus::Captured)

@@ -32,8 +32,10 @@ class ScanDialog : public QDialog {
 
   // What the chosen controls say.
   ScanSettings Settings() const;
-  // Reads one page with the chosen settings and waits for it (the window stays responsive and
-  // "Abbrechen" cancels). A captured page accepts the dialog; a cancelled or failed read rejects it.
+  // Reads one page with the chosen settings and waits for it as a job of the windows' runner
+  // (qdl::runCancellable: the window paints its progress, and after a moment a window offers
+  // "Abbrechen", which cancels). A captured page accepts the dialog; a cancelled or failed read
+  // rejects it.
   void Scan();
   // The outcome of the last Scan(): Failed with no error before any scan.
   const Page& Result() const { return result_; }

@@ -115,8 +115,13 @@ bool packFile(const QString& archivePath, const QString& filePath, int level, QS
   if (!source.isFile() || !source.isReadable())
     return fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(filePath));
 
-  // Made as the one writer's new file, which replaces the earlier archive once complete.
-  qdl::ReplacingFile file(archivePath);
+  // Made as the one writer's new file, which replaces the earlier archive once complete. It holds
+  // a whole database: its owner's alone from its first byte, whatever the umask or the mode of
+  // the archive it replaces.
+  qdl::FilePlace place;
+  if (!place.Find(archivePath)) return fail(place.ErrorText());
+  qdl::ReplacingFile file(std::move(place),
+                          qdl::FileRights{QFileDevice::ReadOwner | QFileDevice::WriteOwner});
   QString reason;
   zip_t* archive = OpenNew(file, reason);
   if (!archive) return fail(reason);

@@ -19,8 +19,9 @@ namespace archive {
 inline constexpr int kBackupLevel = 5;
 
 // Writes a new archive at archivePath holding the file filePath under its own file name,
-// deflated at level. An existing archive is replaced only once the new one is complete. False,
-// with the reason in error, when the file cannot be read or the archive not written.
+// deflated at level. An existing archive is replaced only once the new one is complete. The
+// archive is its owner's alone (mode 0600), as the backup of a database it is. False, with the
+// reason in error, when the file cannot be read or the archive not written.
 bool packFile(const QString& archivePath, const QString& filePath, int level, QString* error);
 
 enum class UnpackStatus {

@@ -458,13 +458,13 @@ TEST_F(AddressSearch, CountryAndLanguageFiltersTakeTheTypedKey) {
   TfmAdresseSearch* form = openList();
   ASSERT_NE(form, nullptr);
   form->edLand_id->setText(QStringLiteral("IT"));
-  emit form->edLand_id->editingFinished();
+  emit form->edLand_id->OnExit();
   EXPECT_EQ(form->edLand_id->LookupID, countryIT);
   EXPECT_THAT(apply(*form), ElementsAre("ANNA"));
   form->edLand_id->clear();
-  emit form->edLand_id->editingFinished();
+  emit form->edLand_id->OnExit();
   form->edSprache_id->setText(QStringLiteral("DE"));
-  emit form->edSprache_id->editingFinished();
+  emit form->edSprache_id->OnExit();
   EXPECT_EQ(form->edSprache_id->LookupID, languageDE);
   EXPECT_THAT(apply(*form), ElementsAre("ANNA"));
   EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'\n').toStdString();

@@ -4,18 +4,22 @@
 
 #include "addresses/AddressesService.h"
 #include "addresses/MailMergeChoices.h"
+#include "addresses/MailMergeFiles.h"
 #include "addresses/uSeriendruck.h"
 #include "addresses/uSeriendruck_definition.h"
 #include "addresses/uSeriendruck_gruppe.h"
 #include "base/FileDialogFolder.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/ui/uEnhEdit.h"
+#include "platform/office/uPrivateFolders.h"
 #include "platform/office/uShellOpen.h"
 #include "tests/addresses/MailMergeTestSupport.h"
 #include "tests/support/DocxFixtures.h"
+#include "tests/support/OtherSeat.h"
 #include "tests/support/RecordAssertions.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
 #include <QtWidgets/QPushButton>
@@ -279,6 +283,34 @@ TEST_F(MergeRun, OpenGivesAWorkCopyWithTheRowsAttachedAndAHeldDataFileStopsARun)
   EXPECT_EQ(dialogs->texts,
             QStringList{QStringLiteral("Es wird bereits ein Seriendruck ausgeführt.")});
   EXPECT_EQ(opened.size(), 1);
+}
+
+// Without a data folder of its own, the mail merge's data lies where no start removes it: a
+// document opened later, or still open in the word processor across a restart, finds it after
+// the next start has removed the folders of ended runs.
+TEST_F(MergeRun, TheDataOfAMailMergeOutlivesItsRun) {
+  mergetest::writeFile(QDir(config).filePath(QStringLiteral("Setting.Ini")),
+                       "[Seriendruck]\nTempHTMLPath=\n");
+  using testsupport::OtherSeat;
+  OtherSeat run(
+      OtherSeat::ThisMachine, {[] {
+        qdl::MailMergeSettings settings;
+        QString error;
+        if (!office::claimRunTempFolder() || !qdl::loadMailMergeSettings(&settings, &error))
+          return false;
+        QFile data(settings.DataFolder + QStringLiteral("daten.htm"));
+        return data.open(QIODevice::WriteOnly) && data.write("<table>") == 7;
+      }});
+  ASSERT_TRUE(run.Next());
+  run.Kill();
+  OtherSeat start(OtherSeat::ThisMachine, {[] { return office::claimRunTempFolder(); }});
+  ASSERT_TRUE(start.Next());
+  QDirIterator each(temp.filePath(QStringLiteral("private")), {QStringLiteral("daten.htm")},
+                    QDir::Files, QDirIterator::Subdirectories);
+  ASSERT_TRUE(each.hasNext()) << "the start removed the data";
+  QFile data(each.next());
+  ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+  EXPECT_EQ(data.readAll(), "<table>");
 }
 
 TEST_F(MergeRun, BrokenSqlAndMissingDocumentAreShownAndNothingOpens) {

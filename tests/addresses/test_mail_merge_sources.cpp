@@ -9,6 +9,8 @@
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/sql/FirebirdNames.h"
+#include "framework/sql/TriggerFreeSession.h"
 #include "tests/support/PlainAccount.h"
 #include "tests/support/TestDatabase.h"
 
@@ -414,15 +416,16 @@ TEST_P(MailMergeSources, EveryonesRightsOnTheOperatorsTableOutlastADataSource) {
   program->executeImmediate(QStringLiteral("grant select on OPERATOR to PUBLIC"));
   const QStringList before = state();
   EXPECT_FALSE(qdl::MailMergeQuery(program.get()).Check(sql, &error));
-  EXPECT_THAT(error.toStdString(),
-              testing::AllOf(testing::HasSubstr("lesen nichts, solange jedes Konto \"OPERATOR\" "
-                                                "lesen darf"),
-                             testing::HasSubstr(GetParam() == Engine::Server
-                                                    ? "quendorlast --set-up-reader"
-                                                    : "isql -nodbtriggers -user SYSDBA"),
-                             testing::HasSubstr(GetParam() == Engine::Server
-                                                    ? "quendorlast --set-up-reader"
-                                                    : "REVOKE SELECT ON OPERATOR FROM PUBLIC;")));
+  EXPECT_THAT(
+      error.toStdString(),
+      testing::AllOf(
+          testing::HasSubstr("lesen nichts, solange jedes Konto \"OPERATOR\" "
+                             "lesen darf"),
+          testing::HasSubstr(GetParam() == Engine::Server ? " --set-up-reader"
+                                                          : "isql -nodbtriggers -user SYSDBA"),
+          testing::HasSubstr(GetParam() == Engine::Server
+                                 ? " --set-up-reader"
+                                 : "REVOKE SELECT ON \"OPERATOR\" FROM PUBLIC;")));
   EXPECT_EQ(state(), before);
   EXPECT_THAT(before, testing::Contains(QStringLiteral("PUBLIC S OPERATOR")));
 }
@@ -455,11 +458,11 @@ TEST_P(MailMergeSources, WhileEveryoneMayReadAViewOrRunARoutineNoDataSourceReads
     const char* revoke;
   } cases[] = {
       {"select on V_ADRESSE", "die Sicht \"V_ADRESSE\" lesen darf",
-       "REVOKE SELECT ON V_ADRESSE FROM PUBLIC;"},
+       "REVOKE SELECT ON \"V_ADRESSE\" FROM PUBLIC;"},
       {"execute on procedure P_ADRESSE", "die Prozedur \"P_ADRESSE\" ausführen darf",
-       "REVOKE EXECUTE ON PROCEDURE P_ADRESSE FROM PUBLIC;"},
+       "REVOKE EXECUTE ON PROCEDURE \"P_ADRESSE\" FROM PUBLIC;"},
       {"execute on function F_ANZAHL", "die Funktion \"F_ANZAHL\" ausführen darf",
-       "REVOKE EXECUTE ON FUNCTION F_ANZAHL FROM PUBLIC;"},
+       "REVOKE EXECUTE ON FUNCTION \"F_ANZAHL\" FROM PUBLIC;"},
   };
   const QString sql = QStringLiteral("select ID, NAME1 from ADRESSE");
   QString error;
@@ -470,10 +473,9 @@ TEST_P(MailMergeSources, WhileEveryoneMayReadAViewOrRunARoutineNoDataSourceReads
     const QStringList before = state();
     EXPECT_FALSE(qdl::MailMergeQuery(program.get()).Check(sql, &error));
     EXPECT_THAT(error.toStdString(),
-                testing::AllOf(
-                    testing::HasSubstr(c.says),
-                    testing::HasSubstr(GetParam() == Engine::Server ? "quendorlast --set-up-reader"
-                                                                    : c.revoke)));
+                testing::AllOf(testing::HasSubstr(c.says),
+                               testing::HasSubstr(GetParam() == Engine::Server ? " --set-up-reader"
+                                                                               : c.revoke)));
     EXPECT_EQ(state(), before);
     program->executeImmediate(QStringLiteral("revoke %1 from PUBLIC").arg(c.right));
     EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
@@ -571,15 +573,15 @@ TEST_F(MailMergeServerReader, APlainProgramAccountReadsOnceAnAdministratorSetThe
   QString error;
 
   EXPECT_FALSE(qdl::MailMergeQuery(seat.get()).Check(sql, &error));
-  EXPECT_THAT(error.toStdString(),
-              testing::AllOf(testing::HasSubstr("noch nicht eingerichtet"),
-                             testing::HasSubstr("quendorlast --set-up-reader --database " +
-                                                params.database.toStdString()),
-                             testing::HasSubstr(" --program-user " + user),
-                             testing::Not(testing::HasSubstr("GRANT")),
-                             testing::Not(testing::HasSubstr("kein weiteres Recht")),
-                             testing::Not(testing::HasSubstr("Meldung des Servers")),
-                             testing::Not(testing::HasSubstr("PLG$"))));
+  EXPECT_THAT(
+      error.toStdString(),
+      testing::AllOf(
+          testing::HasSubstr("noch nicht eingerichtet"),
+          testing::HasSubstr(" --set-up-reader --database " + params.database.toStdString()),
+          testing::HasSubstr(" --program-user " + user), testing::Not(testing::HasSubstr("GRANT")),
+          testing::Not(testing::HasSubstr("kein weiteres Recht")),
+          testing::Not(testing::HasSubstr("Meldung des Servers")),
+          testing::Not(testing::HasSubstr("PLG$"))));
   // It made nothing: neither the user list nor the database knows a reader.
   EXPECT_FALSE(state().join(u'\n').contains(u"LESEKONTO"));
 
@@ -674,8 +676,8 @@ TEST_F(MailMergeServerReader, APasswordChangedOutsideIsToldOrRenewedByAnAdminist
   QString error;
   EXPECT_FALSE(qdl::MailMergeQuery(seat.get()).Check(sql, &error));
   EXPECT_THAT(error.toStdString(),
-              testing::AllOf(testing::HasSubstr("nimmt das gespeicherte Kennwort des Kontos " +
-                                                reader.toStdString() + " nicht an"),
+              testing::AllOf(testing::HasSubstr("nimmt das gespeicherte Kennwort des Kontos \"" +
+                                                reader.toStdString() + "\" nicht an"),
                              testing::HasSubstr("richtet es neu ein"),
                              testing::HasSubstr("--set-up-reader")));
   EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
@@ -770,17 +772,17 @@ TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetU
   } catch (const db::SqlError& error) {
     // Every seat holds the owner's password: the text names the administrator's own run, and
     // tells that this account may hold neither role, never how to give it one.
-    EXPECT_THAT(error.message().toStdString(),
-                testing::AllOf(testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
-                               testing::HasSubstr(("quendorlast --set-up-reader --database " +
-                                                   owned.database + " --user SYSDBA")
-                                                      .toStdString()),
-                               testing::HasSubstr(
-                                   "darf weder die Administratorrolle der Benutzerliste noch die "
-                                   "Rolle RDB$ADMIN haben"),
-                               testing::Not(testing::HasSubstr("GRANT ADMIN ROLE")),
-                               testing::Not(testing::HasSubstr("GRANT RDB$ADMIN")),
-                               testing::Not(testing::HasSubstr("PLG$"))));
+    EXPECT_THAT(
+        error.message().toStdString(),
+        testing::AllOf(
+            testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
+            testing::HasSubstr(
+                (" --set-up-reader --database " + owned.database + " --user SYSDBA").toStdString()),
+            testing::HasSubstr("darf weder die Administratorrolle der Benutzerliste noch die "
+                               "Rolle RDB$ADMIN haben"),
+            testing::Not(testing::HasSubstr("GRANT ADMIN ROLE")),
+            testing::Not(testing::HasSubstr("GRANT RDB$ADMIN")),
+            testing::Not(testing::HasSubstr("PLG$"))));
   }
   QString error;
   EXPECT_FALSE(qdl::MailMergeQuery(ownerConnection.get())
@@ -1042,12 +1044,13 @@ TEST_F(MailMergeServerReader, TheSetUpTakesEveryonesReadingOfTheOperatorsAndName
   ASSERT_TRUE(grantsDue);
   EXPECT_THAT(
       *grantsDue,
-      testing::AllOf(
-          testing::Contains(
-              QStringLiteral("GRANT SELECT ON OPERATOR TO %1").arg(throughPublic.params().user)),
-          testing::Not(testing::Contains(
-              QStringLiteral("GRANT SELECT ON OPERATOR TO %1").arg(ownRight.params().user))),
-          testing::Not(testing::Contains(QStringLiteral("GRANT SELECT ON OPERATOR TO SYSDBA")))));
+      testing::AllOf(testing::Contains(QStringLiteral("GRANT SELECT ON \"OPERATOR\" TO USER \"%1\"")
+                                           .arg(throughPublic.params().user)),
+                     testing::Not(testing::Contains(
+                         QStringLiteral("GRANT SELECT ON \"OPERATOR\" TO USER \"%1\"")
+                             .arg(ownRight.params().user))),
+                     testing::Not(testing::Contains(
+                         QStringLiteral("GRANT SELECT ON \"OPERATOR\" TO USER \"SYSDBA\"")))));
   const QStringList rights = state();
   EXPECT_THAT(rights, testing::Not(testing::Contains(QStringLiteral("PUBLIC S OPERATOR"))));
   EXPECT_THAT(rights, testing::IsSupersetOf({QStringLiteral("PUBLIC I OPERATOR"),
@@ -1107,11 +1110,11 @@ TEST_F(MailMergeServerReader, TheSetUpTakesBackRightsOnViewsAndRoutinesThatReach
   const QString account = throughPublic.params().user;
   EXPECT_THAT(*grantsDue,
               testing::IsSupersetOf(
-                  {QStringLiteral("GRANT SELECT ON V_ADRESSE TO %1").arg(account),
-                   QStringLiteral("GRANT EXECUTE ON PROCEDURE P_ADRESSE TO %1").arg(account)}));
-  EXPECT_THAT(
-      *grantsDue,
-      testing::Not(testing::Contains(QStringLiteral("GRANT SELECT ON V_ADRESSE TO SYSDBA"))));
+                  {QStringLiteral("GRANT SELECT ON \"V_ADRESSE\" TO USER \"%1\"").arg(account),
+                   QStringLiteral("GRANT EXECUTE ON PROCEDURE \"P_ADRESSE\" TO USER \"%1\"")
+                       .arg(account)}));
+  EXPECT_THAT(*grantsDue, testing::Not(testing::Contains(
+                              QStringLiteral("GRANT SELECT ON \"V_ADRESSE\" TO USER \"SYSDBA\""))));
   for (const char* object : {"V_ADRESSE", "P_ADRESSE"})
     EXPECT_THAT(readerRightsOn(*program, QString::fromLatin1(object)), testing::IsEmpty())
         << object;
@@ -1229,7 +1232,8 @@ class AddingATable : public TDBStrukturUpdateBase {
 };
 
 // A plain program account cannot grant a table its owner added: the structure update grants what
-// it adds, and a table that no one granted fails only the data source that reads it, in German.
+// it adds, and a table that no one granted fails only the data source that reads it, in German,
+// naming the table whole and quoted, and the grant where a typed line carries its name.
 TEST_F(MailMergeServerReader, APlainAccountReadsATableAddedAfterTheSetUp) {
   const testsupport::PlainAccount plain(params);
   ASSERT_TRUE(qdl::setUpReaderAccount(params));
@@ -1243,20 +1247,44 @@ TEST_F(MailMergeServerReader, APlainAccountReadsATableAddedAfterTheSetUp) {
 
   const TSchemaRegistry registry;
   ASSERT_TRUE(AddingATable(program.get(), registry).Execute());
-  program->executeImmediate(QStringLiteral("create table FREMD (ID integer)"));
+  const struct {
+    const char* what;
+    QString table;
+    QString shown;
+  } foreign[] = {
+      {"plain", QStringLiteral("FREMD"), QStringLiteral("\"FREMD\"")},
+      {"a space", QStringLiteral("Fremd Büro"), QStringLiteral("\"Fremd Büro\"")},
+      {"a quote", QStringLiteral("O\"Brien's"), QStringLiteral("\"O\"\"Brien's\"")},
+      {"ESC", QStringLiteral("Fremd\x1b[2J"), QStringLiteral("\"Fremd\\u001B[2J\"")},
+      {"a line break", QStringLiteral("Fremd\nSHELL id"),
+       QStringLiteral("\"Fremd\\u000ASHELL id\"")},
+  };
+  for (const auto& f : foreign)
+    program->executeImmediate(
+        QStringLiteral("create table %1 (ID integer)").arg(qdl::quotedName(f.table)));
 
   for (const char* sql : {"select ID from ADRESSE", "select ID from SPAETER"}) {
     SCOPED_TRACE(sql);
     EXPECT_TRUE(qdl::MailMergeQuery(seat.get()).Check(QString::fromUtf8(sql), &error))
         << error.toStdString();
   }
-  EXPECT_FALSE(
-      qdl::MailMergeQuery(seat.get()).Check(QStringLiteral("select ID from FREMD"), &error));
-  EXPECT_THAT(error.toStdString(),
-              testing::AllOf(testing::HasSubstr("dürfen \"FREMD\" nicht lesen"),
-                             testing::HasSubstr("isql -nodbtriggers -user SYSDBA"),
-                             testing::HasSubstr("grant select on \"FREMD\" to role QDL_LESEN;"),
-                             testing::Not(testing::HasSubstr("no permission"))));
+  for (const auto& f : foreign) {
+    SCOPED_TRACE(f.what);
+    EXPECT_FALSE(
+        qdl::MailMergeQuery(seat.get())
+            .Check(QStringLiteral("select ID from %1").arg(qdl::quotedName(f.table)), &error));
+    const bool typeable = qdl::typeable(f.table);
+    EXPECT_THAT(
+        error.toStdString(),
+        testing::AllOf(
+            testing::HasSubstr(("dürfen " + f.shown + " nicht lesen").toStdString()),
+            testing::HasSubstr(typeable ? "isql -nodbtriggers -user SYSDBA" : "--set-up-reader"),
+            typeable ? testing::Matcher<std::string>(testing::HasSubstr(
+                           ("\ngrant select on " + qdl::quotedName(f.table) + " to role QDL_LESEN;")
+                               .toStdString()))
+                     : testing::Not(testing::HasSubstr("grant select")),
+            testing::Not(testing::HasSubstr("no permission"))));
+  }
   seat->close();
 }
 

@@ -41,6 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"whole_stays", 2, 2, -15.0, -15.0},
         RoundCase{"negative_zero_gives_plain_zero", 1, 2, -0.0, 0.0},
         RoundCase{"largest_whole_of_fifteen_digits", 0, 0, 999999999999999.0, 999999999999999.0},
+        // the largest doubles, whose 15 digits or double pass the largest
+        RoundCase{"largest_double_stays", 2, 2, std::numeric_limits<double>::max(),
+                  std::numeric_limits<double>::max()},
+        RoundCase{"largest_negative_in_halves_stays", 2, 100, -std::numeric_limits<double>::max(),
+                  -std::numeric_limits<double>::max()},
         // toward zero
         RoundCase{"cut_negative", 0, 2, -2.349, -2.34}, RoundCase{"cut_whole", 0, 0, -2.9, -2.0},
         RoundCase{"cut_hundreds", 0, -2, 1299.0, 1200.0},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 namespace test_number_format {
 
 struct FormatCase {
@@ -63,6 +65,32 @@ TEST(NumberFormat, FormatsDisplayFormatsWithGermanAndWorkstationSeparators) {
         << c.format << " " << c.value;
     EXPECT_EQ(qdl::formatFloat(format, c.value, english), QString::fromUtf8(c.english))
         << c.format << " " << c.value;
+  }
+}
+
+// Qt's own text of the value: fixed with the format's decimals, or its shortest for no format.
+QString qtText(const char* format, double value) {
+  QLocale german(QLocale::German, QLocale::Germany);
+  german.setNumberOptions(QLocale::OmitGroupSeparator);
+  const int decimals = int(qstrlen(format)) - 2;  // "0.00" and the like
+  return *format ? german.toString(value, 'f', decimals)
+                 : QString::number(value, 'g', 15).replace(u'.', u',');
+}
+
+TEST(NumberFormat, ShowsTheValuesAtTheEdgesAsQtDoes) {
+  const struct {
+    const char* format;
+    double value;
+  } cases[] = {
+      {"0.00", DBL_MAX},      {"0.00", -DBL_MAX}, {"0.00", 1.797e308}, {"0.00", DBL_MIN},
+      {"0.00", DBL_TRUE_MIN}, {"0.00", -0.0},     {"0.00", 1e15},      {"", DBL_MAX},
+      {"", -DBL_MAX},         {"", DBL_MIN},      {"", DBL_TRUE_MIN},  {"", -0.0},
+      {"", 0.1 + 0.2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qdl::formatFloat(QString::fromUtf8(c.format), c.value, qdl::germanFormatSettings()),
+              qtText(c.format, c.value))
+        << '"' << c.format << "\" " << c.value;
   }
 }
 

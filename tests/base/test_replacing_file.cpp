@@ -4,10 +4,13 @@
 // takes is written too. Nothing is ever left beside the files, and nothing another account puts
 // beside them is written through. Where the file system keeps no modes (a Windows share, a FAT
 // stick), the file is written beside its target; a file that must be new never replaces one.
+// What a stopped writer left goes with the next write, and nothing else: the user's own copies
+// beside a file stay, and so does what a seat of another machine on the same share writes.
 
 #include "base/ReplacingFile.h"
 #include "tests/support/FileRights.h"
 #include "tests/support/FileSystemFaults.h"
+#include "tests/support/OtherSeat.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QDir>
@@ -20,8 +23,10 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <utility>
@@ -92,6 +97,27 @@ QStringList Entries(const QString& folder) {
   return QDir(folder).entryList(
       QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
+
+// A share that keeps no modes and a FAT stick below `dir`, where they can be mounted.
+struct ShareAndStick {
+  explicit ShareAndStick(const QTemporaryDir& dir)
+      : ShareFolder(dir.filePath(QStringLiteral("freigabe"))),
+        StickFolder(dir.filePath(QStringLiteral("stick"))),
+        Share(testsupport::ModelessFileSystem::Share, ShareFolder),
+        Stick(testsupport::ModelessFileSystem::Stick, StickFolder) {}
+  // Why one is missing; empty where both are there.
+  QString Missing() const {
+    QStringList why;
+    if (!Share) why << QStringLiteral("no share: ") + Share.Reason();
+    if (!Stick) why << QStringLiteral("no stick: ") + Stick.Reason();
+    return why.join(QStringLiteral("; "));
+  }
+
+  const QString ShareFolder;
+  const QString StickFolder;
+  const testsupport::ModelessFileSystem Share;
+  const testsupport::ModelessFileSystem Stick;
+};
 
 TEST(ReplacingFile, AnOwnLinkStaysAndTheFileItNamesIsReplacedWithItsRights) {
   const testsupport::UmaskScope umask(022);
@@ -217,8 +243,11 @@ TEST(ReplacingFile, WhatOthersPutBesideTheTargetIsNeitherWrittenNorPutInPlace) {
     EXPECT_TRUE(S_ISDIR(folder.st_mode));
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_EQ(folder.st_uid, ::geteuid());
+    // Beside the target: the writer's folder, and the lock that names its writer.
     QStringList beside = Entries(shared);
     beside.removeAll(QStringLiteral("bericht.xlsx"));
+    ASSERT_EQ(beside.size(), 2);
+    beside.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".lock")); });
     ASSERT_EQ(beside.size(), 1);
     const QString put = QDir(shared).filePath(beside.front());
     ASSERT_TRUE(QFile::rename(put, QDir(shared).filePath(QStringLiteral("weg"))));
@@ -397,54 +426,50 @@ TEST(ReplacingFile, FilesAreWrittenOnAShareAndAStickThatKeepNoModes) {
 
 // A writer killed while it writes (by name, as the libraries write, or through its handle) leaves
 // at most its own new file or folder; the next write of the same target removes it, in a folder
-// only the writer enters, in a shared one and on a share that keeps no modes, and what a living
-// writer of the target holds stays.
+// only the writer enters, in a shared one, on a share that keeps no modes and on a FAT stick,
+// and what a living writer of the target holds stays.
 TEST(ReplacingFile, WhatAKilledWriterLeftGoesWithTheNextWriteOfItsTarget) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString share = dir.filePath(QStringLiteral("freigabe"));
-  const testsupport::ModelessFileSystem mounted(testsupport::ModelessFileSystem::Share, share);
+  const ShareAndStick mounted(dir);
+  const QString share = mounted.ShareFolder;
+  const QString stick = mounted.StickFolder;
   struct Place {
     const char* name;
     QString folder;
-    mode_t mode;
+    mode_t mode;  // 0: the file system keeps none
   };
   std::vector<Place> places{{"a folder only the writer enters", dir.filePath("privat"), 0700},
                             {"a shared folder", dir.filePath("geteilt"), 0777}};
-  if (mounted) places.push_back({"a share without modes", share, 0755});
+  if (mounted.Share) places.push_back({"a share without modes", share, 0});
+  if (mounted.Stick) places.push_back({"a FAT stick", stick, 0});
   for (const Place& place : places) {
     for (const bool byName : {true, false}) {
       SCOPED_TRACE(testing::Message() << place.name << (byName ? ", by name" : ", by handle"));
       ASSERT_TRUE(QDir().mkpath(place.folder));
-      ASSERT_EQ(::chmod(QFile::encodeName(place.folder).constData(), place.mode), 0);
-      const QString target = QDir(place.folder).filePath(QStringLiteral("Bericht.xlsx"));
-      ASSERT_NO_FATAL_FAILURE(Put(target, "alt", 0644));
-      int ready[2];
-      ASSERT_EQ(::pipe(ready), 0);
-      const pid_t writer = ::fork();
-      ASSERT_GE(writer, 0);
-      if (writer == 0) {
-        qdl::ReplacingFile file(target);
-        const bool opened = byName ? !file.OpenByName().isEmpty() : file.Open();
-        if (opened && !byName) file.File().write("halb");
-        if (opened) file.File().flush();
-        const char said = opened ? 'y' : 'n';
-        if (::write(ready[1], &said, 1) != 1) ::_exit(2);
-        ::pause();
-        ::_exit(0);
+      if (place.mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(place.folder).constData(), place.mode), 0);
       }
-      ::close(ready[1]);
-      char said = 0;
-      const bool heard = ::read(ready[0], &said, 1) == 1;
-      ::close(ready[0]);
+      const QString target = QDir(place.folder).filePath(QStringLiteral("Bericht.xlsx"));
+      QFile earlier(target);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+      earlier.write("alt");
+      earlier.close();
+      testsupport::OtherSeat killed(testsupport::OtherSeat::ThisMachine, {[&] {
+                                      // Left open: the seat is killed while it writes.
+                                      auto* file = new qdl::ReplacingFile(target);
+                                      const bool opened =
+                                          byName ? !file->OpenByName().isEmpty() : file->Open();
+                                      if (opened && !byName) file->File().write("halb");
+                                      if (opened) file->File().flush();
+                                      return opened;
+                                    }});
+      ASSERT_TRUE(killed.Next()) << "the killed writer did not open its file";
       // A living writer's new file stays.
       qdl::ReplacingFile living(target);
       const QString livingName = living.OpenByName();
       EXPECT_FALSE(livingName.isEmpty()) << living.ErrorText();
-      ::kill(writer, SIGKILL);
-      int status = 0;
-      ::waitpid(writer, &status, 0);
-      ASSERT_TRUE(heard && said == 'y') << "the killed writer did not open its file";
+      killed.Kill();
       EXPECT_TRUE(Write(target, "neu"));
       EXPECT_TRUE(QFileInfo::exists(livingName));
       EXPECT_TRUE(living.Commit()) << living.ErrorText();
@@ -453,7 +478,104 @@ TEST(ReplacingFile, WhatAKilledWriterLeftGoesWithTheNextWriteOfItsTarget) {
       QFile::remove(target);
     }
   }
-  if (!mounted) GTEST_SKIP() << "no share: " << mounted.Reason().toStdString();
+  if (!mounted.Missing().isEmpty()) GTEST_SKIP() << mounted.Missing().toStdString();
+}
+
+// The copies people keep beside a file, named as people name them, on a local disk, a share and
+// a FAT stick: a write of the file, by its handle or by name, leaves every one as it was.
+TEST(ReplacingFile, TheUsersCopiesBesideAFileSurviveItsWrite) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const ShareAndStick mounted(dir);
+  const QString share = mounted.ShareFolder;
+  const QString stick = mounted.StickFolder;
+  std::vector<std::pair<const char*, QString>> places{{"a local disk", dir.filePath("lokal")}};
+  if (mounted.Share) places.emplace_back("a share", share);
+  if (mounted.Stick) places.emplace_back("a FAT stick", stick);
+  const QStringList copies{
+      QStringLiteral("Adressen.csv.backup"), QStringLiteral("Adressen.csv.231218"),
+      QStringLiteral("Adressen.csv.kopie1"), QStringLiteral("Adressen.csv.backup.Januar"),
+      QStringLiteral("Adressen.csv.alt")};
+  const QString privateFolder = QStringLiteral("Adressen.csv.sicher");
+  const QStringList files = copies + QStringList{privateFolder + QStringLiteral("/liste.txt")};
+  for (const auto& [name, folder] : places) {
+    for (const bool byName : {true, false}) {
+      SCOPED_TRACE(testing::Message() << name << (byName ? ", by name" : ", by handle"));
+      const QDir here(folder);
+      ASSERT_TRUE(here.mkpath(privateFolder));
+      // A private folder where the file system keeps modes.
+      ::chmod(QFile::encodeName(here.filePath(privateFolder)).constData(), 0700);
+      for (const QString& copy : files) {
+        QFile file(here.filePath(copy));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << copy;
+        file.write("die Kopie des Benutzers");
+      }
+      const QString target = here.filePath(QStringLiteral("Adressen.csv"));
+      if (byName) {
+        qdl::ReplacingFile file(target);
+        const QString newFile = file.OpenByName();
+        ASSERT_FALSE(newFile.isEmpty()) << file.ErrorText();
+        QFile written(newFile);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("neu");
+        written.close();
+        EXPECT_TRUE(file.Commit()) << file.ErrorText();
+      } else {
+        EXPECT_TRUE(Write(target, "neu"));
+      }
+      EXPECT_EQ(Read(target), "neu");
+      for (const QString& copy : files)
+        EXPECT_EQ(Read(here.filePath(copy)), "die Kopie des Benutzers") << copy.toStdString();
+      EXPECT_EQ(Entries(folder).size(), copies.size() + 2);
+    }
+  }
+  if (!mounted.Missing().isEmpty()) GTEST_SKIP() << mounted.Missing().toStdString();
+}
+
+// Two seats write one file on a share, each through a mount of its own, as two machines reach
+// it: a file lock taken through one mount is not seen through the other. The second seat's write
+// leaves the first seat's new file, which then goes in place. What a seat of another machine
+// left when its machine went down stays until it is older than the age, and goes then.
+TEST(ReplacingFile, AWriteOnAShareLeavesWhatAnotherSeatWritesThere) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const testsupport::TwoMachinesShare machines(dir.path());
+  if (!machines) GTEST_SKIP() << "no two mounts: " << machines.Reason().toStdString();
+  const QString& shared = machines.Shared;
+  const QString onFirst = dir.filePath(QStringLiteral("a/Liste.csv"));
+  const QString onSecond = dir.filePath(QStringLiteral("b/Liste.csv"));
+  ASSERT_TRUE(Write(onFirst, "alt"));
+  // A seat writing by name, as a library does, that goes on when asked.
+  std::unique_ptr<qdl::ReplacingFile> file;
+  const auto open = [&] {
+    file = std::make_unique<qdl::ReplacingFile>(onFirst);
+    const QString name = file->OpenByName();
+    QFile written(name);
+    return !name.isEmpty() && written.open(QIODevice::WriteOnly) && written.write("von a") == 5;
+  };
+  testsupport::OtherSeat here(testsupport::OtherSeat::ThisMachine,
+                              {open, [&] { return file->Commit(); }});
+  testsupport::OtherSeat there(testsupport::OtherSeat::AnotherMachine, {open});
+  if (!there) GTEST_SKIP() << there.Reason().toStdString();
+  ASSERT_TRUE(here.Next());
+  ASSERT_TRUE(there.Next());
+  there.Kill();
+  EXPECT_TRUE(Write(onSecond, "von b"));
+  EXPECT_TRUE(here.Next()) << "the first seat's new file was taken";
+  EXPECT_EQ(Read(onSecond), "von a");
+
+  QStringList left = Entries(shared);
+  left.removeAll(QStringLiteral("Liste.csv"));
+  ASSERT_EQ(left.filter(QStringLiteral(".lock")).size(), 1) << left.join(u' ').toStdString();
+  EXPECT_TRUE(Write(onSecond, "noch einmal"));
+  EXPECT_EQ(Entries(shared).size(), left.size() + 1) << "the other machine's is kept for days";
+  // Older than the age: its machine is taken for gone.
+  const testsupport::LeftoverAgeScope age(std::chrono::hours(1));
+  const QString lock = QDir(shared).filePath(left.filter(QStringLiteral(".lock")).front());
+  ASSERT_TRUE(testsupport::AgeFile(lock, 2 * 3600));
+  EXPECT_TRUE(Write(onSecond, "zuletzt"));
+  EXPECT_EQ(Entries(shared), QStringList{QStringLiteral("Liste.csv")});
+  EXPECT_EQ(Read(onFirst), "zuletzt");
 }
 
 // What keeps a file from being written is said in German, with what to do: a full disk, a folder

@@ -210,7 +210,7 @@ TEST_F(MembershipsSearchFilters, EachFilterAndJoinNarrowsTheList) {
       {"language",
        [](auto& l) {
          l.Zusatz->edSprache_id->setText("DE");
-         emit l.Zusatz->edSprache_id->editingFinished();
+         emit l.Zusatz->edSprache_id->OnExit();
        },
        {"1"}},
       {"properties with OR",

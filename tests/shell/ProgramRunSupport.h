@@ -39,6 +39,7 @@ class ProgramTest : public startuptest::StartupTest {
   void TearDown() override {
     qdl::uninstallProgressWindows();
     qdl::setCancellableRunner({});
+    qdl::setCancellableWaiter({});
     grid::setLayoutSettingsList({});
     StartupTest::TearDown();
   }

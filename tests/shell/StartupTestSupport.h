@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace startuptest {
@@ -58,6 +59,8 @@ struct Script {
   QString operatorLanguage = QStringLiteral("DEU");
   QStringList calls;
   std::vector<db::ConnectionParams> quarnParams;
+  // Where the start opens the test's database when not embedded (through a server).
+  std::optional<db::ConnectionParams> through;
 };
 
 // Runs one step as scripted: logs it, then raises "<step> raised", answers false, or does the
@@ -79,7 +82,12 @@ class FakeInitializer : public TInitDatamodul {
   bool OpenDatabase(TdmDaten& DataModule, const QString& Language) override {
     return RunScripted(script_, script_.open, QStringLiteral("OpenDatabase"), [&] {
       if (DataModule.CommandLineDatabase) return TInitDatamodul::OpenDatabase(DataModule, Language);
-      DataModule.SQLConnection = database_.connect();
+      if (script_.through) {
+        DataModule.SQLConnection = db::createConnection(*script_.through);
+        DataModule.SQLConnection->open();
+      } else {
+        DataModule.SQLConnection = database_.connect();
+      }
       return true;
     });
   }

@@ -2,6 +2,7 @@
 // whole round trip on real databases (embedded and on the loopback server), with the cases that
 // must leave the database as it was.
 
+#include "base/FileErrorText.h"
 #include "base/uClock.h"
 #include "base/uCommon.h"
 #include "framework/data/uBaseConfig.h"
@@ -12,6 +13,7 @@
 #include "shell/uShellDialogs.h"
 #include "tests/shell/BackupTestSupport.h"
 #include "tests/support/FileRights.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDateTime>
@@ -104,7 +106,9 @@ TEST_F(BackupGbak, ExitCodeAndOutputGiveTheCodes) {
             QStringLiteral("GBak meldete folgenden Fehler: gbak endete mit dem Code 3."));
   EXPECT_EQ(GetGbakMessage(4, QStringLiteral("ita")),
             QStringLiteral("Non è stato possibile eseguire il programma gbak."));
-  EXPECT_EQ(GetGbakMessage(6, QStringLiteral("DEU")), QString());
+  EXPECT_EQ(GetGbakMessage(6, QStringLiteral("DEU")),
+            QStringLiteral("Der Vorgang wurde abgebrochen."));
+  EXPECT_EQ(GetGbakMessage(7, QStringLiteral("DEU")), QString());
 }
 
 // gbak keeps a database's name in 255 bytes in the backup's header: a database of this machine
@@ -363,6 +367,26 @@ TEST_F(BackupRestore, TheRestoredDatabaseKeepsTheRightsOfTheOneItReplaces) {
   }
 }
 
+// The archive holds the whole database: under the loosest umask it is its owner's alone, new or
+// in place of an archive every account could read; the database a restore keeps as ".Old" is no
+// more readable than the database.
+TEST_F(BackupRestore, TheArchiveAndTheKeptDatabaseAreTheOwnersAlone) {
+  const testsupport::UmaskScope loose(0);
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  ASSERT_EQ(::chmod(QFile::encodeName(database.path()).constData(), 0600), 0);
+  backUpThenAddRow(*connection);
+  EXPECT_EQ(testsupport::RightsOf(archivePath).Mode, 0600u) << "a new archive";
+  ASSERT_EQ(::chmod(QFile::encodeName(archivePath).constData(), 0644), 0);
+  dialog(*connection, true)->DoBackup();
+  EXPECT_EQ(testsupport::RightsOf(archivePath).Mode, 0600u) << "in place of a readable one";
+
+  auto restore = dialog(*connection, false);
+  restore->DoRestore();
+  ASSERT_FALSE(connection->isOpen()) << restore->meInfo->toPlainText().toStdString();
+  EXPECT_EQ(testsupport::RightsOf(qdl::oldDatabaseFile(database.path())).Mode, 0600u);
+}
+
 TEST_F(BackupRestore, OperatorsLastFolderIsOfferedAndARestoreClosesAsItSays) {
   BaseConfig.OperatorName = QStringLiteral("Eva");
   testsupport::TestDatabase database;
@@ -579,6 +603,54 @@ const char* const kKilledBackupFolder = "QDL_KILLED_BACKUP_FOLDER";
 QByteArray StoppingGbak(const QString& ready) {
   return "for a; do last=$a; done\nprintf halb > \"$last\"\necho $$ > '" +
          QFile::encodeName(ready) + "'\nexec sleep 600\n";
+}
+
+// A backup that fails keeps the earlier archive as it was and says so, and what to try: where gbak
+// fails, where it is killed, and where the archive's disk is full.
+TEST_F(BackupRestore, AFailedBackupSaysTheEarlierArchiveIsKeptAndWhatToTry) {
+  const QString folder = temp.filePath(QStringLiteral("klein"));
+  const testsupport::SmallFileSystem small(folder, 256 * 1024);
+  if (!small) GTEST_SKIP() << small.Reason();
+  archivePath = folder + QStringLiteral("/Sicherung.zip");
+  const QByteArray earlier = "die Sicherung von gestern";
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  connection->executeImmediate(QStringLiteral("create table T (ID integer not null primary key)"));
+  const struct {
+    const char* name;
+    const char* gbak;  // the stand-in's script, or null for the real one on a full disk
+    QString reason;
+    const char* advice;
+  } cases[] = {
+      {"gbak fails", "echo 'gbak: ERROR: I/O error'\nexit 1\n", "gbak: ERROR: I/O error",
+       "Bitte beheben Sie den oben gemeldeten Fehler"},
+      {"gbak killed", "kill -KILL $$\n", {}, "GBak wurde beendet, bevor die Sicherung vollständig"},
+      {"full disk", nullptr, qdl::fileErrorText(ENOSPC),
+       "Bitte beheben Sie den oben gemeldeten Fehler"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(archivePath, earlier);
+    const QString gbak = temp.filePath(QStringLiteral("gbak-stand-in"));
+    if (c.gbak) WriteTestFile(gbak, QByteArray("#!/bin/sh\n") + c.gbak, true);
+    useGbak(c.gbak ? gbak : LocateGbak());
+    if (!c.gbak) {
+      ASSERT_NO_FATAL_FAILURE(testsupport::FillUp(folder + QStringLiteral("/voll")));
+    }
+    auto backup = dialog(*connection, true);
+    backup->DoBackup();
+    const QString said = backup->meInfo->toPlainText();
+    EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Die bisherige Sicherungsdatei \"%1\" ist "
+                                             "unverändert erhalten.")
+                                  .arg(archivePath)))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.advice))) << said.toStdString();
+    EXPECT_EQ(ReadTestFile(archivePath), earlier);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("Sicherung.zip")} +
+               (c.gbak ? QStringList() : QStringList{QStringLiteral("voll")})));
+  }
 }
 
 // The program a test kills while gbak runs: a backup over the archive in the folder its parent

@@ -228,7 +228,9 @@ TEST(ChooserList, DuplicateKeysIgnoreCaseButSeparatorsMayRepeat) {
   }
 }
 
-TEST(ChooserList, EntriesWithoutADatabaseOrWithAPortOutOfRangeAreNamed) {
+// A Firebird entry's database and user go into lines the seats' advice tells an administrator
+// to type: one holding a control character is refused, naming the entry.
+TEST(ChooserList, EntriesWithoutADatabaseWithAPortOutOfRangeOrAControlCharacterAreNamed) {
   struct Case {
     const char* value;
     QString type;
@@ -242,6 +244,11 @@ TEST(ChooserList, EntriesWithoutADatabaseOrWithAPortOutOfRangeAreNamed) {
                "65535. Bitte in der Inidatei korrigieren.")
         .arg(QLatin1String(number));
   };
+  const QString control = QStringLiteral(
+      "Der Datenbankeintrag \"E\" nennt eine Datenbank oder einen Benutzer mit einem "
+      "Steuerzeichen (etwa einem Zeilenumbruch oder ESC). Ein solcher Name lässt sich in keine "
+      "Zeile sicher tippen, wie sie das Programm einem Administrator zeigt. Bitte in der "
+      "Inidatei korrigieren.");
   const Case cases[] = {
       {"", ".ib", none},
       {";SYSDBA;geheim", ".ib", none},
@@ -258,6 +265,11 @@ TEST(ChooserList, EntriesWithoutADatabaseOrWithAPortOutOfRangeAreNamed) {
       {R"(srv:C:\DB\Q.GDB;u;p)", ".ib", {}},
       {"daten/q.fdb", ".ib", {}},
       {"orcl.host:1521:SID", ".ora", {}},
+      {"srv:/data/q\x1b[2J.fdb;u;p", ".ib", control},
+      {"\"srv:/data/q.fdb\nx.fdb\";u;p", ".ib", control},  // in quotes the line break stays
+      {"/data/q.fdb;KASSE\x1b[2J;p", ".ib", control},
+      {"\"srv:/data/Büro Kasse/q.fdb\";\"O\"\"Brien's\";p", ".ib", {}},
+      {"/data/q.fdb;KASSE\t;p", ".ib", {}},  // the advice names the user trimmed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
 void FilterFirstPerson(QWidget& overview) {
   auto* person = overview.findChild<TEnhEdit*>(QStringLiteral("edAdresse_id"));
   person->setText(QStringLiteral("P0"));
-  emit person->editingFinished();
+  emit person->OnExit();
   overview.findChild<QToolButton*>(QStringLiteral("sbStartFilter"))->click();
 }
 

@@ -1,5 +1,6 @@
 // Every list, edit window, overview, report dialog and dialog the program registers, opened
-// offscreen on a screen of 1366 x 768 on the program's database: its frame lies on the screen,
+// offscreen with the room a laptop's screen of 1366 x 768 leaves a window under a plain window
+// manager, on the program's database: its frame lies on the screen,
 // a window stored as maximised opens maximised and stays so, no control's caption is cut, no text
 // clipped at top and bottom, no list scrolls sideways where the window could grow, no date,
 // number, key or other short field is stretched far beyond its value, every button is in reach,
@@ -72,11 +73,19 @@
 
 namespace test_window_fit {
 
-constexpr int kScreenWidth = 1366;
-constexpr int kScreenHeight = 768;
+// A user's laptop: a screen of 1366 x 768, whose window manager's frame (a title bar and thin
+// borders) and panel leave a window's client 1358 x 732.
+constexpr int kLaptopHeight = 768;
+constexpr int kClientWidth = 1358;
+constexpr int kClientHeight = 732;
+// The offscreen platform has no panel and a frame of 2 pixels a side: its screen is the client's
+// room and that frame.
+constexpr int kOffscreenFrame = 2;
+constexpr int kScreenWidth = kClientWidth + 2 * kOffscreenFrame;
+constexpr int kScreenHeight = kClientHeight + 2 * kOffscreenFrame;
 
-// The offscreen platform's screen of 1366 x 768, with window frames; it must be set before the
-// application object exists, which each case (a process of its own) makes first.
+// The offscreen platform's screen, with window frames; it must be set before the application
+// object exists, which each case (a process of its own) makes first.
 void UseSmallScreen() {
   if (QCoreApplication::instance()) return;
   static QTemporaryDir folder;
@@ -1047,7 +1056,7 @@ TEST_F(WindowFit, TheEventWindowsFitBesideATitleBarAndAPanel) {
     if (auto* pages = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
       pages->setCurrentWidget(page);
     QCoreApplication::sendPostedEvents();
-    EXPECT_LE(form->minimumSizeHint().height(), kScreenHeight - kTitleBar - kPanel);
+    EXPECT_LE(form->minimumSizeHint().height(), kLaptopHeight - kTitleBar - kPanel);
     EXPECT_TRUE(form->findChildren<QScrollArea*>().isEmpty());
     Check(form, QString::fromLatin1(window.recordClass));
   }

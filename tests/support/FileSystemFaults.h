@@ -120,18 +120,23 @@ class ReadOnlyFolder {
 // A file system that keeps no Unix modes at a new folder, through FUSE, for as long as the object
 // lives: a Windows share mounted without Unix extensions (bindfs: every entry 0755 whoever makes
 // it, chmod accepted and ignored) or a FAT stick (fusefat on a small image: chmod refused, no
-// links). Only where FUSE and the tools are at hand; Reason() says why there is none.
+// links). Or a folder `shared` as one machine sees it on a share (bindfs, modes kept): a file
+// lock taken through one such view is not seen through another. Only where FUSE and the tools
+// are at hand; Reason() says why there is none.
 class ModelessFileSystem {
  public:
-  enum Kind { Share, Stick };
+  enum Kind { Share, Stick, MachineView };
 
-  ModelessFileSystem(Kind kind, const QString& folder) : Folder(folder) {
+  ModelessFileSystem(Kind kind, const QString& folder, const QString& shared = QString())
+      : Folder(folder) {
     QDir().mkpath(folder);
     if (!QFile::exists(QStringLiteral("/dev/fuse"))) {
       Why = QStringLiteral("no /dev/fuse");
       return;
     }
-    if (kind == Share) {
+    if (kind == MachineView) {
+      Mounted = Run({QStringLiteral("bindfs"), shared, folder});
+    } else if (kind == Share) {
       const QString back = folder + QStringLiteral(".back");
       QDir().mkpath(back);
       Mounted = Run({QStringLiteral("bindfs"), QStringLiteral("--perms=0755"),
@@ -190,6 +195,27 @@ class ModelessFileSystem {
   QString Folder;
   bool Mounted = false;
   QString Why;
+};
+
+// One folder on a share as two machines reach it, each through a mount of its own below
+// `parent` ("a" and "b"): a file lock taken through one is not seen through the other.
+struct TwoMachinesShare {
+  explicit TwoMachinesShare(const QString& parent)
+      : Shared(Made(parent + QStringLiteral("/freigabe"))),
+        First(ModelessFileSystem::MachineView, parent + QStringLiteral("/a"), Shared),
+        Second(ModelessFileSystem::MachineView, parent + QStringLiteral("/b"), Shared) {}
+  explicit operator bool() const { return First && Second; }
+  QString Reason() const { return First.Reason() + Second.Reason(); }
+
+  const QString Shared;
+  const ModelessFileSystem First;
+  const ModelessFileSystem Second;
+
+ private:
+  static QString Made(const QString& folder) {
+    QDir().mkpath(folder);
+    return folder;
+  }
 };
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #include "tests/support/PlainAccount.h"
 
 #include "framework/data/ReaderAccount.h"
+#include "framework/sql/FirebirdNames.h"
 
 #include <QtCore/QRandomGenerator>
 
@@ -21,28 +22,36 @@ QString randomHex(int bytes) {
 
 }  // namespace
 
-PlainAccount::PlainAccount(const db::ConnectionParams& admin)
+PlainAccount::PlainAccount(const db::ConnectionParams& admin, const QString& name, qsizetype length)
     : admin_(admin), params_(admin), onServer_(qdl::isServerDatabase(admin.database)) {
   // Test processes share the server's user list: each account has a name of its own.
-  params_.user = QStringLiteral("QDL_OHNE_RECHTE_") + randomHex(6);
+  if (name.isEmpty()) {
+    name_ = QStringLiteral("QDL_OHNE_RECHTE_") + randomHex(6);
+  } else {
+    name_ = name + u'_';
+    const QString random = randomHex(16);
+    name_ += random.left(length > 0 ? length - name_.toUtf8().size() : 8);
+  }
+  params_.user = qdl::writtenName(name_);
   params_.password.clear();
   if (!onServer_) return;
   params_.password = randomHex(8);
   asAdmin(admin_, QStringLiteral("create user %1 password '%2' using plugin Srp")
-                      .arg(params_.user, params_.password));
+                      .arg(qdl::quotedName(name_), params_.password));
 }
 
 PlainAccount::~PlainAccount() {
   if (!onServer_) return;
   try {
-    asAdmin(admin_, QStringLiteral("drop user %1 using plugin Srp").arg(params_.user));
+    asAdmin(admin_, QStringLiteral("drop user %1 using plugin Srp").arg(qdl::quotedName(name_)));
   } catch (const db::SqlError&) {
     // Left in the test server's user list, under a name no other run takes.
   }
 }
 
 void PlainAccount::grant(const QString& rights, const QString& table) const {
-  asAdmin(admin_, QStringLiteral("grant %1 on %2 to user %3").arg(rights, table, params_.user));
+  asAdmin(admin_,
+          QStringLiteral("grant %1 on %2 to user %3").arg(rights, table, qdl::quotedName(name_)));
 }
 
 }  // namespace testsupport

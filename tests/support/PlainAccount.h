@@ -9,20 +9,26 @@ namespace testsupport {
 
 class PlainAccount {
  public:
-  // `admin`: SYSDBA on the test's database, embedded or on the loopback server.
-  explicit PlainAccount(const db::ConnectionParams& admin);
+  // `admin`: SYSDBA on the test's database, embedded or on the loopback server. `name`, the
+  // account's name as the server keeps it, followed by a part of its own to fill `length` bytes:
+  // one of this account's own where none.
+  explicit PlainAccount(const db::ConnectionParams& admin, const QString& name = {},
+                        qsizetype length = 0);
   ~PlainAccount();
   PlainAccount(const PlainAccount&) = delete;
   PlainAccount& operator=(const PlainAccount&) = delete;
 
-  // The same database under this account.
+  // The same database under this account (its user as a login writes it: quoted where needed).
   db::ConnectionParams params() const { return params_; }
+  // The name as the server keeps it.
+  QString name() const { return name_; }
   // Runs "grant `rights` on `table` to" this account as SYSDBA.
   void grant(const QString& rights, const QString& table) const;
 
  private:
   db::ConnectionParams admin_;
   db::ConnectionParams params_;
+  QString name_;
   bool onServer_ = false;
 };
 

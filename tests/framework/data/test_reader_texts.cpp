@@ -16,9 +16,9 @@ using namespace qdl::readeraccount;
 const QString kServer = QStringLiteral("dbhost:/srv/Jürgen Müller/Büro/daten.fdb");
 const QString kEmbedded = QStringLiteral("/home/büro/Jürgen Müller/daten.fdb");
 
-GrantedRight right(const char* relation, const char* privilege, int objectType) {
+GrantedRight right(const QString& relation, const char* privilege, int objectType) {
   GrantedRight granted;
-  granted.relation = QString::fromUtf8(relation);
+  granted.relation = relation;
   granted.privilege = QString::fromUtf8(privilege);
   granted.grantee = QStringLiteral("PUBLIC");
   granted.granteeType = 8;
@@ -43,8 +43,8 @@ std::vector<std::pair<std::string, QString>> everyText() {
   const auto add = [&](const std::string& name, const QString& text) {
     texts.emplace_back(name, text);
   };
-  const QStringList due{QStringLiteral("GRANT SELECT ON OPERATOR TO KASSE"),
-                        QStringLiteral("GRANT EXECUTE ON PROCEDURE P TO KASSE")};
+  const QStringList due{QStringLiteral("GRANT SELECT ON \"OPERATOR\" TO USER \"KASSE\""),
+                        QStringLiteral("GRANT EXECUTE ON PROCEDURE \"P\" TO USER \"KASSE\"")};
   add("report", qdl::readerSetUpReport(kServer, {}, {}));
   add("report with program users", qdl::readerSetUpReport(kServer, {QStringLiteral("kasse")}, {}));
   add("report with grants due", qdl::readerSetUpReport(kServer, {}, due));
@@ -63,6 +63,11 @@ std::vector<std::pair<std::string, QString>> everyText() {
             .message());
     add("misshaped table" + where,
         loginTableMisshaped({QStringLiteral("sie prüft ihre Zeilen"), false}, database).message());
+    // Names no typed line carries: a line break, ESC.
+    add("untypeable: public read of a view" + where,
+        publicReadRefused(database, right("V\nSHELL id", "S", 0)).message());
+    add("untypeable: unread table" + where,
+        readerRefusalText(QStringLiteral("FREMD\x1b[2J"), ObjectRead{}, database));
   }
   add("view",
       readerRefusalText(QStringLiteral("V"), ObjectRead{ObjectRead::Kind::View, true}, kServer));
@@ -81,8 +86,12 @@ std::vector<std::pair<std::string, QString>> everyText() {
           .message());
   add("login table refused", loginTableRefused(noRight, account(kServer, "KASSE")).message());
   add("user list refused", userListRefused(noRight, account(kServer, "EIGNER")).message());
-  add("program user unknown", programUserRefused(QStringLiteral("KASE"), false).message());
-  add("program user a reader", programUserRefused(QStringLiteral("PUBLIC"), true).message());
+  add("program user unknown",
+      programUserRefused(QStringLiteral("KASE"), ProgramUserFault::Unknown).message());
+  add("program user a reader",
+      programUserRefused(QStringLiteral("PUBLIC"), ProgramUserFault::Reader).message());
+  add("program user too long",
+      programUserRefused(QString(32, u'K'), ProgramUserFault::TooLong).message());
   for (const auto& [name, error] : std::vector<std::pair<std::string, db::SqlError>>{
            {"login", db::SqlError(QStringLiteral("Your user name and password are not defined"),
                                   db::ErrorKind::Other, {kLoginRefused})},
@@ -124,14 +133,85 @@ TEST(ReaderTexts, TheSetUpsFailuresSayWhatToDo) {
   }
 }
 
+// A name that no typed line carries goes into no statement: the text says why instead.
+TEST(ReaderTexts, NoStatementCarriesANameThatNoTypedLineCarries) {
+  static const QRegularExpression statement(QStringLiteral("\\b(GRANT|REVOKE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  for (const auto& [name, text] : everyText()) {
+    if (name.rfind("untypeable", 0) != 0) continue;
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(statement.match(text).hasMatch()) << text.toStdString();
+    EXPECT_THAT(text.toStdString(),
+                testing::AnyOf(testing::HasSubstr("keine getippte Zeile sicher trägt"),
+                               testing::HasSubstr("--set-up-reader")));
+  }
+}
+
+// A name from the database in the prose is quoted as a statement names it, and what no typed
+// line carries is written visibly: no name acts on the administrator's terminal or breaks a
+// message's line, and each names its object whole.
+TEST(ReaderTexts, TheProseShowsEveryNameFromTheDatabaseQuotedAndVisibly) {
+  const db::SqlError noRight(QStringLiteral("no permission"), db::ErrorKind::Other,
+                             {kNoPermission});
+  const struct {
+    const char* what;
+    QString name;
+    QString shown;
+  } names[] = {
+      {"ESC", QStringLiteral("V\x1b[2J"), QStringLiteral("\"V\\u001B[2J\"")},
+      {"a line break", QStringLiteral("V\nSHELL id"), QStringLiteral("\"V\\u000ASHELL id\"")},
+      {"a space", QStringLiteral("Büro Kasse"), QStringLiteral("\"Büro Kasse\"")},
+      {"a quote", QStringLiteral("O\"Brien's"), QStringLiteral("\"O\"\"Brien's\"")},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.what);
+    GrantedRight kept = right(n.name, "S", 0);
+    kept.grantor = n.name;
+    const std::pair<const char*, QString> texts[] = {
+        {"public read of a view", publicReadRefused(kServer, right(n.name, "S", 0)).message()},
+        {"public read embedded", publicReadRefused(kEmbedded, right(n.name, "S", 0)).message()},
+        {"public run of a procedure", publicReadRefused(kServer, right(n.name, "X", 5)).message()},
+        {"right kept", rightKeptRefused(kept, n.name).message()},
+        {"role kept", roleKeptRefused(n.name).message()},
+        {"login no longer fits",
+         loginNoLongerFits(noRight, account(kServer, "KASSE"), n.name).message()},
+        {"unread table", readerRefusalText(n.name, ObjectRead{}, kServer)},
+        {"unread table embedded", readerRefusalText(n.name, ObjectRead{}, kEmbedded)},
+        {"view", readerRefusalText(n.name, ObjectRead{ObjectRead::Kind::View, true}, kServer)},
+        {"routine",
+         readerRefusalText(n.name, ObjectRead{ObjectRead::Kind::Routine, false}, kServer)},
+        {"not in the catalogue", readerRefusalText(n.name, std::nullopt, kServer)},
+    };
+    for (const auto& [what, text] : texts) {
+      SCOPED_TRACE(what);
+      EXPECT_TRUE(text.contains(n.shown)) << text.toStdString();
+      // Never bare: where the name stands, it stands quoted.
+      EXPECT_LE(text.count(n.name), text.count(n.shown)) << text.toStdString();
+      EXPECT_FALSE(text.contains(QChar(0x1b))) << text.toStdString();
+    }
+  }
+}
+
+// The program account as --program-user reads it back: upper case bare, any other quoted.
 TEST(ReaderTexts, TheAdministratorsRunQuotesTheDatabaseAndNamesTheProgramAccount) {
-  const QString text = notSetUp(db::SqlError(QString(), db::ErrorKind::Other, {kNoPermission}),
-                                account(kServer, "kasse"), true)
-                           .message();
-  EXPECT_THAT(text.toStdString(),
-              testing::HasSubstr(("quendorlast --set-up-reader --database '" + kServer +
-                                  "' --user SYSDBA --program-user KASSE")
-                                     .toStdString()));
+  const struct {
+    const char* login;
+    const char* printed;
+  } cases[] = {
+      {"kasse", " --program-user KASSE"},
+      {"\"kasse\"", " --program-user '\"kasse\"'"},
+      {"\"O'Brien Kasse\"", " --program-user '\"O'\\''Brien Kasse\"'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.login);
+    const QString text = notSetUp(db::SqlError(QString(), db::ErrorKind::Other, {kNoPermission}),
+                                  account(kServer, c.login), true)
+                             .message();
+    EXPECT_THAT(text.toStdString(),
+                testing::HasSubstr((" --set-up-reader --database '" + kServer + "' --user SYSDBA" +
+                                    QString::fromUtf8(c.printed) + "\n")
+                                       .toStdString()));
+  }
 }
 
 }  // namespace test_reader_texts

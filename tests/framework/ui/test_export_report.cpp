@@ -66,6 +66,7 @@ TEST_F(ReportDialogsExport, ProposesTheFormatTheReportWishesOrTheStoredOne) {
       {qdl::ExportFormat::Excel, "pdf", "XLSReport"}, {qdl::ExportFormat::None, "rtf", "RTF"},
       {qdl::ExportFormat::None, "", "PDF"},           {qdl::ExportFormat::None, "XLS", "XLSReport"},
       {qdl::ExportFormat::PDF, "rtf", "PDF"},         {qdl::ExportFormat::None, "png", "PNG"},
+      {qdl::ExportFormat::None, "xlsx", "XLSReport"},
   };
   for (const Case& c : cases) {
     SetSetting(QStringLiteral("ExportReport"), QStringLiteral("ExportTyp_Liste"),
@@ -87,6 +88,25 @@ TEST_F(ReportDialogsExport, ProposesTheFormatTheReportWishesOrTheStoredOne) {
         << c.Stored;
     EXPECT_EQ(Setting(QStringLiteral("ExportReport"), QStringLiteral("Path_Liste")), folder + u'/');
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/liste.") + device->DefaultExtension));
+  }
+}
+
+// The next export of the report proposes the format chosen last, each of the two workbooks too.
+TEST_F(ReportDialogsExport, TheChosenFormatComesBackAsMade) {
+  const QString folder = Path(QStringLiteral("ablage"));
+  QDir().mkpath(folder);
+  for (const char* chosen : {"XLSData", "XLSReport", "XLSData", "RTF"}) {
+    const QString device = QString::fromLatin1(chosen);
+    EXPECT_TRUE(
+        Export(QStringLiteral("Liste"), qdl::ExportFormat::None, [&](TfmExportReport& dialog) {
+          Choose(dialog, device);
+          dialog.edFileName->setText(folder + QStringLiteral("/liste.") + dialog.TypeText);
+          dialog.sbSave->click();
+        }));
+    QString proposed;
+    Export(QStringLiteral("Liste"), qdl::ExportFormat::None,
+           [&](TfmExportReport& dialog) { proposed = Device(dialog); });
+    EXPECT_EQ(proposed, device);
   }
 }
 

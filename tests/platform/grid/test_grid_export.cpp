@@ -1,9 +1,11 @@
+#include "base/FileErrorText.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridPrint.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/FileRights.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/RecordingProgress.h"
@@ -189,6 +191,41 @@ TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   EXPECT_TRUE(
       grid::writeExport(grid::collectRows(view, model), fileName, grid::ExportFormat::efText));
   EXPECT_NE(ReadText(fileName), "alt");
+}
+
+TEST_F(GridExportTest, EveryFormatOnAFullDiskSaysSoAndTheOldFileStays) {
+  const QString small = folder.filePath("klein");
+  const testsupport::SmallFileSystem mounted(small, 256 * 1024);
+  if (!mounted) GTEST_SKIP() << mounted.Reason();
+  const QString fileName = QDir(small).filePath("export.out");
+  {
+    QFile old(fileName);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+  }
+  const QString filler = QDir(small).filePath("voll");
+  for (grid::ExportFormat format : {grid::ExportFormat::efXlsx, grid::ExportFormat::efHtml,
+                                    grid::ExportFormat::efXml, grid::ExportFormat::efText}) {
+    SCOPED_TRACE(int(format));
+    ASSERT_NO_FATAL_FAILURE(testsupport::FillUp(filler));
+    QString error;
+    EXPECT_FALSE(grid::writeExport(grid::collectRows(view, model), fileName, format, &error));
+    EXPECT_TRUE(error.contains(fileName) && error.contains(qdl::fileErrorText(ENOSPC))) << error;
+    EXPECT_EQ(ReadText(fileName), "alt");
+  }
+}
+
+TEST(GridExcelExport, ATableWiderThanASheetIsRefusedSayingWhy) {
+  QTemporaryDir folder;
+  grid::ViewState view;
+  const grid::Column* column = view.AddColumn("dxDBGridNAME", "NAME", "Name");
+  grid::ExportTable table;
+  table.Columns.assign(16385, column);
+  const QString fileName = folder.filePath("breit.xlsx");
+  QString error;
+  EXPECT_FALSE(grid::writeExport(table, fileName, grid::ExportFormat::efXlsx, &error));
+  EXPECT_TRUE(error.contains(fileName) && error.contains("16.384 Spalten")) << error;
+  EXPECT_FALSE(QFileInfo::exists(fileName));
 }
 
 // The text export is opened by spreadsheets: an address that reads as a formula is marked, a

@@ -1,6 +1,7 @@
 // Reports written by every file device and read back: workbooks through libzip, HTML, RTF and
 // text as text, images by their pixels; unwritable targets throw.
 
+#include "base/FileErrorText.h"
 #include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
@@ -449,8 +450,9 @@ QStringList FilesIn(const QString& folder) {
 
 // Every device fails naming its file, the earlier file stays byte for byte, and nothing is left
 // beside them. A filler file, when given, takes up any room a device may have freed.
+// Each says why in `reason`'s words.
 void ExpectEveryDeviceFailsAndKeepsTheEarlierFile(const QString& folder, const char* situation,
-                                                  const QString& filler = {}) {
+                                                  int reason, const QString& filler = {}) {
   const QStringList before = FilesIn(folder);
   const Document document = SingleTextDocument(QStringLiteral("Neue Ausgabe"), 1.0, "0.00");
   for (const FileDeviceInfo& info : fileDevices()) {
@@ -462,7 +464,9 @@ void ExpectEveryDeviceFailsAndKeepsTheEarlierFile(const QString& folder, const c
       info.Create(file)->Output(document);
       ADD_FAILURE() << info.DeviceName << " wrote " << file << " (" << situation << ")";
     } catch (const std::runtime_error& error) {
-      EXPECT_TRUE(QString::fromUtf8(error.what()).contains(file)) << error.what();
+      const QString said = QString::fromUtf8(error.what());
+      EXPECT_TRUE(said.contains(file) && said.contains(qdl::fileErrorText(reason)))
+          << info.DeviceName << " (" << situation << "): " << error.what();
     }
     QFile earlier(file);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly)) << file;
@@ -478,7 +482,7 @@ TEST_F(FileDeviceTest, ReadOnlyFolderRefusesEveryDeviceAndKeepsTheEarlierFiles) 
   ASSERT_NO_FATAL_FAILURE(PlaceEarlierFiles(folder));
   ReadOnlyFolder readOnly(folder);
   if (!readOnly.Holds()) GTEST_SKIP() << "this user may add files to a folder of mode 0555";
-  ExpectEveryDeviceFailsAndKeepsTheEarlierFile(folder, "read-only folder");
+  ExpectEveryDeviceFailsAndKeepsTheEarlierFile(folder, "read-only folder", EACCES);
 }
 
 TEST_F(FileDeviceTest, FullFileSystemFailsEveryDeviceAndKeepsTheEarlierFiles) {
@@ -488,13 +492,13 @@ TEST_F(FileDeviceTest, FullFileSystemFailsEveryDeviceAndKeepsTheEarlierFiles) {
   ASSERT_NO_FATAL_FAILURE(PlaceEarlierFiles(folder));
   const QString filler = QDir(folder).filePath(QStringLiteral("voll"));
   ASSERT_NO_FATAL_FAILURE(FillUp(filler));
-  ExpectEveryDeviceFailsAndKeepsTheEarlierFile(folder, "full file system", filler);
+  ExpectEveryDeviceFailsAndKeepsTheEarlierFile(folder, "full file system", ENOSPC, filler);
 
   // Where no file can be added beside it, the earlier file must not be written in its place:
   // the disk filling up halfway would leave it broken.
   ReadOnlyFolder readOnly(folder);
   if (!readOnly.Holds()) GTEST_SKIP() << "this user may add files to a folder of mode 0555";
-  ExpectEveryDeviceFailsAndKeepsTheEarlierFile(folder, "read-only folder, full file system",
+  ExpectEveryDeviceFailsAndKeepsTheEarlierFile(folder, "read-only folder, full file system", EACCES,
                                                filler);
 }
 

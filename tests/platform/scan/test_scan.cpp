@@ -1,6 +1,7 @@
 // Scanning through SANE's test backend: devices and their options, one page in each frame format
 // and depth, failures and cancels, and the dialog as the program runs it.
 
+#include "base/CancellableWork.h"
 #include "platform/scan/AcquirePage.h"
 #include "platform/scan/PageReader.h"
 #include "platform/scan/ScanDialog.h"
@@ -219,6 +220,28 @@ TEST_F(ScanDialogs, AbortBeforeOrDuringTheScanIsACancelAndAFailureSaysWhy) {
     EXPECT_TRUE(acquired.Image.isNull());
     EXPECT_EQ(acquired.Error.isEmpty(), c.result != scan::AcquireResult::Failed);
   }
+}
+
+// The dialog waits for its page as a job of the windows' runner, which its "Abbrechen" stops: a
+// runner that stops the job at once gets the read cancelled, and the wait ends with the read.
+TEST_F(ScanDialogs, TheScansWaitIsAJobOfTheRunnerWhoseStopCancelsTheRead) {
+  writeSaneConfig(config, slowPage());
+  int argc = 0;
+  QApplication app(argc, nullptr);
+  QString told;
+  qdl::setCancellableWaiter(
+      [&](const QString& message, const qdl::CancellableWait& wait, qdl::ProgressRun& run) {
+        told = message;
+        run.Stop();
+        wait.stop();
+        while (!wait.done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      });
+  scan::setScanDialogDriver([](scan::ScanDialog& dialog) { dialog.Scan(); });
+  const scan::Acquired acquired = scan::acquirePage(nullptr);
+  qdl::setCancellableWaiter({});
+  scan::setScanDialogDriver({});
+  EXPECT_EQ(told, QStringLiteral("Die Seite wird gescannt …"));
+  EXPECT_EQ(acquired.Result, scan::AcquireResult::Cancelled);
 }
 
 }  // namespace test_scan
