@@ -1,5 +1,6 @@
 #include "accounting/DuesPostingReport.h"
 
+#include "base/FailureText.h"
 #include "base/uMessageDialogs.h"
 #include "framework/sql/TriggerFreeSession.h"
 #include "framework/sql/uServerType.h"
@@ -149,7 +150,7 @@ QString failureText(const std::exception& error) {
     if (sqlError->isConflict() || sqlError->isDuplicateKey()) return kOtherSeatPosting;
     return sqlError->message();
   }
-  return QString::fromUtf8(error.what());
+  return textOfFailure(error);
 }
 
 void showPostingFailure(const QString& text) {

@@ -174,9 +174,11 @@ class TfmAdresseSearch : public TfmBaseSearch {
   QAction* acAddEigenschaft;
   QAction* AcAdressenImport;
 
-  // How the SMS window and the import window are shown (modally); tests answer them.
+  // How the SMS window and the import window are shown (modally), and the mail merge for a
+  // clause; tests answer them.
   static std::function<void(TfmSendSMS& window)> SmsWindowRunner;
   static std::function<int(TfmAdresseImport& window)> ImportWindowRunner;
+  static std::function<void(const QString& clause)> MailMergeRunner;
 
   std::unique_ptr<TCustomDataAccess> DataAccess;
   std::unique_ptr<TEigenschaft> Eigenschaft;

@@ -39,6 +39,8 @@ std::function<void(TfmSendSMS& window)> TfmAdresseSearch::SmsWindowRunner = [](T
 };
 std::function<int(TfmAdresseImport& window)> TfmAdresseSearch::ImportWindowRunner =
     [](TfmAdresseImport& window) { return window.ShowModal(); };
+std::function<void(const QString& clause)> TfmAdresseSearch::MailMergeRunner =
+    [](const QString& clause) { ShowMailMergeDialog(clause, 0, QString()); };
 
 void TfmAdresseSearch::BuildActions() {
   AddListAction(AcSeriendokument, "AcSeriendokument", "Seriendokument",
@@ -66,16 +68,17 @@ QString TfmAdresseSearch::MailMergeClause(const QStringList& keys, int selectedI
 }
 
 void TfmAdresseSearch::AcSeriendokumentExecute() {
-  QStringList ids;
-  // Stopped before the list's end: not the selected address in place of all.
-  if (!GetAllIDs(ids) && !dxDBGrid->QueryModel()->AtEnd()) return;
-  ShowMailMergeDialog(MailMergeClause(ids, GetSelectedID()), 0, QString());
+  // Only a list without rows names the selected address; a fetch that stopped or failed, not
+  // the selected address in place of all.
+  const std::optional<QStringList> ids = AllIDs();
+  if (!ids) return;
+  MailMergeRunner(MailMergeClause(*ids, GetSelectedID()));
 }
 
 void TfmAdresseSearch::AcSeriendruckSelectedExecute() {
   QStringList ids;
   GetSelectedIDs(ids);
-  ShowMailMergeDialog(MailMergeClause(ids, GetSelectedID()), 0, QString());
+  MailMergeRunner(MailMergeClause(ids, GetSelectedID()));
 }
 
 void TfmAdresseSearch::acSendSMSExecute() { SendSmsTo(nullptr); }

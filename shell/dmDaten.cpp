@@ -1,6 +1,7 @@
 #include "shell/dmDaten.h"
 
 #include "accounting/AccountingService.h"
+#include "base/FailureText.h"
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
 #include "base/uScramble.h"
@@ -49,7 +50,7 @@ QString unscrambleQuarnPassword(const QString& stored) {
 namespace {
 
 void ShowError(const std::exception& error) {
-  qdl::messageDlg(QString::fromUtf8(error.what()), qdl::MsgDlgType::mtError, qdl::mbOK);
+  qdl::messageDlg(qdl::textOfFailure(error), qdl::MsgDlgType::mtError, qdl::mbOK);
 }
 
 // A step whose exception is shown and counts as a failure.

@@ -291,6 +291,8 @@ void TfmBackupRestore::BackupFailed(const QString& archive, bool earlier, int gb
                   : tr2(QStringLiteral("Es wurde keine Sicherungsdatei angelegt."),
                         QStringLiteral("Non è stato creato nessun file di backup.")));
   switch (gbakCode) {
+    case 6:  // the operator's own "Abbrechen": nothing to mend
+      break;
     case 1:
     case 4:
       addInfo(tr2(QStringLiteral("Bitte lassen Sie vom Systemadministrator prüfen, ob GBak (aus "

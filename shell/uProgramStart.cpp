@@ -2,6 +2,7 @@
 
 #include "accounting/AccountingService.h"
 #include "addresses/AddressesService.h"
+#include "base/FailureText.h"
 #include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "care/CareService.h"
@@ -163,7 +164,7 @@ int runProgram(const ProgramStart& start) {
       dataModule.DataModuleCreate();
     } catch (const std::exception& error) {
       // What no step caught; the start-up's outcome stands as far as it came.
-      messageDlg(QString::fromUtf8(error.what()), MsgDlgType::mtError, mbOK);
+      messageDlg(textOfFailure(error), MsgDlgType::mtError, mbOK);
     }
     if (dataModule.InitOK) {
       std::unique_ptr<QMainWindow> window = createMainWindow();

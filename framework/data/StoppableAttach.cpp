@@ -44,9 +44,8 @@ std::unique_ptr<db::Connection> attachStoppable(
         // left by its caller: what it made is closed here
       },
       stop, {}, home);
-  if (!came)
-    throw db::SqlError(QStringLiteral("Die Verbindung zur Datenbank wurde abgebrochen."),
-                       db::ErrorKind::Cancelled);
+  // A stop, told as every stopped call is: the link was never lost.
+  if (!came) throw db::stoppedCall();
   if (home) home->Settle();  // a moment: the attach has handed its connection over
   if (outcome->failure) {
     try {

@@ -3,6 +3,7 @@
 #include "base/uMessageTranslation.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uSqlErrors.h"
+#include "platform/sql/CallLadder.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
@@ -50,14 +51,17 @@ db::SqlError lostConnection() {
 }
 
 // After a failed connect: asks whether to try again and ends the program where not; off the
-// application's thread, where nobody can be asked, raises the lost connection.
-void askToRetry(db::Connection& connection) {
+// application's thread, where nobody can be asked, raises the lost connection. A server that
+// stayed silent past a bound is named with it, in its words.
+void askToRetry(db::Connection& connection, const db::SqlError* failure = nullptr) {
   if (!mayAsk()) {
     CloseConnection(connection);
     throw lostConnection();
   }
   const auto& prompt = promptInstance();
-  const QString message = qdl::translateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage));
+  QString message = qdl::translateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage));
+  if (failure && db::leftUnanswered(*failure))
+    message += QStringLiteral("\n\n") + failure->message();
   if (!prompt || !prompt->AskRetry(message)) abortProgram();
   CloseConnection(connection);
 }
@@ -100,6 +104,13 @@ bool startsAsSelect(const QString& sql) {
 
 void CloseConnection(db::Connection& connection) noexcept { connection.close(); }
 
+void CloseBeforeReconnect(db::Connection& connection, const db::SqlError& lost) {
+  CloseConnection(connection);
+  // The server stayed silent for the whole bound: attaching again unasked would keep the
+  // operator waiting a second bound, the connect's, for the same silence.
+  if (db::leftUnanswered(lost)) askToRetry(connection, &lost);
+}
+
 void EnsureConnection(db::Connection& connection) {
   if (!connection.isOpen() && reconnectRefused(connection)) throw lostConnection();
   while (!connection.isOpen()) {
@@ -111,7 +122,7 @@ void EnsureConnection(db::Connection& connection) {
       // The operator's stop (of the attach or of the session's set-up), or an attach asked for
       // while this one waits: nothing to ask about, and the next call attaches anew.
       if (!error.isCancelled() && error.kind() != db::ErrorKind::Busy) {
-        askToRetry(connection);
+        askToRetry(connection, &error);
         continue;
       }
       CloseConnection(connection);
@@ -147,6 +158,7 @@ bool OpenWithReconnect(db::Connection& connection, std::unique_ptr<db::Statement
       // Only a read that changes nothing may run twice.
       const bool repeatable = !ran || qdl::isRepeatableRead(connection, *statement);
       if (callersTransaction || !repeatable || attempt >= qdl::kReconnectAttempts) throw;
+      CloseBeforeReconnect(connection, error);
     }
   }
 }

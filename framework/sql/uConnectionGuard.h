@@ -59,6 +59,10 @@ inline constexpr const char* kConnectionLostMessage = "Die Datenbankverbindung g
 }  // namespace qdl
 
 void CloseConnection(db::Connection& connection) noexcept;
+// Closes a connection whose call lost its link, before a read is repeated: where the call's
+// bound ended the link on a server that stayed silent, the operator is asked at once, the
+// cause named (Abort ends the program), rather than after a further attach to the silent server.
+void CloseBeforeReconnect(db::Connection& connection, const db::SqlError& lost);
 // Connects (and runs the session set-up) until it succeeds or the operator chooses Abort. Raises
 // the lost connection where its reconnects are refused, and where a connect fails off the
 // application's thread, where nobody can be asked; raises the operator's stop of the connect

@@ -1,5 +1,7 @@
 #include "framework/sql/uOpenErrorText.h"
 
+#include "platform/sql/CallLadder.h"
+
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
@@ -84,6 +86,8 @@ bool isDatabaseNotFound(const std::exception& error) {
 }
 
 QString openErrorAdvice(const db::SqlError& error) {
+  // Says why already, the server's words below.
+  if (db::leftUnanswered(error)) return {};
   // The first code of the list that the server reported: the list runs from the most telling.
   for (const openerrortext::Advice& advice : openerrortext::kAdvice)
     if (error.hasCode(advice.code)) return QString::fromUtf8(advice.text);
@@ -95,6 +99,7 @@ QString openErrorAdvice(const db::SqlError& error) {
 
 QString openErrorText(const QString& database, const db::SqlError& error) {
   QString text = QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet werden.").arg(database);
+  if (db::leftUnanswered(error)) return text + QStringLiteral("\n\n") + error.message();
   const QString advice = openErrorAdvice(error);
   if (!advice.isEmpty()) text += QStringLiteral("\n\n") + advice;
   return text + QStringLiteral("\n\nMeldung des Servers:\n") + error.message();

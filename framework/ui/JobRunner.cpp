@@ -1,5 +1,6 @@
 #include "framework/ui/JobRunner.h"
 
+#include "base/FailureText.h"
 #include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
@@ -164,7 +165,8 @@ class WindowEventsHeld final : public QObject {
     QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
     for (const auto& [object, held] : timers_) {
       if (!object) continue;
-      for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(object)) {
+      for (const QAbstractEventDispatcher::TimerInfo& timer :
+           dispatcher->registeredTimers(object)) {
         if (timer.timerId != held.timerId || timer.interval != kHeldTimerInterval) continue;
         dispatcher->unregisterTimer(held.timerId);
         dispatcher->registerTimer(held.timerId, held.interval, held.timerType, object);
@@ -211,7 +213,7 @@ QString failureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& error) {
-    return QString::fromUtf8(error.what());
+    return qdl::textOfFailure(error);
   } catch (...) {
     return QStringLiteral("unbekannter Fehler");
   }

@@ -1,5 +1,6 @@
 #include "framework/ui/fBase.h"
 
+#include "base/FailureText.h"
 #include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniWindowPositions.h"
@@ -71,7 +72,7 @@ void guarded(const std::function<void()>& action) {
   } catch (const std::exception& error) {
     const QString stop = stopTextOf(error);
     if (MessageDialogService* service = messageDialogService())
-      service->Show(stop.isEmpty() ? QString::fromUtf8(error.what()) : stop,
+      service->Show(stop.isEmpty() ? textOfFailure(error) : stop,
                     stop.isEmpty() ? MsgDlgType::mtError : MsgDlgType::mtInformation, mbOK);
   }
 }

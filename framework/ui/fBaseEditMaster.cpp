@@ -1,5 +1,6 @@
 #include "framework/ui/fBaseEditMaster.h"
 
+#include "base/FailureText.h"
 #include "base/uMessageDialogs.h"
 #include "framework/data/uBaseVKey.h"
 #include "framework/ui/JobRunner.h"
@@ -13,7 +14,7 @@ namespace {
 
 QString MessageOf(const std::exception& error) {
   if (const auto* baseError = dynamic_cast<const qdl::BaseError*>(&error)) return baseError->text();
-  return QString::fromUtf8(error.what());
+  return qdl::textOfFailure(error);
 }
 
 }  // namespace

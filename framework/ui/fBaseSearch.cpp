@@ -427,11 +427,12 @@ void TfmBaseSearch::OpenQuery(const QString& where, const QString& order) {
   const QString select = GetSelectSQL(where, order);
   db::Connection* connection = DataObject ? DataObject->Connection() : BaseConfig.Connection;
   if (grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
-    memoryRowsOpen_ = false;
     if (select.trimmed().isEmpty() || !connection) {
       memory->SetFields({});
+      memoryRowsOpen_ = false;
       return;
     }
+    // A load that fails or is stopped keeps the rows the list shows.
     for (;;) {
       EnsureConnection(*connection);
       try {
@@ -444,7 +445,7 @@ void TfmBaseSearch::OpenQuery(const QString& where, const QString& order) {
         return;
       } catch (const db::SqlError& error) {
         if (!IsConnectionLostError(error, GetServerType(*connection))) throw;
-        CloseConnection(*connection);
+        CloseBeforeReconnect(*connection, error);
       }
     }
   }
@@ -462,7 +463,7 @@ void TfmBaseSearch::OpenQuery(const QString& where, const QString& order) {
       return;
     } catch (const db::SqlError& error) {
       if (!IsConnectionLostError(error, GetServerType(*connection))) throw;
-      CloseConnection(*connection);
+      CloseBeforeReconnect(*connection, error);
     }
   }
 }
@@ -811,15 +812,23 @@ void TfmBaseSearch::ShowSavedGridRow(const QVariant& key, bool existing,
 }
 
 int TfmBaseSearch::PlaceSavedRow(grid::QueryModel& model, const QVariant& key, bool existing) {
-  // A changed row that left the list's filter keeps its place.
-  if (existing && !model.MayHold(key)) return model.RowOfKey(key);
+  if (!model.MayHold(key)) {
+    // A changed row that left the list's filter keeps its place.
+    if (existing) return model.RowOfKey(key);
+    // A new one outside it comes last, the rest fetched: the list keeps its rows and its place
+    // meanwhile, where running it anew would show its top. It was written after the rows
+    // fetched so far.
+    model.RemoveRowOfKey(key);
+    return grid::fetchToEnd(model) == grid::Fetched::Whole ? model.rowCount() : -1;
+  }
   // A row appended after the rows fetched so far would stand in the middle of the list and come
   // again with the rest; a changed row may have moved in the list's order. The list runs anew
   // and fetches up to the row, which is then in it once, at its place.
   const int row = grid::reopenAt(model, key);
-  // A new row outside the filter is added last, every row being there: the server never sends
-  // it with them.
-  if (row < 0 && !existing && model.AtEnd()) return model.rowCount();
+  // A new row outside the filter of a query the server cannot nest to ask is added last, every
+  // row being there: the server never sends it with them.
+  if (row < 0 && !existing && model.AtEnd() && model.FetchFailure().isEmpty())
+    return model.rowCount();
   return row;
 }
 
@@ -831,6 +840,7 @@ void TfmBaseSearch::ShowSavedRow(const QModelIndex& shown) {
     view->selectionModel()->setCurrentIndex(
         shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->scrollTo(shown);
+    view->setFocus();
   }
   EnableActions(GetSelectedCount());
 }
@@ -908,22 +918,28 @@ QStringList TfmBaseSearch::GetSelectedIDs() const {
 }
 
 bool TfmBaseSearch::GetAllIDs(QStringList& list) {
-  list.clear();
+  list = AllIDs().value_or(QStringList());
+  return !list.isEmpty();
+}
+
+std::optional<QStringList> TfmBaseSearch::AllIDs() {
+  QStringList list;
   if (const grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
-    if (!memoryRowsOpen_) return false;
+    if (!memoryRowsOpen_) return list;
     for (const int row : memory->VisibleRows()) {
       const QVariant key = memory->Key(row);
       if (!key.isNull()) list << KeyText(key);
     }
-    return !list.isEmpty();
+    return list;
   }
   grid::QueryModel* model = dxDBGrid->QueryModel();
-  if (!model->IsOpen() || !FetchAllRows()) return false;
+  if (!model->IsOpen()) return list;
+  if (!FetchAllRows()) return std::nullopt;
   for (int row = 0; row < model->rowCount(); ++row) {
     const QVariant key = model->Key(row);
     if (!key.isNull()) list << KeyText(key);
   }
-  return !list.isEmpty();
+  return list;
 }
 
 void TfmBaseSearch::GetSelectedKey(int& id, QString& idAlpha) const {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QAction;
@@ -200,6 +201,9 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   bool GetSelectedIDs(QStringList& list) const;
   // Every key of the list, fetched to its end; false when there is none or the fetch stopped.
   bool GetAllIDs(QStringList& list);
+  // Every key of the list, fetched to its end: an empty list where it has no rows, nothing where
+  // the fetch stopped or failed (told as FetchAllRows tells it).
+  std::optional<QStringList> AllIDs();
   int GetSelectedID() const;
   QString GetSelectedIDAlpha() const;
   void GetSelectedKey(int& id, QString& idAlpha) const;
@@ -207,8 +211,8 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   // The rows of the list, fetched to its end; -1 when the fetch stopped or failed.
   int CountAllRows();
   // Fetches a grid-mode list to its end (after a moment under the progress window); false when
-  // the operator stopped it (told as a stop) or a fetch failed (told by the grid). The rows
-  // fetched stay either way.
+  // the operator stopped it (told as a stop) or a fetch failed, now or before (told as the
+  // grid's failure). The rows fetched stay either way.
   bool FetchAllRows();
   // The row of the grid that the current row of the result is (-1 when none).
   int CurrentRow() const;

@@ -7,6 +7,7 @@
 #include "base/uNumberFormat.h"
 #include "base/uProgress.h"
 #include "base/uTextEncoders.h"
+#include "platform/grid/GridFetch.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridQueryModel.h"
@@ -438,7 +439,7 @@ ExportTable collectRows(const ViewState& view, const MemoryModel& model) {
 }
 
 ExportTable collectRows(const ViewState& view, QueryModel& model) {
-  model.FetchAll();
+  fetchWhole(model);
   std::vector<int> modelColumns;
   ExportTable table = EmptyTable(view, modelColumns);
   CollectRows(model, {}, 0, modelColumns, table);

@@ -38,7 +38,8 @@ struct ExportTable {
 };
 
 ExportTable collectRows(const ViewState& view, const MemoryModel& model);
-// Fetches the rows not yet fetched first. Throws db::SqlError.
+// Fetches the rows not yet fetched first, as the operator's job (fetchWhole, whose stop and
+// failure it raises).
 ExportTable collectRows(const ViewState& view, QueryModel& model);
 ExportTable collectRows(View& view);
 

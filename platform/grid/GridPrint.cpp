@@ -113,6 +113,8 @@ void printView(View& view, const QString& caption, const PrintOptions& options) 
         if (counted != count) progress->SetCount(counted = count);
         progress->Step();
       });
+    } catch (const qdl::WorkStopped&) {
+      // The rows' fetch stopped: told below as the run's stop.
     } catch (const std::exception& error) {
       ShowError(error);
       return;
@@ -174,6 +176,8 @@ bool exportViewTo(View& view, const QString& fileName, QString* error, int* cutT
         // The last word before the file replaces an earlier one: the window closes first, so
         // that a click it still holds counts.
         [&] { progress.reset(); }, cutTexts);
+  } catch (const qdl::WorkStopped&) {
+    return false;  // the rows' fetch stopped: no reason
   } catch (const std::exception& failure) {
     if (error) *error = QString::fromUtf8(failure.what());
     return false;

@@ -54,12 +54,11 @@ void QueryModel::BindFields() {
   keyField_ = store_.FieldIndex(KeyFieldName);
 }
 
-void QueryModel::Open() { RunQuery(false); }
-
-void QueryModel::RunQuery(bool keepRowsOnFailure) {
+void QueryModel::Open() {
   if (!connection_) throw std::logic_error("Grid query without connection");
   // The server's work first, into rows of their own: a view that paints while the server is
-  // waited for reads the rows it showed before, never a half-reset model.
+  // waited for reads the rows it showed before, never a half-reset model. Where the run fails
+  // or is stopped, the list stays as it was: its rows, its cursor and the select they are of.
   RowStore store;
   std::unique_ptr<db::Statement> statement;
   bool atEnd = true;
@@ -73,15 +72,18 @@ void QueryModel::RunQuery(bool keepRowsOnFailure) {
     atEnd = false;
     FetchRows(*statement, store, atEnd, PacketSize);
   } catch (...) {
-    if (!keepRowsOnFailure) Close();
+    if (IsOpen()) select_ = shownSelect_;
     throw;
   }
   // The old cursor closes after the reset.
   const std::unique_ptr<db::Statement> old = std::exchange(statement_, std::move(statement));
   beginResetModel();
+  shownSelect_ = select_;
   order_ = order;
   store_ = std::move(store);
   atEnd_ = atEnd;
+  endedShort_ = false;
+  fetchFailure_.clear();
   shownRows_ = store_.RowCount();
   BindFields();
   endResetModel();
@@ -101,6 +103,8 @@ void QueryModel::Close() {
   store_.SetFields({});
   shownRows_ = 0;
   atEnd_ = true;
+  endedShort_ = false;
+  fetchFailure_.clear();
   BindFields();
   endResetModel();
 }
@@ -157,9 +161,13 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
     FetchRows(PacketSize);
   } catch (const db::SqlError& error) {
     // The connection still waits for a call of its own: the rows come at the next fetch.
-    if (error.kind() != db::ErrorKind::Busy) EndAfterFailure(error);
+    if (error.kind() != db::ErrorKind::Busy) {
+      EndAfterFailure(error);
+      emit FetchFailed(fetchFailure_);
+    }
   } catch (const std::exception& error) {
     EndAfterFailure(error);
+    emit FetchFailed(fetchFailure_);
   }
   AnnounceRows(first);
 }
@@ -182,6 +190,8 @@ int QueryModel::FetchTo(const QVariant& key, const std::function<bool()>& goOn) 
 
 bool QueryModel::FetchPackets(const std::function<bool(int from)>& more,
                               const std::function<bool()>& goOn) {
+  if (endedShort_) return false;
+  fetchFailure_.clear();
   const int first = store_.RowCount();
   bool going = true;
   try {
@@ -193,7 +203,10 @@ bool QueryModel::FetchPackets(const std::function<bool(int from)>& more,
     }
   } catch (const db::SqlError& error) {
     // The connection still waits for a call of its own: the list keeps its rows and stays open.
-    if (error.kind() != db::ErrorKind::Busy) EndAfterFailure(error);
+    if (error.kind() == db::ErrorKind::Busy)
+      fetchFailure_ = QString::fromUtf8(error.what());
+    else
+      EndAfterFailure(error);
     going = false;
   } catch (const std::exception& error) {
     EndAfterFailure(error);
@@ -206,17 +219,18 @@ bool QueryModel::FetchPackets(const std::function<bool(int from)>& more,
 void QueryModel::Reopen() {
   updatingRow_ = true;
   const auto updated = qScopeGuard([this] { updatingRow_ = false; });
-  RunQuery(true);
+  Open();
 }
 
 void QueryModel::EndAfterFailure(const std::exception& error) {
   atEnd_ = true;
+  endedShort_ = true;
+  fetchFailure_ = QString::fromUtf8(error.what());
   try {
     statement_->close();
   } catch (const std::exception&) {
     // The fetch's own failure is the one to report.
   }
-  emit FetchFailed(QString::fromUtf8(error.what()));
 }
 
 QVariant QueryModel::Key(int row) const {

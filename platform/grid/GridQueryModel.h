@@ -37,7 +37,8 @@ class QueryModel : public QAbstractTableModel {
   // A row's own background (invalid colour: the view's).
   std::function<QColor(int row)> RowBackground;
 
-  // Runs the query and fetches the first packet. Throws db::SqlError.
+  // Runs the query and fetches the first packet. Throws db::SqlError; a list that was open then
+  // keeps its rows, and its select.
   void Open();
   void Close();
   bool IsOpen() const { return statement_ != nullptr; }
@@ -48,13 +49,16 @@ class QueryModel : public QAbstractTableModel {
   void FetchAll();
   // Fetches the remaining rows as scrolling does, packet by packet, asking `goOn` after each;
   // the views learn of the rows once, at the end. Where `goOn` answers false the rows so far
-  // stay and the rest comes later; a failure ends the list there and is reported through
-  // FetchFailed. True once every row is there.
+  // stay and the rest comes later; a failure ends the list there (a busy connection keeps it
+  // open) and is the caller's to tell (FetchFailure). True once every row is there.
   bool FetchRest(const std::function<bool()>& goOn);
   // As FetchRest, up to the row with `key`: its row, -1 when the list holds none or `goOn`
   // answered false first.
   int FetchTo(const QVariant& key, const std::function<bool()>& goOn);
   bool AtEnd() const { return atEnd_; }
+  // Why the last fetch failed, empty when it did not. A list that a failure ended keeps it, and
+  // FetchRest and FetchTo answer false at once, until the query runs again.
+  QString FetchFailure() const { return fetchFailure_; }
   // Runs the query again for a saved row, so that the list's order places it: no new filling
   // (UpdatingRow), the first packet only; the rows so far stay where it fails. Throws
   // db::SqlError.
@@ -89,8 +93,6 @@ class QueryModel : public QAbstractTableModel {
 
  private:
   QString BuildOrder() const;
-  // Open, which empties the list where it fails unless `keepRowsOnFailure`.
-  void RunQuery(bool keepRowsOnFailure);
   void BindFields();
   int FetchRows(int limit);  // -1 = all; returns the number of rows fetched
   // Fetches packet by packet while `more(first row of the packet)` and `goOn` answer true; the
@@ -102,17 +104,20 @@ class QueryModel : public QAbstractTableModel {
   static int FetchRows(db::Statement& statement, RowStore& store, bool& atEnd, int limit);
   void Requery();
   void AnnounceRows(int first);  // tells the views about the rows fetched from `first` on
-  // Ends the list at the rows fetched after a failed fetch, and reports the failure.
+  // Ends the list at the rows fetched after a failed fetch, and keeps the failure.
   void EndAfterFailure(const std::exception& error);
 
   ViewState* view_;
   db::Connection* connection_ = nullptr;
   QString select_;
+  QString shownSelect_;  // the select of the rows the list shows
   QString order_;
   std::unique_ptr<db::Statement> statement_;
   RowStore store_;
   std::vector<int> columnFields_;  // store field of each view column, -1 when none
   bool atEnd_ = true;
+  bool endedShort_ = false;  // by a failure, before its last row
+  QString fetchFailure_;
   int keyField_ = -1;
   int shownRows_ = 0;  // rows the views know of; fetched rows are announced afterwards
   bool updatingRow_ = false;

@@ -26,9 +26,6 @@ bool movesCurrentRow(int key) {
   }
 }
 
-// The keys that step from row to row, with which Ctrl moves the current row only.
-bool stepsRows(int key) { return key != Qt::Key_Home && key != Qt::Key_End; }
-
 // The column a row move lands in: the current one, else the leftmost shown.
 int columnKept(const QAbstractItemView& view) {
   const QModelIndex current = view.currentIndex();
@@ -53,9 +50,9 @@ QItemSelectionModel::SelectionFlags rowSelectionCommand(const QAbstractItemView&
   switch (view.selectionMode()) {
     case QAbstractItemView::ExtendedSelection:
       // Shift extends from the anchor to the row reached, which is selected with the others;
-      // Ctrl with an arrow or a page moves the current row and keeps the rows marked.
-      if (key->modifiers().testFlag(Qt::ShiftModifier)) return qt;
-      if (key->modifiers().testFlag(Qt::ControlModifier) && stepsRows(key->key())) return qt;
+      // Ctrl with any move (an arrow, a page, the list's first or last row) moves the current
+      // row and keeps the rows marked.
+      if (key->modifiers().testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier)) return qt;
       break;
     case QAbstractItemView::SingleSelection:
       break;

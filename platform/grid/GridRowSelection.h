@@ -1,11 +1,11 @@
 #pragma once
 // The one rule of a grid's rows, for its table and its tree alike. Home, End, the arrows and the
 // pages select the row they move to, so that a list's buttons act on the row shown highlighted;
-// Ctrl+Home and Ctrl+End too, and they go to the list's first and last record in the current
-// column (Qt's table would slide to the first or last column). Where several rows may be
-// selected, Shift extends the selection, and Ctrl with an arrow or a page key moves the current
-// row only, keeping the rows marked, as Qt's extended selection does; Ctrl+Space and Ctrl+click
-// mark single rows among them.
+// Ctrl+Home and Ctrl+End go to the list's first and last record in the current column (Qt's
+// table would slide to the first or last column), and select it where one row is selected.
+// Where several rows may be selected, Shift extends the selection, and Ctrl with any of these
+// keys moves the current row only, keeping the rows marked, as Qt's extended selection does;
+// Ctrl+Space and Ctrl+click mark single rows among them.
 
 #include <QtCore/QItemSelectionModel>
 

@@ -85,12 +85,15 @@ QModelIndex TreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
   if ((action != MoveHome && action != MoveEnd) || !modifiers.testFlag(Qt::ControlModifier))
     return QTreeView::moveCursor(action, modifiers);
   const QModelIndex row = firstOrLastRow(*this, action == MoveEnd);
-  // Selected here as the one rule says (Shift extends as Qt does): Qt would select the row it
-  // finds at the place the row is drawn, which in a long tree is a page above it.
+  // Selected here as the one rule says (Shift extends as Qt does, and Ctrl keeps the rows
+  // marked where several may be): Qt would select the row it finds at the place the row is
+  // drawn, which in a long tree is a page above it.
   if (row.isValid() && selectionModel() && selectionMode() != NoSelection &&
       !modifiers.testFlag(Qt::ShiftModifier))
     selectionModel()->setCurrentIndex(
-        row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        row, selectionMode() == ExtendedSelection
+                 ? QItemSelectionModel::NoUpdate
+                 : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   return row;
 }
 

@@ -1,12 +1,12 @@
 #include "platform/grid/GridView.h"
 
 #include "base/PostedCall.h"
-#include "base/uMessageDialogs.h"
 #include "platform/grid/GridBandHeader.h"
 #include "platform/grid/GridColumnFit.h"
 #include "platform/grid/GridCustomFilterDialog.h"
 #include "platform/grid/GridCustomizationDialog.h"
 #include "platform/grid/GridDetailHost.h"
+#include "platform/grid/GridFetch.h"
 #include "platform/grid/GridFilterDropDown.h"
 #include "platform/grid/GridFilterHeader.h"
 #include "platform/grid/GridFooterRow.h"
@@ -161,14 +161,8 @@ QueryModel* View::UseGridMode() {
   if (!queryModel_) {
     queryModel_ = new grid::QueryModel(&state_, this);
     // Told once the call that met it is over, not from inside a paint or a scroll.
-    connect(queryModel_, &QueryModel::FetchFailed, this, [this](const QString& message) {
-      qdl::postCall(this, [message] {
-        qdl::messageDlg(
-            QStringLiteral("Die weiteren Zeilen der Liste konnten nicht gelesen werden:\n") +
-                message,
-            qdl::MsgDlgType::mtError, qdl::mbOK);
-      });
-    });
+    connect(queryModel_, &QueryModel::FetchFailed, this,
+            [this](const QString& message) { tellFetchFailure(this, message); });
     state_.GridMode = true;
     table_->setModel(queryModel_);
     FitColumnsWhenRowsCome(queryModel_);

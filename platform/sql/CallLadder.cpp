@@ -31,6 +31,18 @@ std::int64_t nanos(std::chrono::milliseconds time) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
 }
 
+// The words of a server that stayed silent past a bound, the start of every text that says so.
+const QString kUnanswered = QStringLiteral("Der Datenbankserver hat nicht innerhalb von ");
+
+QString secondsText(std::chrono::seconds bound) {
+  return bound.count() == 1 ? QStringLiteral("1 Sekunde")
+                            : QStringLiteral("%1 Sekunden").arg(bound.count());
+}
+
+QString unansweredWithin(std::chrono::seconds bound) {
+  return kUnanswered + secondsText(bound) + QStringLiteral(" geantwortet");
+}
+
 }  // namespace
 
 // What the watchdog looks at of a ladder: owned by the ladder and by the watchdog's list
@@ -308,9 +320,7 @@ CloseBound::~CloseBound() = default;
 SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEnded) {
   linkEnded = false;
   if (!ladder.Fired()) return failure;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound()).count();
-  const QString time =
-      seconds == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(seconds);
+  const auto bound = std::chrono::duration_cast<std::chrono::seconds>(ladder.Bound());
   ladder.CameBack();
   // The operator's "Abbrechen" or the run's stop is told as a stop, also where its link had to
   // be ended: the bound's words only where the bound ended the call.
@@ -318,15 +328,27 @@ SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEn
   linkEnded = ladder.LinkEnded();
   if (linkEnded) {
     if (stopped) return stoppedCall({}, 0, failure.statement());
-    return SqlError(QStringLiteral("Der Datenbankserver hat nicht innerhalb von %1 geantwortet; "
-                                   "die Verbindung wurde getrennt.")
-                        .arg(time),
+    return SqlError(unansweredWithin(bound) + QStringLiteral("; die Verbindung wurde getrennt."),
                     ErrorKind::LostConnection, {}, 0, failure.statement());
   }
   if (!failure.isCancelled() || stopped) return failure;
+  return SqlError(QStringLiteral("Die Anweisung lief länger als %1 und wurde abgebrochen.")
+                      .arg(secondsText(bound)),
+                  ErrorKind::Cancelled, failure.codes(), failure.sqlCode(), failure.statement());
+}
+
+SqlError failureOfBoundedConnect(int boundSeconds, std::chrono::steady_clock::duration took,
+                                 SqlError failure) {
+  const std::chrono::seconds bound(boundSeconds);
+  // The client gives up once the bound has passed without an answer; a refusal comes sooner.
+  if (boundSeconds <= 0 || took < bound || failure.isCancelled()) return failure;
   return SqlError(
-      QStringLiteral("Die Anweisung lief länger als %1 und wurde abgebrochen.").arg(time),
-      ErrorKind::Cancelled, failure.codes(), failure.sqlCode(), failure.statement());
+      unansweredWithin(bound) + QStringLiteral(".\n\nMeldung des Servers:\n") + failure.message(),
+      ErrorKind::LostConnection, failure.codes(), failure.sqlCode());
+}
+
+bool leftUnanswered(const SqlError& error) {
+  return error.isLostConnection() && error.message().startsWith(kUnanswered);
 }
 
 }  // namespace db

@@ -28,6 +28,11 @@
 
 namespace db {
 
+// Whether `error` is a call or an attach that its bound ended on a server that stayed silent: a
+// lost connection told in German already, with the bound ("Der Datenbankserver hat nicht
+// innerhalb von N Sekunden geantwortet").
+bool leftUnanswered(const SqlError& error);
+
 class CallLadder {
  public:
   struct Steps {

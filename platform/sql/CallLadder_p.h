@@ -50,4 +50,11 @@ class CloseBound {
 // (ErrorKind::Cancelled, in German); a failure of the call's own stands as it is.
 SqlError failureOfBoundedCall(CallLadder& ladder, SqlError failure, bool& linkEnded);
 
+// What an attach raises that took `took` and failed with `failure`, its connect bounded by
+// `boundSeconds` (none: zero): where the bound passed, the server took the link and stayed
+// silent, a lost connection told as the call's bound tells it, with the server's words below;
+// else the failure as it is.
+SqlError failureOfBoundedConnect(int boundSeconds, std::chrono::steady_clock::duration took,
+                                 SqlError failure);
+
 }  // namespace db

@@ -52,6 +52,7 @@ void Session::open(const ConnectionParams& params) {
 }
 
 Firebird::IAttachment* Session::attach(const ConnectionParams& params) {
+  const auto started = std::chrono::steady_clock::now();
   try {
     Status status;
     Owned<Firebird::IXpbBuilder> dpb(
@@ -70,7 +71,8 @@ Firebird::IAttachment* Session::attach(const ConnectionParams& params) {
     return provider()->attachDatabase(&status, database.constData(), dpb->getBufferLength(&status),
                                       dpb->getBuffer(&status));
   } catch (const Firebird::FbException& error) {
-    throw toSqlError(error);
+    throw failureOfBoundedConnect(params.connectTimeoutSeconds,
+                                  std::chrono::steady_clock::now() - started, toSqlError(error));
   }
 }
 

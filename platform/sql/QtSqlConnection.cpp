@@ -619,10 +619,15 @@ void QtSqlConnection::open() {
   session.defaults = {TransactionOptions::Isolation::ReadCommitted, p.lockTimeoutSeconds};
   const qtsql::IbaseScope starts(TransactionOptions{}, session.defaults.lockTimeoutSeconds,
                                  p.connectTimeoutSeconds);
+  const auto started = std::chrono::steady_clock::now();
   if (!session.db.open()) {
     const QSqlError error = session.db.lastError();
     session.db.setPassword({});
-    throw qtsql::toSqlError(error, qtsql::expectedDialect(p), p.password);
+    // The scope bounds a connect through QIBASE only.
+    const SqlError failure = qtsql::toSqlError(error, qtsql::expectedDialect(p), p.password);
+    if (qtsql::expectedDialect(p) != qtsql::Dialect::Firebird) throw failure;
+    throw failureOfBoundedConnect(p.connectTimeoutSeconds,
+                                  std::chrono::steady_clock::now() - started, failure);
   }
   session.dialect = qtsql::dialectOf(session.db.driver()->dbmsType());
   if (session.dialect == qtsql::Dialect::Other) session.dialect = qtsql::expectedDialect(p);

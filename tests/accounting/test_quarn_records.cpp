@@ -427,7 +427,7 @@ TEST(QuarnOnASilentServer, ALookUpEndsAtItsBoundAndIsRepeatedAfterTheReconnect) 
   params.database = proxy.database();
   params.qtDriver = QStringLiteral("QIBASE");
   params.dualKeyFunctions = true;
-  params.connectTimeoutSeconds = 2;  // the reconnect to the still silent server
+  params.connectTimeoutSeconds = 2;  // a reconnect to a server still silent
   auto quarn = db::createConnection(params);
   quarn->open();
   qdl::boundProgramCalls(*quarn);
@@ -447,7 +447,11 @@ TEST(QuarnOnASilentServer, ALookUpEndsAtItsBoundAndIsRepeatedAfterTheReconnect) 
   ASSERT_TRUE(customer->FindByIDAlpha(QStringLiteral("00100000000301")));
   EXPECT_FALSE(hang.hasExpired()) << "the look-up waited for the silent server";
   EXPECT_EQ(customer->VKey, QStringLiteral("1234"));
-  EXPECT_EQ(prompt->messages, QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
+  // Asked at the call's bound, before a reconnect to the silent server, and told why.
+  EXPECT_EQ(prompt->messages,
+            QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.\n\nDer "
+                                       "Datenbankserver hat nicht innerhalb von 1 Sekunde "
+                                       "geantwortet; die Verbindung wurde getrennt.")});
 }
 
 INSTANTIATE_TEST_SUITE_P(, QuarnCustomers, testsupport::ownBackend(),

@@ -5,6 +5,8 @@
 #include "addresses/fAdresseImport.h"
 #include "addresses/fAdresseSearch.h"
 #include "addresses/fSendSMS.h"
+#include "addresses/fSeriendruck_drucken.h"
+#include "framework/ui/fProgress.h"
 #include "framework/data/uBaseConfig.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridQueryModel.h"
@@ -12,8 +14,14 @@
 #include "platform/grid/GridView.h"
 #include "tests/addresses/AddressEditTestSupport.h"
 #include "tests/support/RecordingProgress.h"
+#include "tests/support/SilentProxy.h"
+#include "tests/support/TestDatabase.h"
 
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
@@ -32,6 +40,9 @@ class AddressSearch : public addressedit_test::AddressEditFixture {
     TfmAdresseSearch::SmsWindowRunner = [](TfmSendSMS& window) { window.ShowModal(); };
     TfmAdresseSearch::ImportWindowRunner = [](TfmAdresseImport& window) {
       return window.ShowModal();
+    };
+    TfmAdresseSearch::MailMergeRunner = [](const QString& clause) {
+      ShowMailMergeDialog(clause, 0, QString());
     };
     BaseConfig.Supervisor = false;
     if (list_) {
@@ -322,6 +333,127 @@ TEST_F(AddressSearch, MailMergeClauseOfAnEmptyListNamesNoAddress) {
   EXPECT_EQ(TfmAdresseSearch::MailMergeClause({QStringLiteral("7"), QStringLiteral("9")}, 7),
             QStringLiteral("where (Adresse.id in (7,9))"));
 }
+
+// The address list on a server, reached through a link the test can silence, with the
+// program's windows and their waits.
+class AddressSearchOnAServer : public AddressSearch {
+ protected:
+  void SetUp() override {
+    AddressSearch::SetUp();
+    server = testsupport::TestServerDatabase::copyOf(
+        testsupport::builtDatabase(QStringLiteral("addressedit"), &addressedit_test::buildEditDatabase));
+    if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+    proxy = std::make_unique<testsupport::SilentProxy>(server->params().database);
+    db::ConnectionParams through = server->params();
+    through.database = proxy->database();
+    connection = db::createConnection(through);
+    connection->open();
+    connection->boundEachCall(std::chrono::seconds(60));  // as the program's calls are
+    testsupport::UseForRecords(connection.get());
+    qdl::installProgressWindows();
+  }
+  void TearDown() override {
+    if (server) {
+      proxy->resume();
+      qdl::uninstallProgressWindows();
+    }
+    AddressSearch::TearDown();
+  }
+
+  std::optional<testsupport::TestServerDatabase> server;
+  std::unique_ptr<testsupport::SilentProxy> proxy;
+};
+
+// What became of the list's fetch before "Seriendokument" asks for every row.
+enum class ListFetch { Whole, Empty, ConnectionEnded, StoppedOnASilentServer };
+
+struct AllRowsMerge {
+  const char* name;
+  ListFetch fetch;
+  int addresses;
+  // The clause handed on: the addresses' count, or -1 for the selected address's (no row: -1)
+  // and nothing where nothing is to be merged.
+  std::optional<int> merged;
+  const char* told;  // the start of the one text shown, empty for none
+};
+
+void PrintTo(const AllRowsMerge& merge, std::ostream* out) { *out << merge.name; }
+
+class AddressSearchMergesAllRows : public AddressSearchOnAServer,
+                                   public testing::WithParamInterface<AllRowsMerge> {};
+
+// "Seriendokument" decides on what the fetch of the rest answered: every address, the selected
+// one only for a list without rows, and nothing (the failure or the stop told) where the fetch
+// failed or was stopped: never the selected address in place of all.
+TEST_P(AddressSearchMergesAllRows, EveryKeyTheEmptyListsOrNothingWithTheFailureTold) {
+  const AllRowsMerge& merge = GetParam();
+  if (merge.addresses > 0) manyAddresses(QStringLiteral("M"), merge.addresses, 0);
+  TfmAdresseSearch* form = openList();
+  ASSERT_NE(form, nullptr);
+  form->sbStartFilter->click();
+  grid::QueryModel* model = form->dxDBGrid->QueryModel();
+  ASSERT_TRUE(model->IsOpen());
+  if (merge.addresses > 0) {
+    ASSERT_LT(model->rowCount(), merge.addresses) << "a packet first";
+  }
+  std::optional<QString> clause;
+  TfmAdresseSearch::MailMergeRunner = [&](const QString& given) { clause = given; };
+  QTimer press;  // "Abbrechen" in the server's wait window once it shows
+  press.setInterval(20);
+  QObject::connect(&press, &QTimer::timeout, [] {
+    if (QDialog* wait = qdl::serverWaitWindow())
+      if (auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("btCancel"));
+          cancel && cancel->isEnabled())
+        cancel->click();
+  });
+  if (merge.fetch == ListFetch::ConnectionEnded)
+    testsupport::killAttachment(*connection, server->params());
+  if (merge.fetch == ListFetch::StoppedOnASilentServer) {
+    proxy->silence();
+    press.start();
+  }
+  dialogs->messages.clear();
+  const QDeadlineTimer hang(std::chrono::seconds(40));  // the bound of a hang
+  form->AcSeriendokument->trigger();
+  press.stop();
+  EXPECT_FALSE(hang.hasExpired());
+  QCoreApplication::processEvents();  // a failure is told once the call is over
+  if (merge.merged) {
+    ASSERT_TRUE(clause.has_value()) << "no mail merge";
+    if (*merge.merged < 0) {
+      EXPECT_EQ(*clause, QStringLiteral(" where Adresse.id = -1"));
+    } else {
+      int keys = 0;
+      for (auto key = QRegularExpression(QStringLiteral("\\d+")).globalMatch(*clause);
+           key.hasNext(); key.next())
+        ++keys;
+      EXPECT_EQ(keys, *merge.merged) << clause->left(200).toStdString();
+    }
+  } else {
+    EXPECT_FALSE(clause.has_value()) << clause->left(200).toStdString();
+  }
+  const QStringList texts = dialogs->Texts();
+  if (*merge.told == '\0') {
+    EXPECT_TRUE(texts.isEmpty()) << texts.join(u'\n').toStdString();
+  } else {
+    ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QString::fromUtf8(merge.told))) << texts[0].toStdString();
+  }
+}
+
+const AllRowsMerge kAllRowsMerges[] = {
+    {"EveryAddress", ListFetch::Whole, 2006, 2006, ""},
+    {"NoRowsTheSelectedAddress", ListFetch::Empty, 0, -1, ""},
+    {"ConnectionEndedNothing", ListFetch::ConnectionEnded, 2006, std::nullopt,
+     "Die weiteren Zeilen der Liste konnten nicht gelesen werden:"},
+    {"StoppedNothing", ListFetch::StoppedOnASilentServer, 2006, std::nullopt,
+     "Der Vorgang wurde abgebrochen."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fetches, AddressSearchMergesAllRows, testing::ValuesIn(kAllRowsMerges),
+                         [](const testing::TestParamInfo<AllRowsMerge>& merge) {
+                           return std::string(merge.param.name);
+                         });
 
 TEST_F(AddressSearch, SmsTakesTheMobileNumbersWithTheirNames) {
   address(QStringLiteral("ANNA"),

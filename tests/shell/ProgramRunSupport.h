@@ -12,12 +12,15 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace programrun {
 
@@ -26,6 +29,15 @@ inline QWidget* VisibleWindow(const char* className) {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->isVisible() && widget->inherits(className)) return widget;
   return nullptr;
+}
+
+// The rows selected in `view`, by their place.
+inline std::vector<int> Marked(const QAbstractItemView& view) {
+  std::vector<int> rows;
+  for (const QModelIndex& index : view.selectionModel()->selectedRows())
+    rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 class ProgramTest : public startuptest::StartupTest {
@@ -46,8 +58,10 @@ class ProgramTest : public startuptest::StartupTest {
 
   // Runs the program as its start does; once the main window shows, `drive` is called at every
   // turn of whichever event loop runs (the main window's, a dialog's, the progress window's
-  // pending messages) until it answers true, and the program then ends.
-  int RunProgram(const std::function<bool(TfmMain&)>& drive) {
+  // pending messages) until it answers true, and the program then ends. With `server`, the
+  // program works on that database as a seat of a server does (named on its command line).
+  int RunProgram(const std::function<bool(TfmMain&)>& drive,
+                 std::optional<db::ConnectionParams> server = std::nullopt) {
     QTimer driver;
     driver.setInterval(0);
     const QDeadlineTimer deadline(120000);
@@ -64,15 +78,10 @@ class ProgramTest : public startuptest::StartupTest {
     });
     driver.start();
     qdl::ProgramStart start;
-    start.prepareDataModule = [this](TdmDaten& dataModule) {
-      Prepare(dataModule);
-      if (commandLineDatabase_) dataModule.CommandLineDatabase = commandLineDatabase_;
-    };
+    start.database = std::move(server);
+    start.prepareDataModule = [this](TdmDaten& dataModule) { Prepare(dataModule); };
     return qdl::runProgram(start);
   }
-
-  // Where set, the program opens this database as one named on its command line.
-  std::optional<db::ConnectionParams> commandLineDatabase_;
 
   // A main-window action run from an event loop turn of its own, so that the driver goes on
   // inside the modal dialog it may open.

@@ -1,21 +1,28 @@
 // The keys of the program's lists, in the windows the main menu opens on a database of some
 // hundred rows: Ctrl+End reaches the last record (a grid-mode list fetching the rest first) and
-// Ctrl+Home the first, both in the column the user was in, the row reached alone selected and in
-// view; Ctrl+Down moves the current row and keeps the row marked, and Ctrl+Space marks it too;
+// Ctrl+Home the first, both in the column the user was in and in view; they, and Ctrl+Down,
+// move the current row and keep the rows marked (every row after "Alle markieren"), and
+// Ctrl+Space marks the row too;
 // a record, once saved, is the one row selected and in view, at its place in the list's order
-// and there once, also where the list had fetched only its first rows.
+// and there once, also where the list had fetched only its first rows, and on a server seat whose
+// answers come late, saved through the windows' buttons, with the focus back in the list.
 
 #include "courses/fKursEdit.h"
+#include "base/PostedCall.h"
 #include "courses/fKursSearch.h"
 #include "framework/ui/fBaseSearch.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridQueryModel.h"
 #include "platform/grid/GridView.h"
+#include "tests/support/SilentProxy.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/shell/ProgramRunSupport.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +31,7 @@
 
 namespace test_grid_keys {
 
+using programrun::Marked;
 using programrun::VisibleWindow;
 
 constexpr int kRows = 300;
@@ -69,15 +77,6 @@ bool InView(const QAbstractItemView& view, const QModelIndex& index) {
   const QRect row = view.visualRect(index.siblingAtColumn(0));
   return row.top() >= 0 && row.bottom() < view.viewport()->height() && row.left() >= 0 &&
          row.left() < view.viewport()->width();
-}
-
-// The rows selected, by their place in the view.
-std::vector<int> Marked(const QAbstractItemView& view) {
-  std::vector<int> rows;
-  for (const QModelIndex& index : view.selectionModel()->selectedRows())
-    rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
-  return rows;
 }
 
 // How often `key` stands among the rows the list fetched.
@@ -148,7 +147,7 @@ TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
           EXPECT_EQ(RowsShown(*view), kRows) << "every row fetched";
           EXPECT_EQ(current.row(), kRows - 1);
           EXPECT_EQ(current.column(), 1);
-          EXPECT_EQ(Marked(*view), std::vector<int>{kRows - 1});
+          EXPECT_EQ(Marked(*view), std::vector<int>{0}) << "the mark stays";
           EXPECT_TRUE(InView(*view, current));
         }
         {
@@ -168,6 +167,19 @@ TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
           QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
           EXPECT_EQ(view->currentIndex().row(), 1);
           EXPECT_EQ(Marked(*view), (std::vector<int>{0, 1}));
+        }
+        {
+          SCOPED_TRACE("Alle markieren, Ctrl+End, Ctrl+Home");
+          qobject_cast<TfmBaseSearch*>(list.data())->acSelectAll->trigger();
+          const std::vector<int> all = Marked(*view);
+          EXPECT_EQ(static_cast<int>(all.size()), kRows);
+          for (const auto key : {Qt::Key_End, Qt::Key_Home}) {
+            QTest::keyClick(view, key, Qt::ControlModifier);
+            const QModelIndex current = view->currentIndex();
+            EXPECT_EQ(current.row(), key == Qt::Key_End ? kRows - 1 : 0);
+            EXPECT_TRUE(InView(*view, current));
+            EXPECT_EQ(Marked(*view), all) << "the marks stay";
+          }
         }
         if (shape.saves.empty()) return true;
         startSave();
@@ -332,6 +344,157 @@ const ListShape kShapes[] = {
 INSTANTIATE_TEST_SUITE_P(Lists, GridKeys, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<ListShape>& shape) {
                            return std::string(shape.param.name);
+                         });
+
+// A record saved as a user saves it on a seat of a server, whose rows come a packet at a time:
+// the list run and sorted, fetched and scrolled far from where the new row will stand, "Neu"
+// clicked, the edit window's values typed and "Speichern" clicked. The saved row stands there
+// once, the one row selected, in view, and the focus back in the list.
+struct SeatSave {
+  const char* name;
+  std::function<void(TfmBaseSearch& list)> runList;
+  std::function<int(int rows)> place;  // of the saved row, the list holding `rows`
+  bool topNeverShown;  // while the row is placed: the list keeps its place until it shows it
+};
+
+void PrintTo(const SeatSave& save, std::ostream* out) { *out << save.name; }
+
+class SavedRowOnAServerSeat : public programrun::ProgramTest,
+                              public testing::WithParamInterface<SeatSave> {};
+
+TEST_P(SavedRowOnAServerSeat, StandsOnceSelectedInViewWithTheFocus) {
+  auto server = testsupport::TestServerDatabase::copyOf(startuptest::TemplateDatabase().path());
+  if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  server->execute(QString::fromLatin1(kShapes[0].rows));
+  // Once the program runs, every answer comes a moment late, as over a network: the program's
+  // calls wait with its events.
+  testsupport::SilentProxy network(server->params().database);
+  db::ConnectionParams seat = server->params();
+  seat.database = network.database();
+  constexpr int kScrolledTo = 259;
+  const SeatSave& save = GetParam();
+  // The user's steps run as calls posted to the windows, as the windows' own code runs: never
+  // inside a wait for the server, whose events the driver sees.
+  enum class Step { Open, List, Edit, Saved, Posted, Done } step = Step::Open;
+  QPointer<TfmBaseSearch> list;
+  QPointer<QWidget> edit;
+  bool placed = false;
+  bool topShown = false;  // by the list while the saved row was placed
+  QDeadlineTimer stepBound;  // the bound of a hang in a step
+  const int exitCode = RunProgram(
+      [&](TfmMain& main) {
+        switch (step) {
+          case Step::Open:
+            step = Step::Posted;
+            qdl::postCall(&main, [&] {
+              main.FindAction(QStringLiteral("AcKurs"))->trigger();
+              step = Step::List;
+            });
+            return false;
+          case Step::List:
+            list = qobject_cast<TfmBaseSearch*>(VisibleWindow("TfmKursSearch"));
+            if (!list || qdl::progressWindow()) return false;
+            step = Step::Posted;
+            qdl::postCall(list, [&] {
+              network.lag(std::chrono::milliseconds(60));
+              save.runList(*list);
+              QAbstractItemView* view = list->dxDBGrid->ActiveView();
+              view->setFocus();
+              // Scrolled down as far as the row, the list fetching as it scrolls.
+              while (view->model()->rowCount() <= kScrolledTo && view->model()->canFetchMore({}))
+                view->model()->fetchMore({});
+              const QModelIndex far = view->model()->index(kScrolledTo, 1);
+              view->scrollTo(far, QAbstractItemView::PositionAtCenter);
+              QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                view->visualRect(far).center());
+              EXPECT_EQ(view->currentIndex().row(), kScrolledTo);
+              QObject::connect(
+                  list, &TfmBaseSearch::SavedRowPlaced, list, [&] { placed = true; },
+                  Qt::SingleShotConnection);
+              auto* newButton = list->findChild<QToolButton*>(QStringLiteral("sbNew"));
+              ASSERT_NE(newButton, nullptr);
+              qdl::postCall(newButton, [newButton] { QTest::mouseClick(newButton, Qt::LeftButton); });
+              stepBound = QDeadlineTimer(30000);
+              step = Step::Edit;
+            });
+            return false;
+          case Step::Edit: {
+            auto* form = qobject_cast<TfmKursEdit*>(VisibleWindow("TfmKursEdit"));
+            if (!form && !stepBound.hasExpired()) return false;
+            if (!form) {
+              ADD_FAILURE() << "no edit window: " << dialogs_->texts.join(u'\n').toStdString();
+              return true;
+            }
+            edit = form;
+            step = Step::Posted;
+            qdl::postCall(form, [&, form] {
+              TypeInto(*form, form->edKursart_Id, QStringLiteral("REITEN"));
+              TypeInto(*form, form->edSeminarort, QStringLiteral("Stall"));
+              TypeInto(*form, form->edZentrum_Id, QStringLiteral("MERAN"));
+              TypeInto(*form, form->edBeginn,
+                       QDate::currentDate().addDays(1).toString("dd.MM.yyyy"));
+              qdl::postCall(form->sbSave, [&, button = form->sbSave] {
+                QObject::connect(list->dxDBGrid->ActiveView()->verticalScrollBar(),
+                                 &QScrollBar::valueChanged, list, [&](int value) {
+                                   if (!placed) topShown = topShown || value == 0;
+                                 });
+                QTest::mouseClick(button, Qt::LeftButton);
+              });
+              stepBound = QDeadlineTimer(30000);
+              step = Step::Saved;
+            });
+            return false;
+          }
+          case Step::Saved:
+            if ((!placed || edit) && !stepBound.hasExpired()) return false;
+            EXPECT_TRUE(placed);
+            EXPECT_FALSE(edit) << "not saved: " << dialogs_->texts.join(u'\n').toStdString();
+            if (!list) {
+              ADD_FAILURE() << "the list closed";
+              return true;
+            }
+            step = Step::Posted;
+            qdl::postCall(list, [&] {
+              QAbstractItemView* view = list->dxDBGrid->ActiveView();
+              const grid::QueryModel& model = *list->dxDBGrid->QueryModel();
+              const QVariant key = list->DataObject->ID;
+              const QModelIndex current = view->currentIndex();
+              EXPECT_EQ(model.Key(current.row()), key) << "the saved record is the current row";
+              EXPECT_EQ(Marked(*view), std::vector<int>{current.row()});
+              EXPECT_TRUE(InView(*view, current));
+              EXPECT_EQ(TimesListed(model, key), 1);
+              EXPECT_EQ(list->focusWidget(), view) << "the focus is in the list";
+              if (save.topNeverShown) {
+                EXPECT_FALSE(topShown) << "the list jumped to its top";
+              }
+              QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+              EXPECT_EQ(model.RowOfKey(key), save.place(RowsShown(*view)));
+              EXPECT_EQ(TimesListed(model, key), 1);
+              step = Step::Done;
+            });
+            return false;
+          case Step::Posted:
+            return false;
+          case Step::Done:
+            return true;
+        }
+        return true;
+      },
+      seat);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
+}
+
+const SeatSave kSeatSaves[] = {
+    // The new course's number is the highest: the first row.
+    {"SortedDescending", SortedBy("VKEY", true), First, false},
+    // Outside the filter: the last row, every row fetched.
+    {"OutsideTheFilter", FilteredTo("Halle"), Last, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Saves, SavedRowOnAServerSeat, testing::ValuesIn(kSeatSaves),
+                         [](const testing::TestParamInfo<SeatSave>& save) {
+                           return std::string(save.param.name);
                          });
 
 }  // namespace test_grid_keys

@@ -69,9 +69,8 @@ class JobWait : public programrun::ProgramTest {
     ASSERT_TRUE(QFile::remove(server_->filePath()));
     ASSERT_TRUE(QFile::copy(startuptest::TemplateDatabase().path(), server_->filePath()));
     proxy_ = std::make_unique<testsupport::SilentProxy>(server_->params().database);
-    db::ConnectionParams through = server_->params();
-    through.database = proxy_->database();
-    commandLineDatabase_ = through;
+    through_ = server_->params();
+    through_->database = proxy_->database();
   }
   void TearDown() override {
     if (proxy_) proxy_->resume();
@@ -85,38 +84,43 @@ class JobWait : public programrun::ProgramTest {
   void WithTheList(const std::function<bool(TfmMain& main, TfmKursSearch& list)>& drive) {
     enum class Step { Open, List, Drive } step = Step::Open;
     QElapsedTimer bound;
-    RunProgram([&](TfmMain& main) {
-      switch (step) {
-        case Step::Open:
-          TriggerSoon(main, "AcKurs");
-          step = Step::List;
-          return false;
-        case Step::List: {
-          auto* list = qobject_cast<TfmKursSearch*>(VisibleWindow("TfmKursSearch"));
-          if (!list || qdl::progressWindow() || qdl::serverWaitWindow()) return false;
-          step = Step::Drive;
-          bound.start();
-          return false;
-        }
-        case Step::Drive:
-          if (bound.hasExpired(kCaseBoundMilliseconds)) {
-            ADD_FAILURE() << "the case did not end: a box that does not close, a wait that does "
-                             "not return";
-            return true;
+    RunProgram(
+        [&](TfmMain& main) {
+          switch (step) {
+            case Step::Open:
+              TriggerSoon(main, "AcKurs");
+              step = Step::List;
+              return false;
+            case Step::List: {
+              auto* list = qobject_cast<TfmKursSearch*>(VisibleWindow("TfmKursSearch"));
+              if (!list || qdl::progressWindow() || qdl::serverWaitWindow()) return false;
+              step = Step::Drive;
+              bound.start();
+              return false;
+            }
+            case Step::Drive:
+              if (bound.hasExpired(kCaseBoundMilliseconds)) {
+                ADD_FAILURE()
+                    << "the case did not end: a box that does not close, a wait that does "
+                       "not return";
+                return true;
+              }
+              auto* list = qobject_cast<TfmKursSearch*>(VisibleWindow("TfmKursSearch"));
+              if (!list) {
+                ADD_FAILURE() << "the list closed";
+                return true;
+              }
+              return drive(main, *list);
           }
-          auto* list = qobject_cast<TfmKursSearch*>(VisibleWindow("TfmKursSearch"));
-          if (!list) {
-            ADD_FAILURE() << "the list closed";
-            return true;
-          }
-          return drive(main, *list);
-      }
-      return true;
-    });
+          return true;
+        },
+        through_);
   }
 
   std::optional<testsupport::TestServerDatabase> server_;
   std::unique_ptr<testsupport::SilentProxy> proxy_;
+  // The server's database through the proxy, as the program opens it.
+  std::optional<db::ConnectionParams> through_;
 };
 
 // A box opened while a call of the list waits on the silent server: failures that a first wait
@@ -133,8 +137,7 @@ TEST_F(JobWait, ABoxOpenedInAWaitClosesAndTheWaitReturns) {
     bool escape;   // else its OK button
     const char* text;
   } cases[] = {
-      {"a failure kept by a first wait, the handler waiting again", Box::KeptByAFirstWait, 1,
-       false,
+      {"a failure kept by a first wait, the handler waiting again", Box::KeptByAFirstWait, 1, false,
        "Während auf die Datenbank gewartet wurde, ist ein Fehler aufgetreten:\nFehler im "
        "Ereignis 1"},
       {"ninety failures kept by a first wait", Box::KeptByAFirstWait, 90, true,
@@ -193,8 +196,8 @@ TEST_F(JobWait, ABoxOpenedInAWaitClosesAndTheWaitReturns) {
         asked = true;
         // Its own turn of the loop, so that this driver goes on inside the box.
         qdl::postCall(&outside, [&] {
-          answer = qdl::messageDlg(QString::fromUtf8(c.text), qdl::MsgDlgType::mtInformation,
-                                   qdl::mbOK);
+          answer =
+              qdl::messageDlg(QString::fromUtf8(c.text), qdl::MsgDlgType::mtInformation, qdl::mbOK);
         });
       }
       if ((phase == 1 && (raised || answer)) || phase == 2) proxy_->resume();

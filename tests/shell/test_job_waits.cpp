@@ -245,7 +245,12 @@ TEST_F(JobWaits, EachWaitStopsOnItsAbbrechenAndTheWindowsCodeWaitsUntilItIsOver)
                                          QDirIterator::Subdirectories);
                        while (!temporary.isEmpty() && each.hasNext()) left << each.next();
                        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
-                       return form.meInfo->toPlainText().split(u'\n').last();
+                       // The stop, then that the earlier archive is kept, and no advice.
+                       const QStringList lines = form.meInfo->toPlainText().split(u'\n');
+                       EXPECT_TRUE(lines.last().startsWith(
+                           QStringLiteral("Die bisherige Sicherungsdatei")))
+                           << lines.last().toStdString();
+                       return lines.size() >= 2 ? lines[lines.size() - 2] : QString();
                      },
                      QStringLiteral("Der Vorgang wurde abgebrochen.")});
   }

@@ -513,8 +513,9 @@ TEST_F(StartupTest, ADatabaseFileNamedInMoreBytesThanFirebirdHoldsIsRefusedAtThe
 }
 
 // A server that takes the link and then says nothing keeps the start no longer than the bound of
-// an attach (15 s), not the client's own three minutes; so does each reconnect, which opens the
-// same connection again.
+// an attach (15 s unless the entry sets one), not the client's own three minutes; so does each
+// reconnect, which opens the same connection again. The start says so in German, the server's
+// words below.
 TEST_F(StartupTest, AServerThatStaysSilentEndsTheStartAtTheAttachsBound) {
   auto server = testsupport::TestServerDatabase::create();
   if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
@@ -522,6 +523,7 @@ TEST_F(StartupTest, AServerThatStaysSilentEndsTheStartAtTheAttachsBound) {
   testsupport::SilentProxy proxy(params.database);
   proxy.silence();
   params.database = proxy.database();
+  params.connectTimeoutSeconds = 2;
   script_ = {};
   dialogs_->texts.clear();
   TdmDaten dataModule;
@@ -531,7 +533,14 @@ TEST_F(StartupTest, AServerThatStaysSilentEndsTheStartAtTheAttachsBound) {
   EXPECT_FALSE(dataModule.DataModuleCreate());
   EXPECT_FALSE(hang.hasExpired()) << "the attach waited past its bound";
   EXPECT_EQ(script_.calls, QStringList{"OpenDatabase"});
-  EXPECT_EQ(dialogs_->texts.size(), 1);
+  ASSERT_EQ(dialogs_->texts.size(), 1);
+  EXPECT_THAT(dialogs_->texts[0].toStdString(),
+              testing::StartsWith(QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet "
+                                                 "werden.\n\nDer Datenbankserver hat nicht "
+                                                 "innerhalb von 2 Sekunden geantwortet.\n\n"
+                                                 "Meldung des Servers:\n")
+                                      .arg(params.database)
+                                      .toStdString()));
 }
 
 }  // namespace test_startup

@@ -107,6 +107,8 @@ void SilentProxy::serve() {
                                             std::tuple{server, client, fds[3 + 2 * i].revents}}) {
         if (!open || event == 0) continue;
         const ssize_t read = ::read(from, buffer.data(), buffer.size());
+        const std::chrono::milliseconds lag = lag_;
+        if (from == server && read > 0 && lag.count() > 0) std::this_thread::sleep_for(lag);
         open = read > 0 && writeAll(to, buffer.data(), read);
       }
       if (open) {

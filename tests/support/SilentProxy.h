@@ -2,12 +2,13 @@
 // A server that stops answering, for tests: a loopback TCP proxy in front of the test server
 // (QDL_TEST_FB_SERVER) that forwards both ways until silence() is called, then reads and writes
 // nothing more and accepts nothing more, keeping every connection open, as a server does that
-// hangs or a network that drops every packet. resume() forwards again. Nothing of the server's
-// own process is touched.
+// hangs or a network that drops every packet. resume() forwards again; lag() delays each answer,
+// as a slow network does. Nothing of the server's own process is touched.
 
 #include <QtCore/QString>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace testsupport {
@@ -24,6 +25,8 @@ class SilentProxy {
   QString database() const { return database_; }
   void silence();
   void resume();
+  // Each answer of the server reaches the client `lag` late, as over a slow network.
+  void lag(std::chrono::milliseconds lag) { lag_ = lag; }
 
  private:
   void serve();
@@ -35,6 +38,7 @@ class SilentProxy {
   QString database_;
   std::atomic<bool> silent_ = false;
   std::atomic<bool> ending_ = false;
+  std::atomic<std::chrono::milliseconds> lag_{std::chrono::milliseconds(0)};
   std::thread thread_;
 };
 

@@ -145,7 +145,9 @@ QString TestServerDatabase::skipReason() {
       "with: eval \"$(scripts/fbserver start /tmp/qdl-fbserver)\"");
 }
 
-std::optional<TestServerDatabase> TestServerDatabase::create() {
+std::optional<TestServerDatabase> TestServerDatabase::create() { return copyOf({}); }
+
+std::optional<TestServerDatabase> TestServerDatabase::copyOf(const QString& from) {
   const QString server = qEnvironmentVariable("QDL_TEST_FB_SERVER");
   if (server.isEmpty()) return std::nullopt;
   firebirdRoot();
@@ -161,7 +163,10 @@ std::optional<TestServerDatabase> TestServerDatabase::create() {
   database.password_ = QString::fromUtf8(file.readAll()).trimmed();
   database.dir_ = makeTempDir(QStringLiteral("qdl-test-serverdb"));
   database.filePath_ = database.dir_->filePath(QStringLiteral("test.fdb"));
-  db::createFirebirdDatabase(database.params());
+  if (from.isEmpty())
+    db::createFirebirdDatabase(database.params());
+  else
+    copyDatabase(from, database.filePath_);
   return database;
 }
 

@@ -53,6 +53,8 @@ class TestServerDatabase {
  public:
   // std::nullopt when QDL_TEST_FB_SERVER is unset: the caller skips, saying skipReason().
   static std::optional<TestServerDatabase> create();
+  // As create, the database a copy of the file `from` (a database no engine has open).
+  static std::optional<TestServerDatabase> copyOf(const QString& from);
   static QString skipReason();
 
   TestServerDatabase(TestServerDatabase&&) noexcept;

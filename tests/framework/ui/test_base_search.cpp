@@ -193,6 +193,7 @@ class BaseSearchTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qdl::setMessageDialogService(nullptr);
     qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmSPersonSearch"));
+    BaseConfig.Connection = nullptr;  // the case's connection goes with it
   }
 
   // The tables and their five persons.
@@ -699,7 +700,8 @@ TEST_F(BaseSearchTest, SavedRecordUpdatesItsRowOrGainsOne) {
 
 // The keys and the mouse on the rows of the list, with several rows to select and with one:
 // "Ändern" opens and "Löschen" deletes the one row highlighted, the row the key or click reached
-// (with several, Ctrl+Down moves the current row only and leaves the row marked highlighted).
+// (with several, Ctrl with a move moves the current row only and leaves the row marked
+// highlighted).
 struct ListMove {
   const char* name;
   int key;  // 0: a click on row 3 instead
@@ -758,8 +760,8 @@ TEST_P(BaseSearchRowMoves, ChangeAndDeleteTakeTheRowHighlighted) {
 }
 
 const ListMove kListMoves[] = {
-    {"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 4},
-    {"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 0},
+    {"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 4, true},
+    {"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 0, true},
     {"PageDown", Qt::Key_PageDown, Qt::NoModifier, 4},
     {"Down", Qt::Key_Down, Qt::NoModifier, 2},
     {"Up", Qt::Key_Up, Qt::NoModifier, 0},

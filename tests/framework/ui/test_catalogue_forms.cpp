@@ -113,6 +113,7 @@ class BaseFormsCatalogue : public ::testing::Test {
     qdl::setMessageDialogService(nullptr);
     qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmKFunktionSearch"));
     qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmKFunktionEdit"));
+    BaseConfig.Connection = nullptr;  // the case's connection goes with it
   }
 
   QString row(const QString& key) const {

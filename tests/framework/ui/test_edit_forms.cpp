@@ -91,6 +91,7 @@ class BaseFormsEditTest : public ::testing::Test {
     person.reset();
     ProcessDeletes();
     qdl::setMessageDialogService(nullptr);
+    BaseConfig.Connection = nullptr;  // the case's connection goes with it
   }
 
   int addPerson(const QString& vkey, const QString& name, const QStringList& telefone = {},
@@ -418,22 +419,37 @@ TEST_F(BaseFormsEditOnAServerTest, AMessageReadDuringASaveAtTheEndCutsNoCall) {
 }
 
 // Every call on the program's connection is bounded: a look-up that meets a silent server ends
-// at its bound as after a lost connection, the operator is asked, and once the server is back
-// the look-up is repeated and gives its row.
+// at its bound as after a lost connection, the operator is asked at once, told in German which
+// bound the server let pass (the call's where the link was open, else the connect's, with the
+// server's words), and once the server is back the look-up is repeated and gives its row.
 TEST_F(BaseFormsEditOnAServerTest, ALookUpAtASilentServerEndsAtItsBoundAsAfterALostConnection) {
   const int id = addPerson("P1", "Alt");
   connection->boundEachCall(std::chrono::seconds(1));
-  auto prompt = std::make_shared<testsupport::ResumingPrompt>(*proxy);
-  qdl::setReconnectPrompt(prompt);
-  const auto noPrompt = qScopeGuard([] { qdl::setReconnectPrompt(nullptr); });
-  proxy->silence();
-  const QDeadlineTimer hang(std::chrono::seconds(45));  // the bound of a hang
-  auto found = qdl::createRecord<TEPerson>();
-  ASSERT_TRUE(found->FindByID(id));
-  EXPECT_FALSE(hang.hasExpired()) << "the look-up waited for the silent server";
-  EXPECT_EQ(found->Name, "Alt");
-  EXPECT_EQ(prompt->messages,
-            QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
+  const QString lost = QStringLiteral("Die Datenbankverbindung ging verloren.\n\n");
+  for (const bool linkOpen : {true, false}) {
+    SCOPED_TRACE(linkOpen ? "link open" : "link closed");
+    if (!linkOpen) connection->close();
+    auto prompt = std::make_shared<testsupport::ResumingPrompt>(*proxy);
+    qdl::setReconnectPrompt(prompt);
+    const auto noPrompt = qScopeGuard([] { qdl::setReconnectPrompt(nullptr); });
+    proxy->silence();
+    const QDeadlineTimer hang(std::chrono::seconds(45));  // the bound of a hang
+    auto found = qdl::createRecord<TEPerson>();
+    ASSERT_TRUE(found->FindByID(id));
+    EXPECT_FALSE(hang.hasExpired()) << "the look-up waited for the silent server";
+    EXPECT_EQ(found->Name, "Alt");
+    ASSERT_EQ(prompt->messages.size(), 1);
+    if (linkOpen) {
+      EXPECT_EQ(prompt->messages[0],
+                lost + QStringLiteral("Der Datenbankserver hat nicht innerhalb von 1 Sekunde "
+                                      "geantwortet; die Verbindung wurde getrennt."));
+    } else {
+      EXPECT_TRUE(prompt->messages[0].startsWith(
+          lost + QStringLiteral("Der Datenbankserver hat nicht innerhalb von 2 Sekunden "
+                                "geantwortet.\n\nMeldung des Servers:\n")))
+          << prompt->messages[0].toStdString();
+    }
+  }
 }
 
 // Presses "Abbrechen" in the server's wait window once it shows, and keeps what it said.

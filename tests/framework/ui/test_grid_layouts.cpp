@@ -70,6 +70,7 @@ class GridLayoutsTest : public ::testing::Test {
   void TearDown() override {
     qdl::setMessageDialogService(nullptr);
     qdl::setSearchLayoutStore(nullptr);
+    BaseConfig.Connection = nullptr;  // the case's connection goes with it
   }
 
   grid::Column* column(const char* name) {

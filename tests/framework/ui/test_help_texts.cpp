@@ -95,6 +95,7 @@ class HelpTextsTest : public ::testing::Test {
     FreeUserCanList();
     qdl::setHelpLookup({});
     qdl::setMessageDialogService(nullptr);
+    BaseConfig.Connection = nullptr;  // the case's connection goes with it
   }
 
   void addHelp(int id, int vkey, const char* form, const char* component, const QString& rtf) {

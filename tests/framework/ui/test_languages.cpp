@@ -52,6 +52,7 @@ class LanguagesTest : public ::testing::Test {
     BaseConfig.LanguageActive = savedConfig.LanguageActive;
     BaseConfig.LanguageNames = savedConfig.LanguageNames;
     qdl::setMessageDialogService(nullptr);
+    BaseConfig.Connection = nullptr;  // the case's connection goes with it
   }
 
   // Rows in the order given, ID from 1.

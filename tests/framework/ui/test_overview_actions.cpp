@@ -114,6 +114,7 @@ class OverviewActionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
+    BaseConfig = TBaseConfig{};  // no database: an overview without presets
     qdl::setFormatSettings(qdl::germanFormatSettings());
     grid::setLayoutSettingsList([this] { return &layouts; });
   }
@@ -122,6 +123,7 @@ class OverviewActionsTest : public ::testing::Test {
     grid::setLayoutSettingsList({});
     grid::setPreviewRunner({});
     grid::setExportFileChooser({});
+    BaseConfig.Connection = nullptr;  // a preset case's connection goes with it
   }
 
   QStringList layouts;

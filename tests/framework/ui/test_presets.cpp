@@ -133,6 +133,7 @@ class PresetsTest : public ::testing::Test {
   void TearDown() override {
     ProcessDeletes();
     qdl::setMessageDialogService(nullptr);
+    BaseConfig.Connection = nullptr;  // the case's connection goes with it
   }
 
   // A preset of the overview's filter panel with its values (name, value), ID from the row.

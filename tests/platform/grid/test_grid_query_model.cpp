@@ -1,7 +1,10 @@
+#include "base/uProgress.h"
 #include "platform/grid/GridExport.h"
+#include "platform/grid/GridFetch.h"
 #include "platform/grid/GridQueryModel.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCoreApplication>
@@ -14,33 +17,28 @@ namespace test_grid_query_model {
 
 constexpr int kRows = 100000;
 
-// One database of 100,000 addresses for all cases of this suite: NAME1 runs backwards to the ID,
-// ORT cycles through five places.
+// 100,000 addresses, built once and copied for each case, since cases change rows: NAME1 runs
+// backwards to the ID, ORT cycles through five places.
+void BuildAddresses(const testsupport::TestDatabase& database) {
+  database.execute(
+      "CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40), "
+      "ORT VARCHAR(30), BETRAG NUMERIC(15,2), AKTIV SMALLINT)");
+  database.execute(
+      QStringLiteral(
+          "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+          "  WHILE (I <= %1) DO BEGIN\n"
+          "    INSERT INTO ADRESSE VALUES (:I, 'Name ' || LPAD(%1 - :I, 6, '0'), "
+          "      DECODE(MOD(:I, 5), 0, 'Bozen', 1, 'Meran', 2, 'Brixen', 3, 'Bruneck', 'Lana'), "
+          "      :I * 0.01, MOD(:I, 2));\n"
+          "    I = I + 1;\n"
+          "  END\n"
+          "END")
+          .arg(kRows));
+}
+
 class GridQueryModelTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    database = new testsupport::TestDatabase;
-    database->execute(
-        "CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40), "
-        "ORT VARCHAR(30), BETRAG NUMERIC(15,2), AKTIV SMALLINT)");
-    database->execute(
-        QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
-            "  WHILE (I <= %1) DO BEGIN\n"
-            "    INSERT INTO ADRESSE VALUES (:I, 'Name ' || LPAD(%1 - :I, 6, '0'), "
-            "      DECODE(MOD(:I, 5), 0, 'Bozen', 1, 'Meran', 2, 'Brixen', 3, 'Bruneck', 'Lana'), "
-            "      :I * 0.01, MOD(:I, 2));\n"
-            "    I = I + 1;\n"
-            "  END\n"
-            "END")
-            .arg(kRows));
-  }
-  static void TearDownTestSuite() {
-    delete database;
-    database = nullptr;
-  }
-
-  GridQueryModelTest() : connection(database->connect()), model(&view) {
+  GridQueryModelTest() : connection(database.connect()), model(&view) {
     view.GridMode = true;
     id = view.AddColumn("dxDBGridID", "ID", "ID für interne Zwecke");
     name = view.AddColumn("dxDBGridNAME1", "NAME1", "Name");
@@ -52,7 +50,7 @@ class GridQueryModelTest : public ::testing::Test {
     model.DefaultOrder = "ID";
   }
 
-  static inline testsupport::TestDatabase* database = nullptr;
+  testsupport::TestDatabase database{QStringLiteral("grid query model"), BuildAddresses};
   std::unique_ptr<db::Connection> connection;
   grid::ViewState view;
   grid::QueryModel model;
@@ -173,6 +171,52 @@ TEST_F(GridQueryModelTest, ASavedRowIsFetchedUpToAndAFailedRunKeepsTheRows) {
 // A search list fits its columns once per filling; a record saved afterwards and shown in the
 // list widens a column its text does not fit, and scrolling on or running the list anew for the
 // saved row changes no width.
+// The rest of a list fetched as the operator's job answers what became of it: every row;
+// stopped, the rows so far staying and the list fetching on; or failed, which ends the list at
+// its rows and is told at every full fetch asked for afterwards, never taken for the whole
+// list. An output of the list raises the stop and the failure.
+TEST_F(GridQueryModelTest, TheFullFetchAnswersWholeStoppedOrFailedAndAFailureStays) {
+  auto messages = std::make_shared<testsupport::RecordingMessages>();
+  qdl::setMessageDialogService(messages);
+  model.SetSelect("select ID, NAME1, ORT, BETRAG from ADRESSE where ID <= 300");
+  model.Open();
+  EXPECT_EQ(grid::fetchToEnd(model), grid::Fetched::Whole);
+  EXPECT_EQ(model.rowCount(), 300);
+
+  model.Open();
+  {
+    qdl::ProgressRun run;
+    run.Stop();
+    EXPECT_EQ(grid::fetchToEnd(model), grid::Fetched::Stopped);
+    EXPECT_THROW(grid::fetchWhole(model), qdl::WorkStopped);
+  }
+  const int fetched = model.rowCount();
+  EXPECT_LT(fetched, 300);
+  model.fetchMore({});
+  EXPECT_GT(model.rowCount(), fetched) << "the list fetches on";
+
+  // Row 200 is one the server cannot compute.
+  model.SetSelect("select ID, NAME1, ORT, 1 / (ID - 200) as BETRAG from ADRESSE where ID <= 300");
+  model.Open();
+  for (int asked = 1; asked <= 2; ++asked) {
+    SCOPED_TRACE(asked);
+    EXPECT_EQ(grid::fetchToEnd(model), grid::Fetched::Failed);
+    EXPECT_EQ(model.rowCount(), 199);
+    QCoreApplication::processEvents();  // told once the call is over
+    ASSERT_EQ(messages->texts.size(), asked);
+    EXPECT_TRUE(messages->texts.back().startsWith(
+        "Die weiteren Zeilen der Liste konnten nicht gelesen werden:\n"))
+        << messages->texts.back().toStdString();
+  }
+  try {
+    grid::fetchWhole(model);
+    ADD_FAILURE() << "the output went on";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_EQ(QString::fromUtf8(failure.what()), messages->texts.back());
+  }
+  qdl::setMessageDialogService(nullptr);
+}
+
 TEST_F(GridQueryModelTest, RowSavedAfterTheFirstFillingWidensItsColumns) {
   grid::View grid("dxDBGrid");
   grid.setProperty("FitColumnsToContent", true);
@@ -211,11 +255,24 @@ TEST_F(GridQueryModelTest, RowSavedAfterTheFirstFillingWidensItsColumns) {
   EXPECT_EQ(table->horizontalHeader()->sectionSize(0), widened);
 }
 
-TEST_F(GridQueryModelTest, QueryErrorsReachTheCallerAndLeaveAnEmptyGrid) {
+// A first run that fails leaves the list empty; a run again that fails leaves it as it was:
+// its rows, its cursor and its select.
+TEST_F(GridQueryModelTest, QueryErrorsReachTheCallerAndARunAgainKeepsTheList) {
+  const QString shown = model.Select();
   model.SetSelect("select ID, NICHT_DA from ADRESSE");
   EXPECT_THROW(model.Open(), db::SqlError);
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_FALSE(model.canFetchMore({}));
+
+  model.SetSelect(shown);
+  model.Open();
+  model.SetSelect("select ID, NICHT_DA from ADRESSE");
+  EXPECT_THROW(model.Open(), db::SqlError);
+  EXPECT_EQ(model.rowCount(), 64);
+  EXPECT_EQ(model.Select(), shown);
+  model.fetchMore({});
+  EXPECT_EQ(model.rowCount(), 128) << "the list fetches on";
+  EXPECT_EQ(model.Key(127).toInt(), 128);
 }
 
 TEST_F(GridQueryModelTest, ExportFetchesEveryRowNotOnlyTheFirstPacket) {

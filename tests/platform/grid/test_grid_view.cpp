@@ -99,14 +99,16 @@ TEST(GridView, SelectionReportsStoredRowsOfWholeRows) {
 
 // The keys and the mouse on a grid's rows, in each shape a list shows them in: the row reached
 // is the one row highlighted, and the one an action on a single record takes, in the column it
-// was in; where several rows may be selected, Ctrl with an arrow or a page key moves the current
-// row only and keeps the row marked, and Ctrl+Space then marks the row reached as well.
+// was in; where several rows may be selected, Ctrl with any of these keys moves the current row
+// only and keeps the rows marked (every row after "Alle markieren"), and Ctrl+Space then marks
+// the row reached as well.
 struct RowMove {
   const char* name;
   int key;  // 0: a click on row 3 instead
   Qt::KeyboardModifiers modifiers;
   int expectedRow;          // of 12 rows, from row 1
   bool keepsMarks = false;  // with several rows to select: the current row moves alone
+  bool allMarked = false;   // every row marked first ("Alle markieren")
 };
 
 void PrintTo(const RowMove& move, std::ostream* out) { *out << move.name; }
@@ -139,6 +141,7 @@ TEST_P(GridRowMoves, TheRowReachedIsTheOneSelected) {
   };
   clickRow(1);
   ASSERT_EQ(view->currentIndex().row(), 1);
+  if (move.allMarked) overview.grid->SelectAll();
   if (move.key == 0)
     clickRow(3);
   else
@@ -150,7 +153,13 @@ TEST_P(GridRowMoves, TheRowReachedIsTheOneSelected) {
   else
     EXPECT_GT(current.row(), 1) << "the key moved down";
   EXPECT_EQ(current.column(), 1);
+  EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current).center()))
+      << "the row reached is in view";
   const bool kept = move.keepsMarks && shape != Shape::SingleTable;
+  if (kept && move.allMarked) {
+    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 12) << "every row stays marked";
+    return;
+  }
   const int marked = kept ? 1 : current.row();
   const QModelIndexList highlighted = view->selectionModel()->selectedRows();
   ASSERT_EQ(highlighted.size(), 1);
@@ -168,8 +177,10 @@ TEST_P(GridRowMoves, TheRowReachedIsTheOneSelected) {
 }
 
 const RowMove kRowMoves[] = {
-    {"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 11},
-    {"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 0},
+    {"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 11, true},
+    {"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 0, true},
+    {"AllMarkedCtrlEnd", Qt::Key_End, Qt::ControlModifier, 11, true, true},
+    {"AllMarkedCtrlHome", Qt::Key_Home, Qt::ControlModifier, 0, true, true},
     {"PageDown", Qt::Key_PageDown, Qt::NoModifier, -1},
     {"CtrlPageDown", Qt::Key_PageDown, Qt::ControlModifier, -1, true},
     {"Down", Qt::Key_Down, Qt::NoModifier, 2},

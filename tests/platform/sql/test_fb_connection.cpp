@@ -1,6 +1,7 @@
 // The Firebird backend against real databases: embedded, and on the loopback server where
 // seats meet (skipped, visibly, when no server runs).
 
+#include "platform/sql/CallLadder.h"
 #include "platform/sql/FbConnection_p.h"
 #include "platform/sql/StoppableServerWaits.h"
 #include "tests/support/SilentProxy.h"
@@ -799,6 +800,33 @@ void FbConnectionOnAServer::closeToASilentServer(const QString& driver) {
   rows->open();
   ASSERT_TRUE(rows->next());
   EXPECT_EQ(rows->value(0).toInt(), 1) << "the closed attachment committed its insert";
+}
+
+// An attach to a server that takes the link and then says nothing ends at the connect's bound,
+// through either backend, as a lost connection told in German with the server's words below;
+// once the server answers again, the next open attaches.
+TEST_P(FbConnectionOnAServer, AnAttachToASilentServerEndsAtItsBoundToldInGerman) {
+  for (const char* driver : {"", "QIBASE"}) {
+    SCOPED_TRACE(driver);
+    testsupport::SilentProxy proxy(params_.database);
+    db::ConnectionParams through = params_;
+    through.database = proxy.database();
+    through.qtDriver = QString::fromLatin1(driver);
+    through.connectTimeoutSeconds = 1;
+    auto connection = db::createConnection(through);
+    proxy.silence();
+    const QDeadlineTimer hang(std::chrono::seconds(30));  // the bound of a hang
+    const SqlError silent = expectSqlError(ErrorKind::LostConnection, [&] { connection->open(); });
+    EXPECT_FALSE(hang.hasExpired()) << "the attach waited past its bound";
+    EXPECT_TRUE(silent.message().startsWith(
+        QStringLiteral("Der Datenbankserver hat nicht innerhalb von 1 Sekunde geantwortet.\n\n"
+                       "Meldung des Servers:\n")))
+        << silent.message().toStdString();
+    EXPECT_TRUE(db::leftUnanswered(silent));
+    proxy.resume();
+    connection->open();
+    EXPECT_EQ(count(*connection, "parent"), 1);
+  }
 }
 
 // An attach to a server made on a thread that waits through a waiter (the windows' thread) runs
