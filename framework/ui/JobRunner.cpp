@@ -77,9 +77,9 @@ bool isPress(QEvent::Type type) {
          type == QEvent::TabletPress;
 }
 
-// Calls posted to it are boxes a wait shows once it is over: every later wait holds them too,
-// so that none opens inside a wait.
-QObject& laterBoxes() {
+// Calls posted to it run once no wait runs: every later wait holds them too (the boxes a wait
+// shows once it is over, which are not to open inside a wait, and the program's end).
+QObject& afterWaits() {
   static QPointer<QObject> home;
   QCoreApplication* const application = QCoreApplication::instance();
   if (const QObject* const live = home.data(); live == nullptr || live->parent() != application)
@@ -100,7 +100,7 @@ class WindowEventsHeld final : public QObject {
       : refused_(std::move(refused)),
         ending_(std::move(ending)),
         outerHold_(qdl::setPostedCallHold([this](QObject* receiver, std::function<void()>& call) {
-          if (receiver != &laterBoxes() && heldWindowOf(receiver) == nullptr) return false;
+          if (receiver != &afterWaits() && heldWindowOf(receiver) == nullptr) return false;
           calls_.push_back({receiver, std::move(call)});
           return true;
         })) {
@@ -116,6 +116,7 @@ class WindowEventsHeld final : public QObject {
       if (receiver) qdl::postCall(receiver, std::move(call));
     for (const QPointer<QWidget>& window : closes_)
       if (window) qdl::postCall(window, [window] { window->close(); });
+    if (quit_) qdl::postCall(&afterWaits(), [] { QCoreApplication::quit(); });
   }
   WindowEventsHeld(const WindowEventsHeld&) = delete;
   WindowEventsHeld& operator=(const WindowEventsHeld&) = delete;
@@ -125,7 +126,12 @@ class WindowEventsHeld final : public QObject {
     const QEvent::Type type = event->type();
     if (type == QEvent::Timer) return holdTimer(watched, static_cast<QTimerEvent*>(event));
     if (type == QEvent::Close) return holdClose(watched, event);
-    if (type == QEvent::Quit) ending_();
+    if (type == QEvent::Quit) {
+      // Qt ends the program only once every window has closed, which is made after the wait
+      // (or refused by a modal view of the job): the end is made again then.
+      ending_();
+      quit_ = true;
+    }
     if (!isInput(type) || heldWindowOf(watched) == nullptr) return false;
     if (isPress(type)) refused_();
     return true;
@@ -202,6 +208,7 @@ class WindowEventsHeld final : public QObject {
   std::vector<HeldCall> calls_;
   std::vector<HeldTimer> timers_;
   QList<QPointer<QWidget>> closes_;
+  bool quit_ = false;
 };
 
 // The failures kept by the innermost wait that runs, else null.
@@ -236,7 +243,7 @@ const QString kInHandler = QStringLiteral("Folgender interner Fehler ist aufgetr
 // Shown once the window's call has returned to its event loop, and after every wait that runs
 // by then: a box opened inside a wait would keep it from returning.
 void showLater(const QString& text, qdl::MsgDlgType type) {
-  qdl::postCall(&laterBoxes(), [text, type] { qdl::messageDlg(text, type, qdl::mbOK); });
+  qdl::postCall(&afterWaits(), [text, type] { qdl::messageDlg(text, type, qdl::mbOK); });
 }
 
 // A box of a few failures fits the screen: it says how many more there were.

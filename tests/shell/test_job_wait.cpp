@@ -99,6 +99,8 @@ class JobWait : public programrun::ProgramTest {
               return false;
             }
             case Step::Drive:
+              // A progress window's pending events are no wait of the runner's.
+              if (qdl::progressWindow()) return false;
               if (bound.hasExpired(kCaseBoundMilliseconds)) {
                 ADD_FAILURE()
                     << "the case did not end: a box that does not close, a wait that does "
@@ -317,9 +319,9 @@ TEST_F(JobWait, WhatIsPressedInAWaitIsRefusedAtOnceAndNotMadeAfterTheWait) {
   }
 }
 
-// The program ending while the list's reload waits on the silent server stops the call: its
-// attachment is cancelled once, and the program ends at the step that follows an unanswered
-// cancel (the end of the link), not at the call's bound.
+// The program ending while the list's reload waits on the silent server (its waiting window up)
+// stops the call: its attachment is cancelled once, and the program ends at the step that
+// follows an unanswered cancel (the end of the link), not at the call's bound.
 TEST_F(JobWait, TheProgramsEndDuringAWaitStopsItsCall) {
   testsupport::CountedStops stops;
   bool posted = false;
@@ -342,8 +344,9 @@ TEST_F(JobWait, TheProgramsEndDuringAWaitStopsItsCall) {
       });
       return false;
     }
-    endedInTheWait = waiting;
-    return waiting;  // the program ends
+    // Inside the runner's wait for certain.
+    endedInTheWait = waiting && qdl::serverWaitWindow() != nullptr;
+    return endedInTheWait;  // the program ends
   });
   EXPECT_TRUE(endedInTheWait);
   EXPECT_EQ(told, QStringLiteral("Der Vorgang wurde abgebrochen."));
