@@ -5,7 +5,8 @@
 // windows' thread waits for a call of a window (qdl::runJobWait), a call posted to that window
 // or to an object inside it is held and posted again once the wait is over, in the order the
 // calls came. Qt's own queued calls cannot be held so: Qt neither copies their events nor keeps
-// them once delivered. The program's windows therefore post their later work here.
+// them once delivered, and QTimer::singleShot's timer belongs to no window. The program's windows
+// therefore post their later work here; scripts/check-posted-calls refuses the others.
 
 #include <QtCore/QObject>
 

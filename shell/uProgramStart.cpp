@@ -3,6 +3,7 @@
 #include "accounting/AccountingService.h"
 #include "addresses/AddressesService.h"
 #include "base/FailureText.h"
+#include "base/PostedCall.h"
 #include "base/uMessageDialogs.h"
 #include "care/CareService.h"
 #include "courses/CoursesService.h"
@@ -31,7 +32,6 @@
 #include "shell/uShellServices.h"
 
 #include <QtCore/QTextStream>
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -57,7 +57,7 @@ class AfterFirstPaint : public QObject {
     if (watched == window_ && event->type() == QEvent::Paint && !done_) {
       done_ = true;
       // After the paint that is under way.
-      QTimer::singleShot(0, this, [this] { Finish(); });
+      qdl::postCall(this, [this] { Finish(); });
     }
     return false;
   }

@@ -1,18 +1,23 @@
 #pragma once
-// The one place where the thread of the program's windows waits with its events going on: for a
-// call of a window on a server and for a reading's or a posting's call (db::setCallWaiter), and
-// for the cancellable work of a window. The wait is a part of the job that lives (a
-// qdl::ProgressRun, made here where none does): the windows that show it (the progress window,
-// the cancellable work's window, the server's waiting window) are views of the job, and their
-// "Abbrechen" is the job's stop, which reaches the call waited for once.
+// Where the thread of the program's windows waits with its events going on: for a call of a
+// window on a server and for a reading's or a posting's call (db::setCallWaiter), and for the
+// cancellable work of a window. The wait is a part of the job that lives (a qdl::ProgressRun,
+// made here where none does): the windows that show it (the progress window, the cancellable
+// work's window, the server's waiting window) are views of the job, and their "Abbrechen" is the
+// job's stop, which reaches the call waited for once.
 //
-// While it waits, none of the windows' own code runs: their timers, the calls posted to them
-// (qdl::postCall) and their closes wait until the wait is over (then the timers fire again, the
-// calls are posted again in their order and the closes are made); the events of the
-// job's views, of objects outside every window, and repaints still run, and until a view shows,
-// the input waits. What an event raises meanwhile ends no wait: once the wait is over it is
-// shown in German (a stop once, as an information in its own words), and the program goes on.
-
+// While it waits, none of the code of the windows open when it began runs: their timers, the
+// calls posted to them (qdl::postCall) and the closes the program makes of them wait until the
+// wait is over (then the timers run again, the calls are posted again in their order and the
+// closes are made); a timer held costs nothing meanwhile. What the user presses there is refused
+// at once: on a call on a server the waiting window shows then, not only after two seconds;
+// other work keeps the input until its view shows, which then takes it. The events of the job's
+// views, of objects outside every window and of windows opened during the wait (a message box,
+// which closes as ever) still run, and so do repaints. What an event raises meanwhile ends no
+// wait: once the wait is over it is shown in German (a stop once, as an information in its own
+// words; a few failures, and how many more), and the program goes on. The boxes a wait shows
+// afterwards open after every later wait too, never inside one. The program's end (a quit, whose
+// closes of the windows are made after the wait) stops the job, and so the call waited for.
 #include <QtCore/QString>
 
 #include <exception>

@@ -18,7 +18,7 @@ FbConnection::~FbConnection() { session_->close(); }
 void FbConnection::open() { session_->open(params()); }
 
 // The session empties the statement pool first, under the close's bound.
-void FbConnection::close() noexcept { session_->closeWaiting(); }
+void FbConnection::close() { session_->closeWaiting(); }
 
 bool FbConnection::isOpen() const { return session_->isOpen(); }
 

@@ -23,7 +23,7 @@ class FbConnection final : public Connection {
 
   // Attaches to `params().database`. Does nothing when the connection is open already.
   void open() override;
-  void close() noexcept override;
+  void close() override;
   bool isOpen() const override;
 
   void startTransaction(const TransactionOptions& options = {}) override;

@@ -132,8 +132,10 @@ void Session::close() noexcept {
   detach();
 }
 
-void Session::closeWaiting() noexcept {
-  if (!waitsInWindow() || waiter_.load() == std::this_thread::get_id()) {
+void Session::closeWaiting() {
+  // From the events of a wait of this session: the helper still uses the attachment.
+  refuseIfWaiting({});
+  if (!waitsInWindow()) {
     close();
     return;
   }

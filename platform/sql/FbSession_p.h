@@ -31,8 +31,9 @@ class Session {
   void open(const ConnectionParams& params);
   void close() noexcept;
   // The same, where asked for (Connection::close): on the thread of the program's windows its
-  // wait on a server runs as serverCall's, and its "Abbrechen" ends the link at once.
-  void closeWaiting() noexcept;
+  // wait on a server runs as serverCall's, and its "Abbrechen" ends the link at once. Refused
+  // from the events of a wait of this session's, as serverCall is.
+  void closeWaiting();
 
   // Runs `call`, a call of this session on the server. On the thread of the program's windows
   // (StoppableServerWaits::InWindow) and for a database on a server it runs on a helper while

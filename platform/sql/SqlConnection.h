@@ -169,9 +169,10 @@ class Connection {
   ServerKind kind() const { return params_.kind; }
 
   virtual void open() = 0;
-  // Closes every cursor, rolls back a running transaction and detaches. Never throws: a
-  // connection that is already dead is simply forgotten.
-  virtual void close() noexcept = 0;
+  // Closes every cursor, rolls back a running transaction and detaches. A connection that is
+  // already dead is simply forgotten; throws only where it is refused as every call is, from the
+  // events of a wait for a call on it (ErrorKind::Busy).
+  virtual void close() = 0;
   virtual bool isOpen() const = 0;
 
   virtual void startTransaction(const TransactionOptions& options = {}) = 0;

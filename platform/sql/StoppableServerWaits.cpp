@@ -136,6 +136,8 @@ void CallHome::Serve(const Connection& connection) {
 }
 
 void CallHome::Post(std::function<void()> work) {
+  // The work running still uses what it was given.
+  if (!helper_->Done()) throw SqlError(busyElsewhereText(), ErrorKind::Busy);
   posted_ = std::move(work);
   helper_->Start(posted_);
 }

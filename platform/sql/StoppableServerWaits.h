@@ -124,6 +124,7 @@ class CallHome {
 
   void Serve(const Connection& connection);
   // Starts `work`, which must not throw, and returns; nothing else runs there before Settle.
+  // Refused at once (ErrorKind::Busy) while the home still runs work.
   void Post(std::function<void()> work);
   // Waits for the end of the posted work, as Run does.
   void Settle();

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <map>
 #include <optional>
 
 namespace test_fb_connection {
@@ -857,6 +858,53 @@ TEST_P(FbConnectionOnAServer, AnAttachThatTheWaiterStopsIsLeftAndToldAsAStop) {
   stopping = false;
   connection->open();
   EXPECT_EQ(count(*connection, "parent"), 1);
+}
+
+// From the events of a wait for a call on a server, what would use the link the call still
+// holds is refused at once as a statement on it is: the connection's close, and a second piece
+// of work handed to the home of the task whose work still runs. The call then ends as it would.
+TEST_P(FbConnectionOnAServer, WhatTheEventsOfAWaitWouldDoOnItsLinkIsRefused) {
+  testsupport::SilentProxy proxy(params_.database);
+  db::ConnectionParams through = params_;
+  through.database = proxy.database();
+  auto connection = db::createConnection(through);
+  connection->open();
+  db::CallHome home;
+  const struct {
+    const char* name;
+    std::function<void()> call;
+  } meanwhile[] = {
+      {"a statement", [&] { connection->prepare("select count(*) from parent")->open(); }},
+      {"the close", [&] { connection->close(); }},
+      {"work handed to a busy home", [&] { home.Post([] {}); }},
+  };
+  std::map<std::string, std::optional<ErrorKind>> refused;
+  // Once; the caller then waits for the call's end without events.
+  db::setCallWaiter([&](db::WaitingCall&) {
+    if (!refused.empty()) return;
+    for (const auto& m : meanwhile) {
+      try {
+        m.call();
+        refused[m.name] = std::nullopt;
+      } catch (const SqlError& error) {
+        refused[m.name] = error.kind();
+      }
+    }
+    proxy.resume();
+  });
+  const auto noWaiter = qScopeGuard([] { db::setCallWaiter({}); });
+  std::promise<void> release;
+  home.Post([ended = release.get_future().share()] { ended.wait(); });
+  proxy.silence();
+  EXPECT_EQ(count(*connection, "parent"), 1);
+  release.set_value();
+  home.Settle();
+  for (const auto& m : meanwhile) {
+    SCOPED_TRACE(m.name);
+    ASSERT_TRUE(refused.count(m.name)) << "the call did not wait";
+    EXPECT_EQ(refused[m.name], ErrorKind::Busy);
+  }
+  EXPECT_TRUE(connection->isOpen());
 }
 
 TEST_P(FbConnectionTest, StatementsSurviveCloseAndReopen) {
