@@ -25,6 +25,7 @@
 #include "platform/grid/GridFetch.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridPrint.h"
+#include "platform/grid/GridRowSelection.h"
 #include "platform/grid/GridView.h"
 #include "ui_fBaseSearch.h"
 
@@ -832,11 +833,13 @@ int TfmBaseSearch::PlaceSavedRow(grid::QueryModel& model, const QVariant& key, b
   return row;
 }
 
-void TfmBaseSearch::ShowSavedRow(const QModelIndex& shown) {
+void TfmBaseSearch::ShowSavedRow(const QModelIndex& row) {
   QAbstractItemView* view = dxDBGrid->ActiveView();
-  if (shown.isValid() && view->selectionModel()) {
+  if (row.isValid() && view->selectionModel()) {
     // The written row becomes the focused one, the only one selected, and in sight: a row
     // added at the end or moved by the list's order would otherwise be saved out of view.
+    // Its cell in a shown column: the key's in column 0 is hidden, and Qt scrolls to none.
+    const QModelIndex shown = row.siblingAtColumn(grid::firstShownColumn(*view));
     view->selectionModel()->setCurrentIndex(
         shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->scrollTo(shown);

@@ -321,7 +321,7 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   // be shown (the operator stopped the fetch, a changed row left the list). Throws db::SqlError.
   int PlaceSavedRow(grid::QueryModel& model, const QVariant& key, bool existing);
   // The row of the record just saved: focused, the only one selected, scrolled into sight.
-  void ShowSavedRow(const QModelIndex& shown);
+  void ShowSavedRow(const QModelIndex& row);
   void RemoveSelectedRows(const QStringList& keys);
   bool IsAlphaKey() const;
   bool RowsOpen() const;

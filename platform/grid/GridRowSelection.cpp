@@ -29,7 +29,12 @@ bool movesCurrentRow(int key) {
 // The column a row move lands in: the current one, else the leftmost shown.
 int columnKept(const QAbstractItemView& view) {
   const QModelIndex current = view.currentIndex();
-  if (current.isValid()) return current.column();
+  return current.isValid() ? current.column() : firstShownColumn(view);
+}
+
+}  // namespace
+
+int firstShownColumn(const QAbstractItemView& view) {
   const QHeaderView* header = nullptr;
   if (const auto* table = qobject_cast<const QTableView*>(&view))
     header = table->horizontalHeader();
@@ -38,8 +43,6 @@ int columnKept(const QAbstractItemView& view) {
     if (!header->isSectionHidden(header->logicalIndex(visual))) return header->logicalIndex(visual);
   return 0;
 }
-
-}  // namespace
 
 QItemSelectionModel::SelectionFlags rowSelectionCommand(const QAbstractItemView& view,
                                                         QItemSelectionModel::SelectionFlags qt,

@@ -21,6 +21,10 @@ QItemSelectionModel::SelectionFlags rowSelectionCommand(const QAbstractItemView&
                                                         QItemSelectionModel::SelectionFlags qt,
                                                         const QEvent* event);
 
+// The logical index of the view's leftmost shown column (0 with none). A cell of a hidden column
+// (a list's key in column 0) has no place in the view: Qt scrolls to none.
+int firstShownColumn(const QAbstractItemView& view);
+
 // Where Ctrl+Home and Ctrl+End go: the first or last selectable row of the rows the view shows
 // (a tree's expanded ones included), in the column of the current index; invalid when the view
 // shows none.

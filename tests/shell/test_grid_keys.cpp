@@ -72,11 +72,14 @@ void TypeInto(TfmBaseChecks& form, TEnhEdit* edit, const QString& text) {
 // The rows the view shows of its model.
 int RowsShown(const QAbstractItemView& view) { return view.model()->rowCount(); }
 
-// Whether the row of `index` lies whole in the view, its first column in sight.
+// Whether the row of `index` lies whole in the view, its first shown column in sight. A hidden
+// column (the list's key in column 0) has no place: its empty rectangle says nothing.
 bool InView(const QAbstractItemView& view, const QModelIndex& index) {
-  const QRect row = view.visualRect(index.siblingAtColumn(0));
-  return row.top() >= 0 && row.bottom() < view.viewport()->height() && row.left() >= 0 &&
-         row.left() < view.viewport()->width();
+  QRect row;
+  for (int column = 0; row.isEmpty() && column < view.model()->columnCount(); ++column)
+    row = view.visualRect(index.siblingAtColumn(column));
+  return !row.isEmpty() && row.top() >= 0 && row.bottom() < view.viewport()->height() &&
+         row.left() >= 0 && row.left() < view.viewport()->width();
 }
 
 // How often `key` stands among the rows the list fetched.
