@@ -27,8 +27,8 @@ QString& runFolder() {
   return folder;
 }
 
-// The run folder's lock, held for the process's life (unless another private temporary folder
-// is set) and never unlocked.
+// The run folder's lock, held while the run keeps its folder: for the process's life, unless
+// another private temporary folder is set.
 QLockFile*& runLock() {
   static QLockFile* lock = nullptr;
   return lock;
