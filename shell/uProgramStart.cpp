@@ -85,27 +85,28 @@ namespace qdl {
 
 void registerProgramParts() {
   static bool registered = false;
-  if (registered) return;
-  registered = true;
-  registerSearchForms();
-  registerRightsForms();
-  registerCountryForms();
-  registerBaseForms();
-  registerFrameworkTableForms();
+  if (!registered) {
+    registered = true;
+    registerSearchForms();
+    registerRightsForms();
+    registerCountryForms();
+    registerBaseForms();
+    registerFrameworkTableForms();
+    registerCompanyForms();
+    registerMainWindowTargets();
+    registerAccountingClasses();
+    registerAccountingSchema(schemaRegistry());
+    RegisterFrameworkSchema(schemaRegistry());
+    registerGridLayoutSteps(schemaRegistry());
+    RegisterRightsSchema(schemaRegistry());
+    registerShellSchema(schemaRegistry());
+    registerAddressesArea();
+    registerMembersArea();
+    registerCareParts();
+    registerCoursesArea();
+    registerPersonnelArea();
+  }
   installHelpTexts();
-  registerCompanyForms();
-  registerMainWindowTargets();
-  registerAccountingClasses();
-  registerAccountingSchema(schemaRegistry());
-  RegisterFrameworkSchema(schemaRegistry());
-  registerGridLayoutSteps(schemaRegistry());
-  RegisterRightsSchema(schemaRegistry());
-  registerShellSchema(schemaRegistry());
-  registerAddressesArea();
-  registerMembersArea();
-  registerCareParts();
-  registerCoursesArea();
-  registerPersonnelArea();
   joinDuesPosting();
   installStoredGridLayouts();
   installShellServices();

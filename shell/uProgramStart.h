@@ -31,7 +31,10 @@ struct ProgramStart {
   std::function<void(TdmDaten&)> prepareDataModule;
 };
 
-// The schemas, record classes and windows of the program's parts, registered once per run.
+// The schemas, record classes and windows of the program's parts, registered once per run, and
+// the program's hooks into the framework (help texts, the dues' posting, stored grid layouts,
+// the shell's services), put in place at every call: a test that runs the program puts the
+// framework's own back afterwards, so the process's next case meets what it set up itself.
 void registerProgramParts();
 // The program's title, the main window's caption.
 QString applicationTitle();

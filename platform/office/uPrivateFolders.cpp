@@ -27,7 +27,8 @@ QString& runFolder() {
   return folder;
 }
 
-// The run folder's lock, held for the process's life and never unlocked.
+// The run folder's lock, held while the run keeps its folder: for the process's life, unless
+// another private temporary folder is set.
 QLockFile*& runLock() {
   static QLockFile* lock = nullptr;
   return lock;
@@ -105,7 +106,15 @@ bool claimRunTempFolder() {
   return false;
 }
 
-void setPrivateTempFolder(const QString& folder) { overrideFolder() = folder; }
+void setPrivateTempFolder(const QString& folder) {
+  overrideFolder() = folder;
+  // The run's folder lies in the folder it was claimed in: another one takes a claim of its own.
+  if (runFolder().isEmpty()) return;
+  delete runLock();
+  runLock() = nullptr;
+  QDir(runFolder()).removeRecursively();
+  runFolder().clear();
+}
 
 bool makePrivateFolder(const QString& folder) {
   if (folder.isEmpty() || !QDir().mkpath(folder)) return false;

@@ -19,6 +19,7 @@ QString sharedPrivateTempFolder();
 // False, with privateTempFolder() unchanged, where none can be made.
 bool claimRunTempFolder();
 // Overrides the private temporary folder for this run (command-line option); empty restores it.
+// A run folder claimed before goes with what is in it.
 void setPrivateTempFolder(const QString& folder);
 
 // Creates the folder with all missing parents and gives it mode 0700. False when it cannot be

@@ -6,6 +6,7 @@
 #include "accounting/AccountingService.h"
 #include "accounting/uExportWorkerQuarn.h"
 #include "accounting/uKundeExportData.h"
+#include "base/uDataPaths.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
@@ -51,6 +52,8 @@ class QuarnExportFixture : public ::testing::TestWithParam<testsupport::Connecti
     ASSERT_TRUE(dir.isValid());
     QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
     qdl::setIniConfigFolder(dir.filePath(QStringLiteral("config")));
+    // The log of a path without folder lands here: each case's own, not the process's.
+    qdl::setDataFolder(dir.filePath(QStringLiteral("data")));
     qdl::initializeIniFiles();
     qdl::setMessageDialogService(dialogs);
     qdl::registerAccountingClasses();
@@ -81,6 +84,7 @@ class QuarnExportFixture : public ::testing::TestWithParam<testsupport::Connecti
     qdl::setMessageDialogService(nullptr);
     qdl::finalizeIniFiles();
     qdl::setIniConfigFolder(QString());
+    qdl::setDataFolder(QString());
   }
 
   void setIni(const QString& section, const QString& key, const QString& value) {

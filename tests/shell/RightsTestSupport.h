@@ -70,6 +70,7 @@ class RightsDatabase : public testing::Test {
     qdl::setMessageDialogService(dialogs_);
   }
   void TearDown() override {
+    qdl::setPasswordHashCost(qdl::PasswordHashCost::Interactive);  // the program's own
     qdl::setMessageDialogService(nullptr);
     qdl::finalizeIniFiles();
     qdl::setIniConfigFolder({});

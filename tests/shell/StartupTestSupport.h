@@ -118,6 +118,7 @@ inline const testsupport::TestDatabase& TemplateDatabase() {
   static const testsupport::TestDatabase database{
       QStringLiteral("program structure"), [](const testsupport::TestDatabase& made) {
         qdl::registerProgramParts();
+        shelltest::PutBackProgramHooks();
         auto connection = made.connect();
         SetServerType(GetServerType(*connection));
         // As the data module does before its update: the creation work saves records.
@@ -137,10 +138,10 @@ class StartupTest : public testing::Test {
     QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
     ASSERT_TRUE(config_.isValid() && data_.isValid());
     qdl::setDataFolder(data_.path());
-    qdl::registerProgramParts();
     qdl::setPasswordHashCost(qdl::PasswordHashCost::Cheapest);
     ASSERT_TRUE(QFile::remove(database_.path()));
     ASSERT_TRUE(QFile::copy(TemplateDatabase().path(), database_.path()));
+    qdl::registerProgramParts();
     QFile::setPermissions(database_.path(), QFile::ReadOwner | QFile::WriteOwner);
 
     qdl::setIniConfigFolder(config_.path());
@@ -154,6 +155,8 @@ class StartupTest : public testing::Test {
   }
 
   void TearDown() override {
+    shelltest::PutBackProgramHooks();
+    qdl::setPasswordHashCost(qdl::PasswordHashCost::Interactive);  // the program's own
     qdl::setMessageDialogService(nullptr);
     qdl::setTranslator(nullptr);
     qdl::resetComponentTexts();

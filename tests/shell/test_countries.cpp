@@ -102,7 +102,9 @@ class CountriesTest : public testing::Test {
   void SetUp() override {
     connection = database.connect();
     testsupport::UseForRecords(connection.get());
-    // The references between the tables, which deletes look up.
+    // The references between the shell's tables alone, which deletes look up: the process's
+    // registry may hold the whole program's, whose tables this database lacks.
+    qdl::schemaRegistry().Clear();
     qdl::registerShellSchema(qdl::schemaRegistry());
     Calls().clear();
     ExportRaises() = false;
@@ -115,6 +117,7 @@ class CountriesTest : public testing::Test {
     ExportWorkerRegistration.WorkerClass = [] { return std::make_unique<RecordingWorker>(); };
   }
   void TearDown() override {
+    qdl::schemaRegistry() = programSchema;
     ExportWorkerRegistration = {};
     ExportLoaderClass = nullptr;
     qdl::registerAccountingClasses();
@@ -133,6 +136,7 @@ class CountriesTest : public testing::Test {
     return record->ID;
   }
 
+  const TSchemaRegistry programSchema = qdl::schemaRegistry();
   testsupport::TestDatabase database{shelltest::kShellSchema, &shelltest::BuildShellSchema};
   std::unique_ptr<db::Connection> connection;
 };
@@ -598,7 +602,7 @@ TEST_F(CountriesFormsTest, LookupButtonSearchesTextKeysAsText) {
   auto* form = open<TfmLandEdit>(*land, TEditMode::emNew);
   ASSERT_NE(form, nullptr);
   QList<int> listed;
-  QTimer::singleShot(0, [form, &listed] {
+  QTimer::singleShot(0, form, [form, &listed] {
     auto* search = dynamic_cast<TfmBaseSearch*>(form->Waehrung->fmSearchForm());
     ASSERT_NE(search, nullptr);
     grid::QueryModel* model = search->dxDBGrid->QueryModel();
@@ -629,10 +633,10 @@ TEST_F(CountriesFormsTest, NewRecordFromTheLookupListIsInsertedAsNew) {
   form->edWaehrung_id->setFocus();
 
   bool typed = false;
-  QTimer::singleShot(0, [form, &typed] {
+  QTimer::singleShot(0, form, [form, &typed] {
     auto* search = dynamic_cast<TfmBaseSearch*>(form->Waehrung->fmSearchForm());
     ASSERT_NE(search, nullptr);
-    QTimer::singleShot(0, [form, search, &typed] {
+    QTimer::singleShot(0, form, [form, search, &typed] {
       auto* edit = dynamic_cast<TfmWaehrungEdit*>(form->Waehrung->fmEditForm());
       ASSERT_NE(edit, nullptr);
       edit->edvKey->setText(QStringLiteral("CHF"));

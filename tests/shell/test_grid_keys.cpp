@@ -141,8 +141,12 @@ TEST_P(GridKeys, TheKeysReachTheEndsAndKeepTheMarksAndASavedRecordIsInView) {
         if (!grid || qdl::progressWindow() || RowsShown(*grid->ActiveView()) == 0) return false;
         QAbstractItemView* view = grid->ActiveView();
         view->setFocus();
-        // The first row, in the second column: Qt's own keys would leave it.
-        view->setCurrentIndex(view->model()->index(0, 1));
+        // The first row, in the second column: Qt's own keys would leave it. Marked through the
+        // selection model: the view would ask Qt for the modifiers held, which keeps the Ctrl of
+        // an earlier case's last key for the whole process.
+        view->selectionModel()->setCurrentIndex(
+            view->model()->index(0, 1),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         {
           SCOPED_TRACE("Ctrl+End");
           QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);

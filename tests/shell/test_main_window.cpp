@@ -119,6 +119,9 @@ class MainWindowTest : public RightsDatabase {
       if (widget->isVisible()) widget->close();
     ProcessDeletes();
     qdl::setCurrentCompanyReader(nullptr);
+    qdl::RecordClassRegistry::Instance() = records_;
+    qdl::FormRegistry::Instance() = forms_;
+    qdl::MainTargets::Instance() = targets_;
     RightsDatabase::TearDown();
   }
 
@@ -137,6 +140,11 @@ class MainWindowTest : public RightsDatabase {
     action->trigger();
   }
 
+  // The registries as the case found them, put back when it ends: a case forgets targets, and one
+  // forgets the record classes an earlier case of the process registered.
+  const qdl::RecordClassRegistry records_ = qdl::RecordClassRegistry::Instance();
+  const qdl::FormRegistry forms_ = qdl::FormRegistry::Instance();
+  const qdl::MainTargets targets_ = qdl::MainTargets::Instance();
   std::unique_ptr<tBenutzerRechte> rights_;
   std::unique_ptr<TfmMain> window_;
 };
@@ -379,6 +387,8 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
 }
 
 TEST_F(MainWindowTest, TargetsNobodyRegisteredSayTheyAreNotAvailable) {
+  qdl::RecordClassRegistry::Instance() = {};
+  qdl::registerMainWindowTargets();
   Show(true);
   qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmStatistik"));
   for (const char* name :

@@ -4,6 +4,7 @@
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uColumns.h"
 #include "shell/uProgramStart.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace test_record_classes_by_name {
 
 TEST(ShellRecordClassesByName, ColumnsAreReadAndWrittenByName) {
   qdl::registerProgramParts();
+  shelltest::PutBackProgramHooks();  // the registered classes are what this case reads
   struct Case {
     const char* recordClass;
     const char* column;

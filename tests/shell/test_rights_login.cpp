@@ -741,7 +741,7 @@ TEST(RightsPasswordHash, ProgramKeepsInteractiveLimitsAndTestsChooseTheCheapest)
       {"Geheim 1", ScrambleText(QStringLiteral("Geheim 1"), true),
        qdl::PasswordMatch::MatchOldForm},
   };
-  for (const auto cost : {qdl::PasswordHashCost::Interactive, qdl::PasswordHashCost::Cheapest}) {
+  for (const auto cost : {qdl::PasswordHashCost::Cheapest, qdl::PasswordHashCost::Interactive}) {
     qdl::setPasswordHashCost(cost);
     for (const Case& c : cases)
       EXPECT_EQ(qdl::checkPassword(QString::fromUtf8(c.typed), c.stored), c.expected)

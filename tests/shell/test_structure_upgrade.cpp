@@ -78,6 +78,7 @@ class StructureUpgrade : public testing::Test {
     BaseConfig.NewIDMode = TNewIDMode::niGenerator;
   }
   void TearDown() override {
+    shelltest::PutBackProgramHooks();
     qdl::setMessageDialogService(nullptr);
     if (!hadDataDir_)
       qunsetenv("QUENDORLAST_DATA_DIR");

@@ -555,10 +555,10 @@ class WindowFit : public testing::Test {
               QRect(0, 0, kScreenWidth, kScreenHeight));
     ASSERT_TRUE(config_.isValid() && data_.isValid());
     qdl::setDataFolder(data_.path());
-    qdl::registerProgramParts();
     database_ = std::make_unique<testsupport::TestDatabase>();
     QFile::remove(database_->path());
     ASSERT_TRUE(QFile::copy(startuptest::TemplateDatabase().path(), database_->path()));
+    qdl::registerProgramParts();
     QFile::setPermissions(database_->path(), QFile::ReadOwner | QFile::WriteOwner);
     connection_ = database_->connect();
     testsupport::UseForRecords(connection_.get());
@@ -576,6 +576,7 @@ class WindowFit : public testing::Test {
   }
   void TearDown() override {
     testsupport::processDeletes();
+    shelltest::PutBackProgramHooks();
     sport_.reset();
     qdl::setMessageDialogService(nullptr);
     BaseConfig = TBaseConfig{};
