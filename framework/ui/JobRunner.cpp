@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,8 +33,10 @@ constexpr qint64 kShowServerWait = 2000;
 // The failures one box lists; it says how many more there were.
 constexpr qsizetype kFailuresShown = 5;
 // The interval a held timer is moved to while the wait lasts: no timer of the program's is that
-// long, so a timer found at it afterwards is one the wait still holds.
-constexpr int kHeldTimerInterval = std::numeric_limits<int>::max();
+// long, so a timer found at it afterwards is one the wait still holds. Qt keeps a very coarse
+// timer in whole seconds (and makes a coarse one of 20 s or more very coarse), so the interval is
+// whole seconds, far from the int's end, and reads back as it was set.
+constexpr int kHeldTimerInterval = 1'000'000'000;
 
 const char* const kJobView = "qdlJobView";
 
@@ -160,7 +161,7 @@ class WindowEventsHeld final : public QObject {
     for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(object)) {
       if (timer.timerId != event->timerId() || timer.interval == kHeldTimerInterval) continue;
       dispatcher->unregisterTimer(timer.timerId);
-      dispatcher->registerTimer(timer.timerId, kHeldTimerInterval, timer.timerType, object);
+      dispatcher->registerTimer(timer.timerId, kHeldTimerInterval, Qt::VeryCoarseTimer, object);
       timers_.push_back({object, timer});
     }
     return true;

@@ -80,7 +80,12 @@ class ProgramTest : public startuptest::StartupTest {
     qdl::ProgramStart start;
     start.database = std::move(server);
     start.prepareDataModule = [this](TdmDaten& dataModule) { Prepare(dataModule); };
-    return qdl::runProgram(start);
+    const int exitCode = qdl::runProgram(start);
+    // The program's process would end here: what its run posted last (a quit made again after
+    // a wait among it) must not run in the next case of this process.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::removePostedEvents(nullptr);
+    return exitCode;
   }
 
   // A main-window action run from an event loop turn of its own, so that the driver goes on
