@@ -21,6 +21,8 @@ std::chrono::milliseconds leftoverAge() {
 void setLeftoverAge(std::chrono::milliseconds age) { ageSet.store(age.count()); }
 
 bool takeLeftoverLock(QLockFile& lock) {
+  // QLockFile makes no links: one at a lock's name shows nothing, and what it names lies elsewhere.
+  if (QFileInfo(lock.fileName()).isSymLink()) return false;
   // No age for this machine's locks: QLockFile takes one over where its process has ended, and a
   // run may last for days.
   lock.setStaleLockTime(0);

@@ -14,7 +14,7 @@
 namespace qdl {
 
 // Takes `lock` where it is free, or where its holder is gone by the rule above: then what the
-// holder made may be removed under it.
+// holder made may be removed under it. A link at the lock's name is never taken.
 bool takeLeftoverLock(QLockFile& lock);
 
 // How old another machine's lock must be before it counts as left: a week, so that a program

@@ -578,6 +578,27 @@ TEST(ReplacingFile, AWriteOnAShareLeavesWhatAnotherSeatWritesThere) {
   EXPECT_EQ(Read(onFirst), "zuletzt");
 }
 
+// A lock that is a link was made by no writer: what it names, elsewhere, shows nothing of the
+// name beside it, which stays, as does the link.
+TEST(ReplacingFile, ALockThatIsALinkKeepsWhatItStandsBeside) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath(QStringLiteral("ablage"));
+  const QString elsewhere = dir.filePath(QStringLiteral("anderswo"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  Put(elsewhere, "kein Schloss", 0644);
+  const testsupport::LeftoverAgeScope age(std::chrono::hours(1));
+  ASSERT_TRUE(testsupport::AgeFile(elsewhere, 2 * 3600));
+  const QString name = QDir(folder).filePath(QStringLiteral(".Bericht.xlsx.qdl-abcdef"));
+  Put(name, "des Benutzers", 0644);
+  ASSERT_TRUE(QFile::link(elsewhere, name + QStringLiteral(".lock")));
+  const QStringList before = Entries(folder);
+  EXPECT_TRUE(Write(QDir(folder).filePath(QStringLiteral("Bericht.xlsx")), "neu"));
+  EXPECT_EQ(Entries(folder), before + QStringList{QStringLiteral("Bericht.xlsx")});
+  EXPECT_EQ(Read(name), "des Benutzers");
+  EXPECT_EQ(Read(elsewhere), "kein Schloss");
+}
+
 // What keeps a file from being written is said in German, with what to do: a full disk, a folder
 // at the file's name, a folder that is gone.
 TEST(ReplacingFile, AFailureSaysWhyInGerman) {
