@@ -56,6 +56,12 @@ void postCall(QObject* receiver, std::function<void()> call) {
   QCoreApplication::postEvent(receiver, new postedcall::CallEvent(std::move(call)));
 }
 
+void postCallAgain(QObject* receiver, std::function<void()> call) {
+  postedcall::ensureCallRunner();
+  QCoreApplication::postEvent(receiver, new postedcall::CallEvent(std::move(call)),
+                              Qt::HighEventPriority);
+}
+
 PostedCallHold setPostedCallHold(PostedCallHold hold) {
   return std::exchange(postedcall::hold, std::move(hold));
 }

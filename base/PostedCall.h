@@ -16,6 +16,8 @@ namespace qdl {
 
 // For objects of the application's thread, whose events the application's filters see.
 void postCall(QObject* receiver, std::function<void()> call);
+// A call held and posted again: ahead of the calls posted since it first came, which it preceded.
+void postCallAgain(QObject* receiver, std::function<void()> call);
 
 // Asked for every posted call as it is about to run: true when it takes the call (moved out of
 // `call`) to post it again later. Installed by the wait that holds the windows' calls; for the

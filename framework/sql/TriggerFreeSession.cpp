@@ -14,7 +14,9 @@ bool printable(char32_t point) { return QChar::isPrint(point); }
 }  // namespace
 
 QString shellWord(const QString& word) {
-  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/:._-]+$"));
+  // Anchored to the very end: "$" passes a line break there.
+  static const QRegularExpression plain(
+      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9/:._-]+")));
   if (plain.match(word).hasMatch()) return word;
   QString quoted = word;
   quoted.replace(u'\'', QStringLiteral("'\\''"));

@@ -114,7 +114,7 @@ class WindowEventsHeld final : public QObject {
     qdl::setPostedCallHold(std::move(outerHold_));
     runTimersAgain();
     for (auto& [receiver, call] : calls_)
-      if (receiver) qdl::postCall(receiver, std::move(call));
+      if (receiver) qdl::postCallAgain(receiver, std::move(call));
     for (const QPointer<QWidget>& window : closes_)
       if (window) qdl::postCall(window, [window] { window->close(); });
     if (quit_) qdl::postCall(&afterWaits(), [] { QCoreApplication::quit(); });

@@ -4,6 +4,7 @@
 
 #include "framework/data/ReaderAccount.h"
 #include "framework/data/ReaderAccountTexts_p.h"
+#include "framework/sql/TriggerFreeSession.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -212,6 +213,12 @@ TEST(ReaderTexts, TheAdministratorsRunQuotesTheDatabaseAndNamesTheProgramAccount
                                     QString::fromUtf8(c.printed) + "\n")
                                        .toStdString()));
   }
+}
+
+// A database whose file name ends in a line break: the typed line ends after it, in its quotes.
+TEST(ReaderTexts, TheIsqlLineQuotesADatabaseEndingInALineBreak) {
+  EXPECT_THAT(qdl::triggerFreeSession(QStringLiteral("/srv/daten.fdb\n")).toStdString(),
+              testing::StartsWith("isql -nodbtriggers -user SYSDBA '/srv/daten.fdb\n'\n"));
 }
 
 }  // namespace test_reader_texts

@@ -4,7 +4,9 @@
 // work that the open progress window tells.
 
 #include "base/CancellableWork.h"
+#include "base/PostedCall.h"
 #include "framework/ui/CancellableWorkWindow.h"
+#include "framework/ui/JobRunner.h"
 #include "framework/ui/fProgress.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/TestDatabase.h"
@@ -173,6 +175,24 @@ TEST_F(CancellableWorkWindowTest, WorkWithoutAMessageIsStoppedInTheOpenProgressW
   EXPECT_TRUE(stopReached) << "the progress window's \"Abbrechen\" did not reach the work";
   EXPECT_NE(ranOn, windows);
   EXPECT_FALSE(workWindowSeen);
+}
+
+// A call posted to a window the wait holds runs after it in the order posted, one posted as the
+// wait ends (not yet taken) after those held before it.
+TEST_F(CancellableWorkWindowTest, CallsPostedToAHeldWindowRunAfterTheWaitInTheirOrder) {
+  QWidget window;
+  QStringList ran;
+  int looks = 0;
+  qdl::runJobWait({[&looks] { return looks >= 2; },
+                   [&] {
+                     ++looks;
+                     qdl::postCall(&window, [&ran, look = looks] { ran << QString::number(look); });
+                   },
+                   {},
+                   {}});
+  EXPECT_TRUE(ran.isEmpty());
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(ran, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 }  // namespace test_cancellable_work_window
