@@ -111,13 +111,15 @@ class WindowEventsHeld final : public QObject {
   }
   ~WindowEventsHeld() override {
     QCoreApplication::instance()->removeEventFilter(this);
+    const bool outermost = !outerHold_;
     qdl::setPostedCallHold(std::move(outerHold_));
     runTimersAgain();
     for (auto& [receiver, call] : calls_)
       if (receiver) qdl::postCallAgain(receiver, std::move(call));
     for (const QPointer<QWidget>& window : closes_)
       if (window) qdl::postCall(window, [window] { window->close(); });
-    if (quit_) qdl::postCall(&afterWaits(), [] { QCoreApplication::quit(); });
+    // An outer wait saw the same quit and makes it itself once it is over.
+    if (quit_ && outermost) qdl::postCall(&afterWaits(), [] { QCoreApplication::quit(); });
   }
   WindowEventsHeld(const WindowEventsHeld&) = delete;
   WindowEventsHeld& operator=(const WindowEventsHeld&) = delete;
